@@ -1,0 +1,132 @@
+#include "dialecto.h"
+#include "erros.h"
+
+namespace conv {
+
+bool Dialecto::identificadorValido(const QString& nome)
+{
+    if (nome.isEmpty() || nome.size() > 128 || nome.at(0).isDigit())
+        return false;
+    for (QChar c : nome) {
+        if (!(c == u'_' || (c.unicode() < 128 && c.isLetterOrNumber())))
+            return false;
+    }
+    return true;
+}
+
+static void exigeValido(const QString& nome)
+{
+    if (!Dialecto::identificadorValido(nome))
+        throw ErroBD(-1, QStringLiteral("Nome inválido para a base de dados: \"%1\"").arg(nome));
+}
+
+QString Dialecto::insere(const QString& tabela, const QStringList& colunas) const
+{
+    QStringList marcas;
+    QStringList cols;
+    for (const QString& c : colunas) {
+        cols << cita(c);
+        marcas << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(cita(tabela), cols.join(u','), marcas.join(u','));
+}
+
+namespace {
+
+class DialectoSqlite final : public Dialecto {
+public:
+    bool sqlite() const override { return true; }
+    QString cita(const QString& nome) const override
+    {
+        exigeValido(nome);
+        return u'"' + nome + u'"';
+    }
+    QString tipoTexto(int largura) const override
+    {
+        return QStringLiteral("varchar(%1) COLLATE SQLSRV").arg(largura);
+    }
+    QString tipoTextoLongo() const override { return QStringLiteral("text COLLATE SQLSRV"); }
+    QString tipoQuantia() const override { return QStringLiteral("money"); }
+    QString tipoInteiro() const override { return QStringLiteral("integer"); }
+    QString tipoDataHora() const override { return QStringLiteral("datetime"); }
+    QString colunaIdentidade(const QString& coluna, const QString&) const override
+    {
+        return cita(coluna) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    }
+    QString agora() const override { return QStringLiteral("datetime('now','localtime')"); }
+    QString semBloqueio() const override { return QString(); }
+    QString primeiros(int n, const QString& resto) const override
+    {
+        return QStringLiteral("SELECT %1 LIMIT %2").arg(resto).arg(n);
+    }
+    QString insereDevolvendo(const QString& tabela, const QStringList& colunas,
+                             const QString& identidade) const override
+    {
+        return insere(tabela, colunas) + QStringLiteral(" RETURNING ") + cita(identidade);
+    }
+    QString criaBaseDados(const QString& nome) const override { return cita(nome); }
+    QString apagaBaseDados(const QString& nome) const override { return cita(nome); }
+};
+
+class DialectoTsql final : public Dialecto {
+public:
+    bool sqlite() const override { return false; }
+    QString cita(const QString& nome) const override
+    {
+        exigeValido(nome);
+        return u'[' + nome + u']';
+    }
+    QString tipoTexto(int largura) const override { return QStringLiteral("varchar(%1)").arg(largura); }
+    QString tipoTextoLongo() const override { return QStringLiteral("varchar(max)"); }
+    QString tipoQuantia() const override { return QStringLiteral("money"); }
+    QString tipoInteiro() const override { return QStringLiteral("int"); }
+    QString tipoDataHora() const override { return QStringLiteral("datetime"); }
+    QString colunaIdentidade(const QString& coluna, const QString& nomeRestricao) const override
+    {
+        return cita(coluna) + QStringLiteral(" numeric(18, 0) IDENTITY (1, 1) NOT NULL CONSTRAINT ")
+            + cita(nomeRestricao) + QStringLiteral(" PRIMARY KEY NONCLUSTERED");
+    }
+    QString agora() const override { return QStringLiteral("GETDATE()"); }
+    QString semBloqueio() const override { return QStringLiteral(" WITH (NOLOCK)"); }
+    QString primeiros(int n, const QString& resto) const override
+    {
+        return QStringLiteral("SELECT TOP %1 %2").arg(n).arg(resto);
+    }
+    QString insereDevolvendo(const QString& tabela, const QStringList& colunas,
+                             const QString& identidade) const override
+    {
+        QStringList marcas;
+        QStringList cols;
+        for (const QString& c : colunas) {
+            cols << cita(c);
+            marcas << QStringLiteral("?");
+        }
+        return QStringLiteral("INSERT INTO %1 (%2) OUTPUT INSERTED.%3 VALUES (%4)")
+            .arg(cita(tabela), cols.join(u','), cita(identidade), marcas.join(u','));
+    }
+    QString criaBaseDados(const QString& nome) const override
+    {
+        return QStringLiteral("CREATE DATABASE ") + cita(nome);
+    }
+    QString apagaBaseDados(const QString& nome) const override
+    {
+        return QStringLiteral("DROP DATABASE ") + cita(nome);
+    }
+};
+
+} // namespace
+
+const Dialecto& Dialecto::sqliteDialecto()
+{
+    static DialectoSqlite d;
+    return d;
+}
+
+const Dialecto& Dialecto::tsql()
+{
+    static DialectoTsql d;
+    return d;
+}
+
+} // namespace conv

@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace conv {
+
+// What differs between the two engines. Everything else is written once in the
+// common subset (COUNT(*) AS x, COALESCE, CASE, CAST) and shared.
+class Dialecto {
+public:
+    virtual ~Dialecto() = default;
+    virtual bool sqlite() const = 0;
+
+    // Identifiers that come from data (DBF field names, table names) are
+    // validated first: letters, digits and underscore, not starting with a digit.
+    static bool identificadorValido(const QString& nome);
+    // Quoted identifier; throws ErroBD when the name is not valid.
+    virtual QString cita(const QString& nome) const = 0;
+
+    virtual QString tipoTexto(int largura) const = 0;       // varchar(n), with the text collation
+    virtual QString tipoTextoLongo() const = 0;             // unbounded text
+    virtual QString tipoQuantia() const = 0;                // money
+    virtual QString tipoInteiro() const = 0;
+    virtual QString tipoDataHora() const = 0;
+    // Column definition of an identity primary key named `coluna`.
+    virtual QString colunaIdentidade(const QString& coluna, const QString& nomeRestricao) const = 0;
+    virtual QString agora() const = 0;                      // the server's clock
+    virtual QString semBloqueio() const = 0;                // lock hint after a table name
+    // "SELECT <resto>" limited to the first n rows.
+    virtual QString primeiros(int n, const QString& resto) const = 0;
+    // INSERT of the named columns (one ? each) that gives back `identidade`.
+    virtual QString insereDevolvendo(const QString& tabela, const QStringList& colunas,
+                                     const QString& identidade) const = 0;
+    virtual QString insere(const QString& tabela, const QStringList& colunas) const;
+    // Statement texts for databases; the embedded engine creates files instead.
+    virtual QString criaBaseDados(const QString& nome) const = 0;
+    virtual QString apagaBaseDados(const QString& nome) const = 0;
+
+    static const Dialecto& sqliteDialecto();
+    static const Dialecto& tsql();
+};
+
+} // namespace conv

@@ -1,0 +1,69 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+namespace conv {
+
+// What the window offers the module code. The logic never touches widgets: it
+// reads the fields and options live (at the moment it asks), writes the report,
+// the status line and the progress bar, and asks the operator through message
+// and input boxes. The window implements it; tests implement it with a
+// scripted operator.
+class Janela {
+public:
+    enum class Icone { Nenhum, Critico, Pergunta, Aviso, Informacao };
+    enum class Botoes { Ok, OkCancelar, SimNao, SimNaoCancelar };
+    enum class Resposta { Ok, Cancelar, Sim, Nao };
+
+    virtual ~Janela() = default;
+
+    // Connection data and options, read as typed.
+    virtual QString servidor() const = 0;          // txtDestinoServidor
+    virtual QString baseDados() const = 0;         // txtDestinoBD
+    virtual QString login() const = 0;             // txtDestinoLogin
+    virtual QString password() const = 0;          // txtDestinoPassword
+    virtual QString caminhoDbf() const = 0;        // txtCaminho
+    virtual QString produtoNaoEncontrado() const = 0; // txtProdutoNaoEncontrado
+    virtual int opcaoLocalizacao() const = 0;      // 0..3: optLoca0..optLoca3
+    virtual int eliminar() const = 0;              // chkDeleteTabDetino: 1 ticked, 0 not
+
+    // Step-3 catalogue (lvwTabelas).
+    virtual int catalogoLinhas() const = 0;
+    virtual QString catalogoTexto(int i) const = 0;
+    virtual QString catalogoDestino(int i) const = 0;
+    virtual bool catalogoMarcada(int i) const = 0;
+    virtual void catalogoSeleciona(int i) = 0;     // select and scroll into view
+
+    // Step-2 DBF file list (lvwFicheirosDBF).
+    virtual void ficheirosLimpa() = 0;
+    virtual void ficheirosAdiciona(const QString& nome, const QString& observacoes, bool marcado) = 0;
+    virtual int ficheirosLinhas() const = 0;
+    virtual QString ficheiroNome(int i) const = 0;
+    virtual bool ficheiroMarcado(int i) const = 0;
+    virtual void ficheiroSeleciona(int i) = 0;
+
+    // Outputs.
+    virtual void relatorioLinha(const QString& linha) = 0; // new line at the top of txtRelatorio
+    virtual void relatorioLimpa() = 0;
+    virtual void status(const QString& texto) = 0;          // lblStatus caption, whole
+    virtual QString statusTexto() const = 0;
+    virtual void progressoMaximo(double maximo) = 0;
+    virtual void progressoValor(double valor) = 0;
+    virtual double progressoValorAtual() const = 0;
+    virtual double progressoMaximoAtual() const = 0;
+    virtual void progressoDica(const QString& dica) = 0;    // the bar's tooltip
+    virtual void progressoRedesenha() = 0;
+    virtual void ocupado(bool sim) = 0;                     // busy pointer (11) or default (0)
+
+    // Lets the window process pending events (at most every few milliseconds).
+    virtual void cede() = 0;
+
+    // Modal boxes, with Portuguese buttons. titulo empty: the program's own title.
+    virtual Resposta mensagem(const QString& texto, Icone icone, Botoes botoes = Botoes::Ok,
+                              const QString& titulo = QString()) = 0;
+    // Input box; std::nullopt when cancelled.
+    virtual std::optional<QString> pedeTexto(const QString& prompt, const QString& titulo,
+                                             const QString& proposta) = 0;
+};
+
+} // namespace conv

@@ -1,0 +1,300 @@
+#include "ligacao.h"
+#include "erros.h"
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+#include <sqlite3.h>
+
+namespace conv {
+
+namespace {
+
+QAtomicInt g_contador;
+
+// Text compares as SQL Server's default collation does: without regard to case,
+// trailing blanks ignored.
+int comparaSqlsrv(void*, int n1, const void* v1, int n2, const void* v2)
+{
+    auto a = static_cast<const unsigned char*>(v1);
+    auto b = static_cast<const unsigned char*>(v2);
+    while (n1 > 0 && a[n1 - 1] == ' ')
+        --n1;
+    while (n2 > 0 && b[n2 - 1] == ' ')
+        --n2;
+    int i = 0;
+    for (; i < n1 && i < n2; ++i) {
+        unsigned char x = a[i], y = b[i];
+        if (x >= 0x80 || y >= 0x80)
+            break;
+        if (x >= 'A' && x <= 'Z')
+            x += 32;
+        if (y >= 'A' && y <= 'Z')
+            y += 32;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (i == n1 || i == n2) {
+        if (n1 == n2)
+            return 0;
+        return i == n1 ? -1 : 1;
+    }
+    // Non-ASCII from here on: compare the rest by Unicode case folding.
+    QString ra = QString::fromUtf8(reinterpret_cast<const char*>(a + i), n1 - i);
+    QString rb = QString::fromUtf8(reinterpret_cast<const char*>(b + i), n2 - i);
+    int c = ra.compare(rb, Qt::CaseInsensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+QString caminhoSqlite(const QString& pasta, const QString& nome)
+{
+    return QDir(pasta).filePath(nome + QStringLiteral(".sqlite"));
+}
+
+void preparaSqlite(sqlite3* h)
+{
+    sqlite3_create_collation(h, "SQLSRV", SQLITE_UTF8, nullptr, comparaSqlsrv);
+    sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000;",
+                 nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+ErroBD Ligacao::erroDe(const QSqlError& e)
+{
+    bool ok = false;
+    int numero = e.nativeErrorCode().toInt(&ok);
+    if (!ok)
+        numero = -1;
+    QString texto = e.databaseText().trimmed();
+    if (texto.isEmpty())
+        texto = e.text().trimmed();
+    if (!e.driverText().isEmpty() && !texto.contains(e.driverText()))
+        texto = texto.isEmpty() ? e.driverText() : texto;
+    return ErroBD(numero, texto);
+}
+
+Ligacao::Ligacao()
+    : m_nome(QStringLiteral("conv_%1").arg(g_contador.fetchAndAddRelaxed(1)))
+    , m_dialecto(&Dialecto::tsql())
+{
+}
+
+Ligacao::~Ligacao()
+{
+    fecha();
+}
+
+QSqlDatabase Ligacao::db() const
+{
+    return QSqlDatabase::database(m_nome, false);
+}
+
+bool Ligacao::aberta() const
+{
+    return QSqlDatabase::contains(m_nome) && db().isOpen();
+}
+
+void Ligacao::fecha()
+{
+    if (QSqlDatabase::contains(m_nome)) {
+        {
+            QSqlDatabase d = db();
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(m_nome);
+    }
+}
+
+sqlite3* Ligacao::handleSqlite() const
+{
+    if (!sqlite() || !aberta())
+        return nullptr;
+    QVariant v = db().driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.data());
+    return nullptr;
+}
+
+void Ligacao::abre(const QString& servidor, const QString& baseDados, const QString& login,
+                   const QString& password, int commandTimeout, int connectionTimeout)
+{
+    Q_UNUSED(commandTimeout);
+    fecha();
+    m_baseDados = baseDados;
+    const QString srv = servidor.trimmed();
+    if (srv.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive)) {
+        m_dialecto = &Dialecto::sqliteDialecto();
+        m_pastaSqlite = srv.mid(7);
+        if (m_pastaSqlite.isEmpty())
+            m_pastaSqlite = QStringLiteral(".");
+        m_master = baseDados.trimmed().compare(QStringLiteral("MASTER"), Qt::CaseInsensitive) == 0;
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nome);
+        if (m_master) {
+            if (!QFileInfo(m_pastaSqlite).isDir()) {
+                QSqlDatabase::removeDatabase(m_nome);
+                throw ErroBD(-1, QStringLiteral("A pasta \"%1\" não existe.").arg(m_pastaSqlite));
+            }
+            d.setDatabaseName(QStringLiteral(":memory:"));
+        } else {
+            if (!Dialecto::identificadorValido(baseDados)) {
+                d = QSqlDatabase();
+                QSqlDatabase::removeDatabase(m_nome);
+                throw ErroBD(-1, QStringLiteral("Cannot open database \"%1\"").arg(baseDados));
+            }
+            const QString ficheiro = caminhoSqlite(m_pastaSqlite, baseDados);
+            d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+            QUrl url = QUrl::fromLocalFile(QFileInfo(ficheiro).absoluteFilePath());
+            d.setDatabaseName(QStringLiteral("file:") + url.path(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+        }
+        if (!d.open()) {
+            ErroBD e = erroDe(d.lastError());
+            d = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_nome);
+            throw ErroBD(e.numero(), QStringLiteral("Cannot open database \"%1\": %2").arg(baseDados, e.descricao()));
+        }
+        preparaSqlite(handleSqlite());
+        return;
+    }
+
+    m_dialecto = &Dialecto::tsql();
+    m_pastaSqlite.clear();
+    m_master = false;
+    QString host = srv;
+    QString porta;
+    const int virgula = srv.indexOf(u',');
+    if (virgula >= 0) {
+        host = srv.left(virgula).trimmed();
+        porta = srv.mid(virgula + 1).trimmed();
+    }
+    const QString driver = qEnvironmentVariable("CONVERSOR_ODBC_DRIVER", QStringLiteral("FreeTDS"));
+    QString ligacao = QStringLiteral("DRIVER={%1};SERVER=%2;DATABASE=%3;").arg(driver, host, baseDados);
+    if (driver.contains(QStringLiteral("FreeTDS"), Qt::CaseInsensitive)) {
+        if (!porta.isEmpty())
+            ligacao += QStringLiteral("PORT=%1;").arg(porta);
+        ligacao += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
+    } else if (!porta.isEmpty()) {
+        ligacao = QStringLiteral("DRIVER={%1};SERVER=%2,%3;DATABASE=%4;").arg(driver, host, porta, baseDados);
+    }
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_nome);
+    d.setDatabaseName(ligacao);
+    d.setUserName(login);
+    d.setPassword(password);
+    d.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(connectionTimeout));
+    if (!d.open()) {
+        ErroBD e = erroDe(d.lastError());
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_nome);
+        throw e;
+    }
+}
+
+void Ligacao::executa(const QString& sql, const QVariantList& valores)
+{
+    Consulta c(*this, sql, false);
+    c.executa(valores);
+}
+
+QVariant Ligacao::valor(const QString& sql, const QVariantList& valores, const QString& coluna)
+{
+    Consulta c(*this, sql);
+    c.executa(valores);
+    if (!c.proxima())
+        return QVariant();
+    return coluna.isEmpty() ? c.valor(0) : c.valor(coluna);
+}
+
+void Ligacao::iniciaTransacao()
+{
+    if (!db().transaction())
+        throw erroDe(db().lastError());
+}
+
+void Ligacao::confirma()
+{
+    if (!db().commit())
+        throw erroDe(db().lastError());
+}
+
+void Ligacao::desfaz()
+{
+    db().rollback();
+}
+
+void Ligacao::criaBaseDados(const QString& nome)
+{
+    if (!sqlite()) {
+        executa(dialecto().criaBaseDados(nome));
+        return;
+    }
+    dialecto().cita(nome); // refuses a name that cannot be a file of the folder
+    const QString ficheiro = caminhoSqlite(m_pastaSqlite, nome);
+    if (QFileInfo::exists(ficheiro))
+        throw ErroBD(1801, QStringLiteral("Database '%1' already exists.").arg(nome));
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(ficheiro).constData(), &h,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(h, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+    QString erro = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
+    sqlite3_close(h);
+    if (rc != SQLITE_OK)
+        throw ErroBD(rc, erro);
+}
+
+void Ligacao::apagaBaseDados(const QString& nome)
+{
+    if (!sqlite()) {
+        executa(dialecto().apagaBaseDados(nome));
+        return;
+    }
+    dialecto().cita(nome);
+    const QString ficheiro = caminhoSqlite(m_pastaSqlite, nome);
+    if (!QFileInfo::exists(ficheiro))
+        throw ErroBD(3701, QStringLiteral("Cannot drop the database '%1', because it does not exist.").arg(nome));
+    QFile::remove(ficheiro + QStringLiteral("-wal"));
+    QFile::remove(ficheiro + QStringLiteral("-shm"));
+    if (!QFile::remove(ficheiro))
+        throw ErroBD(3702, QStringLiteral("Cannot drop database \"%1\".").arg(nome));
+}
+
+Consulta::Consulta(Ligacao& lig, const QString& sql, bool soLeitura)
+    : m_q(lig.db())
+    , m_sql(sql)
+{
+    if (!lig.aberta())
+        throw ErroBD(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+    Q_UNUSED(soLeitura);
+    m_q.setForwardOnly(true);
+    if (!m_q.prepare(sql))
+        throw Ligacao::erroDe(m_q.lastError());
+}
+
+Consulta& Consulta::executa(const QVariantList& valores)
+{
+    for (int i = 0; i < valores.size(); ++i) {
+        const QVariant& v = valores.at(i);
+        // Qt binds a default-constructed QString as Null; in this program it is
+        // the empty text. A Null read from a column stays Null.
+        if (v.typeId() == QMetaType::QString && !v.isNull() && v.toString().isNull())
+            m_q.bindValue(i, QStringLiteral(""));
+        else
+            m_q.bindValue(i, v);
+    }
+    if (!m_q.exec())
+        throw Ligacao::erroDe(m_q.lastError());
+    return *this;
+}
+
+QVariant Consulta::valor(const QString& coluna) const
+{
+    const int i = m_q.record().indexOf(coluna);
+    if (i < 0)
+        throw ErroBD(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal: %1").arg(coluna));
+    return m_q.value(i);
+}
+
+} // namespace conv

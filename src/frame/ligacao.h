@@ -1,0 +1,84 @@
+#pragma once
+#include "dialecto.h"
+#include "erros.h"
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3;
+
+namespace conv {
+
+// One database connection, owned by the operation that opened it and closed
+// when it goes out of scope. The server text chooses the engine:
+//   "sqlite:DIR"  embedded engine: database NAME is the file DIR/NAME.sqlite and
+//                 "MASTER" is the folder itself;
+//   anything else a SQL Server instance (host, host\instance or host,port)
+//                 reached through ODBC (FreeTDS unless CONVERSOR_ODBC_DRIVER
+//                 names another driver).
+class Ligacao {
+public:
+    Ligacao();
+    ~Ligacao();
+    Ligacao(const Ligacao&) = delete;
+    Ligacao& operator=(const Ligacao&) = delete;
+
+    // Opens (closing first what was open); throws ErroBD when it cannot.
+    void abre(const QString& servidor, const QString& baseDados, const QString& login,
+              const QString& password, int commandTimeout = 120, int connectionTimeout = 60);
+    bool aberta() const;
+    void fecha();
+
+    const Dialecto& dialecto() const { return *m_dialecto; }
+    bool sqlite() const { return m_dialecto->sqlite(); }
+    QSqlDatabase db() const;
+    QString baseDadosNome() const { return m_baseDados; }
+    sqlite3* handleSqlite() const; // embedded engine only, else nullptr
+
+    // Statements with bound values (one ? per value); every failure throws ErroBD.
+    void executa(const QString& sql, const QVariantList& valores = {});
+    // First column (or the named column) of the first row; an invalid QVariant when no row.
+    QVariant valor(const QString& sql, const QVariantList& valores = {}, const QString& coluna = {});
+
+    void iniciaTransacao();
+    void confirma();
+    void desfaz();
+
+    // On the MASTER connection: create, drop and test databases of the server.
+    void criaBaseDados(const QString& nome);
+    void apagaBaseDados(const QString& nome);
+
+    // The error of a failed call, as ErroBD.
+    static ErroBD erroDe(const QSqlError& e);
+
+private:
+    QString m_nome;
+    QString m_baseDados;
+    QString m_pastaSqlite; // set on the embedded engine
+    bool m_master = false;
+    const Dialecto* m_dialecto;
+};
+
+// A prepared statement on a connection, reused for many executions.
+class Consulta {
+public:
+    Consulta(Ligacao& lig, const QString& sql, bool soLeitura = true);
+    // Binds the values in order and executes; throws ErroBD.
+    Consulta& executa(const QVariantList& valores = {});
+    bool proxima() { return m_q.next(); }
+    QVariant valor(int i) const { return m_q.value(i); }
+    QVariant valor(const QString& coluna) const;
+    QSqlRecord registo() const { return m_q.record(); }
+    int linhasAfectadas() const { return m_q.numRowsAffected(); }
+    void termina() { m_q.finish(); }
+    QSqlQuery& query() { return m_q; }
+
+private:
+    QSqlQuery m_q;
+    QString m_sql;
+};
+
+} // namespace conv

@@ -1,0 +1,379 @@
+#include "main.h"
+#include "erros.h"
+#include <QDateTime>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QUuid>
+#include <cmath>
+#include <limits>
+
+namespace conv {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QVariant omissao(bool numerico)
+{
+    return numerico ? QVariant(0) : QVariant(QString());
+}
+
+} // namespace
+
+// ---- Connections and statements ----------------------------------------
+
+bool AbreLigacao(Janela& janela, Ligacao& lig, const QString& servidor, const QString& baseDados,
+                 const QString& login, const QString& password, QString& tipoLogin,
+                 int commandTimeout, int connectionTimeout, bool silencioso)
+{
+    if (servidor.trimmed().isEmpty())
+        return false;
+    lig.fecha();
+    if (tipoLogin.trimmed().isEmpty())
+        tipoLogin = QStringLiteral("SQL");
+    try {
+        const QString tipo = tipoLogin.toUpper();
+        if (tipo == QStringLiteral("WIN"))
+            throw ErroBD(-1, QStringLiteral("A autenticação do Windows não existe neste sistema: "
+                                            "indique um login e uma password do servidor."));
+        if (tipo != QStringLiteral("SQL"))
+            throw ErroBD(-1, QStringLiteral("Tipo de login desconhecido: \"%1\".").arg(tipoLogin));
+        lig.abre(servidor, baseDados, login, password, commandTimeout, connectionTimeout);
+        return true;
+    } catch (const ErroBD& e) {
+        if (!silencioso)
+            janela.mensagem(QStringLiteral("Falnha na Ligação à Base de Dados (") + servidor + QStringLiteral(")")
+                                + kCrLf + QString::number(e.numero()) + kCrLf + e.descricao(),
+                            Janela::Icone::Critico);
+        return false;
+    }
+}
+
+bool AbreLigacao(Janela& janela, Ligacao& lig, const QString& servidor, const QString& baseDados,
+                 const QString& login, const QString& password, int commandTimeout,
+                 int connectionTimeout, bool silencioso)
+{
+    QString tipo = QStringLiteral("SQL");
+    return AbreLigacao(janela, lig, servidor, baseDados, login, password, tipo, commandTimeout,
+                       connectionTimeout, silencioso);
+}
+
+bool ExecutaSQL(Ligacao& lig, const QString& sql, const QVariantList& valores)
+{
+    try {
+        lig.executa(sql, valores);
+        return true;
+    } catch (const ErroBD&) {
+        return false;
+    }
+}
+
+QVariant DevolveValorSQL(Ligacao& lig, const QString& sql, const QString& campo, bool numerico,
+                         const QVariantList& valores)
+{
+    Consulta c(lig, sql);
+    c.executa(valores);
+    if (!c.proxima())
+        return omissao(numerico);
+    return c.valor(campo);
+}
+
+QVariant DevolveCampo(Ligacao& lig, const QString& tabela, const QString& campo,
+                      const QVariant& valorChave, const QString& campoChave, bool numerico)
+{
+    const Dialecto& d = lig.dialecto();
+    QVariant v;
+    if (!campoChave.trimmed().isEmpty()) {
+        v = lig.valor(d.primeiros(1, QStringLiteral("%1 FROM %2 WHERE %3=?")
+                                         .arg(d.cita(campo), d.cita(tabela), d.cita(campoChave.trimmed()))),
+                      {valorChave});
+    } else {
+        v = lig.valor(d.primeiros(1, QStringLiteral("%1 FROM %2 WHERE %1 IS NOT NULL")
+                                         .arg(d.cita(campo), d.cita(tabela))));
+    }
+    if (!v.isValid() || v.isNull())
+        return omissao(numerico);
+    return v;
+}
+
+qint64 ContaRegistos(Ligacao& lig, const QString& tabela, const QString& condicao, const QVariantList& valores)
+{
+    try {
+        const QVariant v = lig.valor(QStringLiteral("SELECT COUNT(*) AS MContagem FROM ")
+                                         + lig.dialecto().cita(tabela) + condicao,
+                                     valores);
+        return v.toLongLong();
+    } catch (const ErroBD&) {
+        return 0;
+    }
+}
+
+qint64 DuplicaRegisto(Ligacao& lig, const QString& tabela, qint64 numRegisto, const QString& campoExcluido,
+                      const QString& tabelaDestino)
+{
+    const Dialecto& d = lig.dialecto();
+    const QString destino = tabelaDestino.trimmed().isEmpty() ? tabela : tabelaDestino.trimmed();
+
+    QSqlRecord origem;
+    {
+        Consulta c(lig, QStringLiteral("SELECT * FROM %1 WHERE NumRegisto=?").arg(d.cita(tabela)));
+        c.executa({numRegisto});
+        if (!c.proxima())
+            return 0;
+        origem = c.registo();
+    }
+    QSqlRecord colunasDestino;
+    {
+        Consulta c(lig, QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(d.cita(destino)));
+        c.executa();
+        colunasDestino = c.registo();
+    }
+    // Walk the destination's columns and take each from the source by name; a
+    // column that the source lacks keeps the destination's default.
+    QStringList colunas;
+    QVariantList valores;
+    for (int i = 0; i < colunasDestino.count(); ++i) {
+        const QString nome = colunasDestino.fieldName(i);
+        if (nome.compare(QStringLiteral("NUMREGISTO"), Qt::CaseInsensitive) == 0
+            || (!campoExcluido.isEmpty() && nome.compare(campoExcluido, Qt::CaseInsensitive) == 0))
+            continue;
+        const int j = origem.indexOf(nome);
+        if (j < 0)
+            continue;
+        colunas << nome;
+        valores << origem.value(j);
+    }
+    Consulta ins(lig, d.insereDevolvendo(destino, colunas, QStringLiteral("NumRegisto")), false);
+    ins.executa(valores);
+    if (!ins.proxima())
+        throw ErroBD(-1, QStringLiteral("A cópia do registo %1 de %2 não devolveu o seu número.")
+                             .arg(numRegisto)
+                             .arg(tabela));
+    return ins.valor(0).toLongLong();
+}
+
+QVariant SeNulo(const QVariant& conteudo, bool numerico, const QVariant& omissaoDada)
+{
+    if (conteudo.isValid() && !conteudo.isNull())
+        return conteudo;
+    if (omissaoDada.isValid())
+        return omissaoDada;
+    return omissao(numerico);
+}
+
+QVariant MomentoAtual(const Ligacao& lig)
+{
+    const QDateTime agora = QDateTime::currentDateTime();
+    // SQLite keeps date-times as text in the form its own date functions write.
+    if (lig.sqlite())
+        return agora.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return agora;
+}
+
+// ---- Texts, codes and numbers -------------------------------------------
+
+QString PreencheTexto(const QString& texto, int largura, const QString& caracter, bool aEsquerda)
+{
+    const QChar c = caracter.isEmpty() ? QChar(u'0') : caracter.at(0);
+    const QString t = texto.trimmed();
+    if (t.size() >= largura)
+        return t;
+    const QString enchimento(largura - t.size(), c);
+    return aEsquerda ? enchimento + t : t + enchimento;
+}
+
+QString SubstituiCaracter(const QString& texto, const QString& caracter, const QString& novo)
+{
+    if (texto.trimmed().isEmpty())
+        return QString();
+    if (caracter.size() != 1)
+        return texto;
+    QString r;
+    r.reserve(texto.size());
+    for (QChar ch : texto) {
+        if (ch == caracter.at(0))
+            r += novo;
+        else
+            r += ch;
+    }
+    return r;
+}
+
+Quantia Arredonda(Quantia quantia, int casas, int modo)
+{
+    Q_UNUSED(modo);
+    if (casas >= 4)
+        return quantia;
+    if (casas < 0)
+        casas = 0;
+    const qint64 u = quantia.unidades();
+    // Fractional part F = q - floor(q), in ten-thousandths, 0 <= F < 10000.
+    qint64 f = u % 10000;
+    if (f < 0)
+        f += 10000;
+    if (f == 0)
+        return quantia;
+    int digitos = 4;
+    qint64 d = f;
+    while (d % 10 == 0) {
+        d /= 10;
+        --digitos;
+    }
+    if (digitos <= casas)
+        return quantia;
+    Quantia q = quantia;
+    if (casas >= 1) {
+        if (d % 10 == 5)
+            q = Quantia::deUnidades(u >= 0 ? u + 1 : u - 1);
+    } else if (f == 5000) {
+        q = Quantia::deUnidades(u + 100);
+    }
+    return q.arredondaPar(casas);
+}
+
+namespace {
+
+// A percentage of an amount, computed in double precision; 0 when it leaves
+// the amount's range.
+Quantia parteDesconto(Quantia desconto, Quantia base)
+{
+    const double v = desconto.paraDouble() / 100.0 * base.paraDouble();
+    if (!std::isfinite(v) || std::fabs(v) >= double(std::numeric_limits<qint64>::max()) / 10000.0)
+        return Quantia();
+    return Quantia::deDouble(v);
+}
+
+} // namespace
+
+Quantia CalculaDescontos(Quantia& quantia, Quantia desconto1, Quantia desconto2, Quantia desconto3, int casas)
+{
+    quantia = Arredonda(quantia, casas, 1);
+    const Quantia d1 = parteDesconto(desconto1, quantia);
+    const Quantia d2 = parteDesconto(desconto2, quantia - d1);
+    const Quantia d3 = parteDesconto(desconto3, quantia - (d1 + d2));
+    return Arredonda(d1 + d2 + d3, casas, 1);
+}
+
+QString TrataCodigoPostal(Ligacao* lig, const QString& texto, bool devolveCodigo, bool devolveLocalidade,
+                          bool insere)
+{
+    QString codigo;
+    QString localidade;
+    for (QChar ch : texto.trimmed()) {
+        if (ch >= u'0' && ch <= u'9') {
+            if (codigo.size() == 4)
+                codigo += u'-';
+            codigo += ch;
+        } else if (ch != u'-') {
+            localidade += ch;
+        }
+    }
+    codigo = codigo.trimmed().left(10);
+    localidade = localidade.trimmed();
+
+    QString resultado;
+    if (devolveCodigo)
+        resultado = codigo;
+    if (devolveLocalidade)
+        resultado = localidade;
+
+    if (insere && !codigo.isEmpty() && lig) {
+        // A code already recorded is refused by the table's key and ignored.
+        ExecutaSQL(*lig,
+                   QStringLiteral("INSERT INTO TabPostal (Codigo,Descricao,Rua,Utilizador,DataSys) VALUES (?,?,'','00',%1)")
+                       .arg(lig->dialecto().agora()),
+                   {codigo, localidade});
+    }
+    return resultado;
+}
+
+double ValorNumerico(const QString& texto)
+{
+    // Blanks count nowhere, as if the text had none.
+    QString t;
+    t.reserve(texto.size());
+    for (QChar ch : texto) {
+        if (ch != u' ' && ch != u'\t' && ch != u'\n' && ch != u'\r')
+            t += ch;
+    }
+    int i = 0;
+    bool negativo = false;
+    if (i < t.size() && (t.at(i) == u'-' || t.at(i) == u'+')) {
+        negativo = t.at(i) == u'-';
+        ++i;
+    }
+    QString numero;
+    bool ponto = false;
+    for (; i < t.size(); ++i) {
+        const QChar ch = t.at(i);
+        if (ch >= u'0' && ch <= u'9') {
+            numero += ch;
+        } else if (ch == u'.' && !ponto) {
+            ponto = true;
+            numero += ch;
+        } else {
+            break;
+        }
+    }
+    bool ok = false;
+    const double v = numero.toDouble(&ok);
+    if (!ok)
+        return 0.0;
+    return negativo ? -v : v;
+}
+
+// ---- Cash movements ------------------------------------------------------
+
+QString PagaComoLivre(Ligacao& lig, const QString& tipo, const QString& numero, const QString& ano,
+                      QString& pagaComo)
+{
+    static const QStringList candidatos = [] {
+        QStringList l;
+        const QString simbolos = QStringLiteral(
+            "123456789+-\\/|#&()=?@\u00A3\u00A7\u00AB\u00BB<>_[]{}*\u00AA\u00BA.:;,ACDEFGHIJLMNOPQRSTUVXZWY");
+        for (QChar c : simbolos)
+            l << QString(c);
+        return l;
+    }();
+    Consulta sonda(lig,
+                   QStringLiteral("SELECT NumRegisto FROM MovCaixa%1 WHERE Tipo=? AND Numero=? AND Ano=? AND PagaComo=?")
+                       .arg(lig.dialecto().semBloqueio()));
+    auto livre = [&](const QString& codigo) {
+        sonda.executa({tipo, numero, ano, codigo});
+        const bool ocupado = sonda.proxima();
+        sonda.termina();
+        return !ocupado;
+    };
+    if (livre(pagaComo))
+        return pagaComo;
+    for (const QString& c : candidatos) {
+        pagaComo = c;
+        if (livre(pagaComo))
+            return pagaComo;
+    }
+    pagaComo = QStringLiteral("K");
+    return pagaComo;
+}
+
+// ---- GUID ----------------------------------------------------------------
+
+QString GeraGUID()
+{
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+// ---- Report and status ---------------------------------------------------
+
+void EscreveRelatorio(Janela& janela, const QString& linha)
+{
+    janela.relatorioLinha(linha);
+    janela.cede();
+}
+
+void MostraStatus(Janela& janela, const QString& linha)
+{
+    janela.status(kCrLf + linha);
+    janela.cede();
+}
+
+} // namespace conv

@@ -1,0 +1,117 @@
+#include "quantia.h"
+#include "main.h"
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+namespace conv {
+
+namespace {
+
+// n / d rounded to the nearest integer, an exact half to the even neighbour.
+qint64 dividePar(__int128 n, __int128 d)
+{
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    __int128 q = n / d;
+    __int128 r = n % d;
+    if (r < 0) {
+        q -= 1;
+        r += d;
+    }
+    // now n = q*d + r with 0 <= r < d
+    if (2 * r > d || (2 * r == d && (q & 1)))
+        q += 1;
+    return qint64(q);
+}
+
+} // namespace
+
+Quantia Quantia::deDouble(double v)
+{
+    if (!std::isfinite(v))
+        return Quantia();
+    const double limite = double(std::numeric_limits<qint64>::max()) / 10000.0;
+    if (std::fabs(v) >= limite)
+        return deUnidades(v < 0 ? -std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::max());
+    // Round from the shortest decimal text of the double, so that a value such
+    // as 2.00005 is the exact half it was written as, not the binary neighbour.
+    const QString t = QString::number(std::fabs(v), 'f', QLocale::FloatingPointShortest);
+    const int p = t.indexOf(u'.');
+    const QString inteira = p < 0 ? t : t.left(p);
+    const QString fraccao = p < 0 ? QString() : t.mid(p + 1);
+    __int128 num = 0;
+    __int128 den = 1;
+    for (QChar c : inteira)
+        num = num * 10 + (c.unicode() - '0');
+    for (QChar c : fraccao) {
+        if (den > __int128(1) << 100)
+            break; // digits this far down cannot change the ten-thousandth
+        num = num * 10 + (c.unicode() - '0');
+        den *= 10;
+    }
+    const qint64 u = dividePar(num * 10000, den);
+    return deUnidades(v < 0 ? -u : u);
+}
+
+Quantia Quantia::deTexto(const QString& texto)
+{
+    return deDouble(ValorNumerico(texto));
+}
+
+Quantia Quantia::deVariant(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return Quantia();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return deUnidades(v.toLongLong() * 10000);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return deDouble(v.toDouble());
+    case QMetaType::Bool:
+        return Quantia(v.toBool() ? -1 : 0);
+    default:
+        return deTexto(v.toString());
+    }
+}
+
+QString Quantia::texto() const
+{
+    const bool negativo = m_u < 0;
+    quint64 a = negativo ? quint64(-(m_u + 1)) + 1 : quint64(m_u);
+    QString s = QString::number(a / 10000);
+    quint64 f = a % 10000;
+    if (f) {
+        QString fr = QStringLiteral("%1").arg(f, 4, 10, QChar(u'0'));
+        while (fr.endsWith(u'0'))
+            fr.chop(1);
+        s += u'.' + fr;
+    }
+    return negativo ? u'-' + s : s;
+}
+
+Quantia Quantia::arredondaPar(int casas) const
+{
+    if (casas >= 4)
+        return *this;
+    if (casas < 0)
+        casas = 0;
+    qint64 passo = 1;
+    for (int i = casas; i < 4; ++i)
+        passo *= 10;
+    return deUnidades(dividePar(m_u, passo) * passo);
+}
+
+Quantia Quantia::operator*(Quantia o) const
+{
+    return deUnidades(dividePar(__int128(m_u) * o.m_u, 10000));
+}
+
+} // namespace conv

@@ -1,0 +1,71 @@
+#include "tipomov.h"
+#include "main.h"
+
+namespace conv {
+
+void CriaTipoMov(Ligacao& lig, const QString& observa, const QString& codigo, const QString& descricao,
+                 const QString& modulo, const QString& afectaStk, const QString& afectaCli,
+                 const QString& afectaFor, const QString& afectaBan, const QString& afectaCaixa,
+                 int afectaIva, int confPassa)
+{
+    const Dialecto& d = lig.dialecto();
+    if (lig.valor(d.primeiros(1, QStringLiteral("NumRegisto FROM TabTipoMov WHERE Codigo=?")), {codigo}).isValid())
+        return;
+    static const QStringList colunas = {
+        QStringLiteral("Codigo"), QStringLiteral("Descricao"), QStringLiteral("UltNumero"),
+        QStringLiteral("Modulo"), QStringLiteral("AfectaStk"), QStringLiteral("AfectaCli"),
+        QStringLiteral("AfectaFor"), QStringLiteral("AfectaBan"), QStringLiteral("AfectaCaixa"),
+        QStringLiteral("AfectaIva"), QStringLiteral("Devolucao"), QStringLiteral("Proforma"),
+        QStringLiteral("GuiaTransp"), QStringLiteral("ImpDoc"), QStringLiteral("AbreCaixa"),
+        QStringLiteral("Vias"), QStringLiteral("AfectaLOJAS"), QStringLiteral("TipoTransit"),
+        QStringLiteral("CodigoEDI"), QStringLiteral("PermiteLancarStkZero"),
+        QStringLiteral("EfectuaReconciliacao"), QStringLiteral("Situacao"), QStringLiteral("Observa"),
+        QStringLiteral("ConfPassa"), QStringLiteral("CopiaDocumentoOriginal"),
+        QStringLiteral("ControloHash"), QStringLiteral("TipoMovClassifica"),
+        QStringLiteral("Utilizador"), QStringLiteral("DataSys")};
+    const int iva = modulo == QStringLiteral("BA") ? 0 : afectaIva;
+    lig.executa(d.insere(QStringLiteral("TabTipoMov"), colunas),
+                {codigo, descricao, QStringLiteral("00000000"), modulo, afectaStk, afectaCli, afectaFor,
+                 afectaBan, afectaCaixa, iva, 0, 0, 0, QStringLiteral("00"), 0, 1, QString(), 0, QString(), 0,
+                 0, QStringLiteral("B"), observa, confPassa, 1, 0, QString(), QStringLiteral("00"),
+                 MomentoAtual(lig)});
+}
+
+void LeTipoMovimento(Ligacao& lig, const QString& observa, QString& codigo, QString& afectaCli,
+                     QString& afectaFor, QString& afectaStk, QString& afectaBan, QString& afectaCaixa,
+                     QString& modulo, int& afectaIva, QString& ultNumero)
+{
+    QString condicao;
+    QVariantList valores;
+    if (!observa.trimmed().isEmpty()) {
+        condicao += QStringLiteral(" AND Observa=?");
+        valores << observa;
+    }
+    if (!codigo.trimmed().isEmpty()) {
+        condicao += QStringLiteral(" AND Codigo=?");
+        valores << codigo;
+    }
+    const Dialecto& d = lig.dialecto();
+    Consulta c(lig, d.primeiros(1, QStringLiteral("Codigo, AfectaCli, AfectaFor, AfectaStk, AfectaBan, "
+                                                  "AfectaCaixa, Modulo, AfectaIva, UltNumero FROM TabTipoMov%1 "
+                                                  "WHERE NumRegisto>0%2 ORDER BY NumRegisto")
+                                       .arg(d.semBloqueio(), condicao)));
+    c.executa(valores);
+    if (!c.proxima())
+        return;
+    // A Null column reads as the empty text.
+    codigo = c.valor(0).toString();
+    afectaCli = c.valor(1).toString();
+    afectaFor = c.valor(2).toString();
+    afectaStk = c.valor(3).toString();
+    afectaBan = c.valor(4).toString();
+    afectaCaixa = c.valor(5).toString();
+    modulo = c.valor(6).toString();
+    afectaIva = int(qint16(ValorNumerico(c.valor(7).toString())));
+    if (ultNumero != QStringLiteral("Nothing")) {
+        const double seguinte = ValorNumerico(c.valor(8).toString()) + 1.0;
+        ultNumero = PreencheTexto(QString::number(seguinte, 'f', QLocale::FloatingPointShortest), 8);
+    }
+}
+
+} // namespace conv

@@ -1,0 +1,23 @@
+#pragma once
+#include "ligacao.h"
+#include <QString>
+
+namespace conv {
+
+// Adds a movement type to TabTipoMov unless one with `codigo` exists (then
+// nothing changes). A bank type ("BA") never affects VAT.
+void CriaTipoMov(Ligacao& lig, const QString& observa, const QString& codigo, const QString& descricao,
+                 const QString& modulo, const QString& afectaStk, const QString& afectaCli,
+                 const QString& afectaFor, const QString& afectaBan, const QString& afectaCaixa,
+                 int afectaIva, int confPassa);
+
+// Finds a movement type by its legacy key `observa`, by `codigo`, or by both
+// (a blank one is no condition) and hands back its code, effects, module and
+// VAT flag. Unless `ultNumero` is exactly "Nothing", it receives the type's
+// next document number, eight characters filled with zeros. When no type
+// matches, every output keeps what the caller put in it.
+void LeTipoMovimento(Ligacao& lig, const QString& observa, QString& codigo, QString& afectaCli,
+                     QString& afectaFor, QString& afectaStk, QString& afectaBan, QString& afectaCaixa,
+                     QString& modulo, int& afectaIva, QString& ultNumero);
+
+} // namespace conv

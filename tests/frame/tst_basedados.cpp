@@ -1,0 +1,423 @@
+#include "basedados.h"
+#include "operador.h"
+#include "frame/iva.h"
+#include "frame/main.h"
+#include "frame/tipomov.h"
+#include <QtTest>
+
+using namespace conv;
+using conv::teste::Operador;
+using conv::teste::ServidorTeste;
+
+class TstBaseDados : public QObject {
+    Q_OBJECT
+private slots:
+    void abreLigacao();
+    void erroTemNumeroEDescricao();
+    void comparaComoOServidor();
+    void valoresEContagens();
+    void duplicaRegisto();
+    void dialectoTsql();
+    void trataCodigoPostal_data();
+    void trataCodigoPostal();
+    void trataCodigoPostalRegista();
+    void criaTipoMov();
+    void leTipoMovimento_data();
+    void leTipoMovimento();
+    void leTipoMovimentoSemTipo();
+    void pagaComoLivre();
+    void codigoIva();
+};
+
+namespace {
+
+void abre(Ligacao& lig, const ServidorTeste& s)
+{
+    lig.abre(s.servidor(), s.baseDestino(), QStringLiteral("sa"), QString());
+}
+
+} // namespace
+
+void TstBaseDados::abreLigacao()
+{
+    ServidorTeste s;
+    Operador op;
+    Ligacao lig;
+
+    // A blank server: false, no message.
+    QVERIFY(!AbreLigacao(op, lig, QStringLiteral("   "), s.baseDestino(), QStringLiteral("sa"), {}, 120, 60, false));
+    QVERIFY(op.caixas.isEmpty());
+
+    // An empty login kind becomes "SQL".
+    QString tipo;
+    QVERIFY(AbreLigacao(op, lig, s.servidor(), s.baseDestino(), QStringLiteral("sa"), {}, tipo, 120, 60, false));
+    QCOMPARE(tipo, QStringLiteral("SQL"));
+    QVERIFY(lig.aberta());
+
+    // A database that does not exist does not open; the message names the
+    // server, then the error number and description on their own lines.
+    QVERIFY(!AbreLigacao(op, lig, s.servidor(), QStringLiteral("NaoExiste"), QStringLiteral("sa"), {}, 120, 60, false));
+    QVERIFY(!lig.aberta());
+    QCOMPARE(op.caixas.size(), 1);
+    const QStringList partes = op.caixas.last().texto.split(QStringLiteral("\r\n"));
+    QCOMPARE(partes.size(), 3);
+    QCOMPARE(partes.at(0), QStringLiteral("Falnha na Ligação à Base de Dados (") + s.servidor() + u')');
+    bool numero = false;
+    partes.at(1).toInt(&numero);
+    QVERIFY(numero);
+    QVERIFY(!partes.at(2).isEmpty());
+    QCOMPARE(op.caixas.last().icone, Janela::Icone::Critico);
+    QVERIFY(!QFileInfo::exists(s.pasta() + QStringLiteral("/NaoExiste.sqlite")));
+
+    // Silent: no message.
+    QVERIFY(!AbreLigacao(op, lig, s.servidor(), QStringLiteral("NaoExiste"), QStringLiteral("sa"), {}, 120, 60, true));
+    QCOMPARE(op.caixas.size(), 1);
+
+    // Windows authentication does not exist here: refused before any open.
+    QString win = QStringLiteral("win");
+    QVERIFY(!AbreLigacao(op, lig, s.servidor(), s.baseDestino(), QStringLiteral("sa"), {}, win, 120, 60, false));
+    QCOMPARE(op.caixas.size(), 2);
+    QVERIFY(op.caixas.last().texto.contains(QStringLiteral("Windows")));
+}
+
+void TstBaseDados::erroTemNumeroEDescricao()
+{
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    try {
+        lig.executa(QStringLiteral("SELECT * FROM TabelaQueNaoExiste"));
+        QFAIL("a statement on a missing table ran");
+    } catch (const ErroBD& e) {
+        QVERIFY(e.numero() != 0);
+        QVERIFY2(e.descricao().contains(QStringLiteral("TabelaQueNaoExiste")), qPrintable(e.descricao()));
+    }
+    QVERIFY(!ExecutaSQL(lig, QStringLiteral("DELETE FROM TabelaQueNaoExiste")));
+    QVERIFY(ExecutaSQL(lig, QStringLiteral("DELETE FROM TabPostal WHERE Codigo=?"), {QStringLiteral("x")}));
+    QVERIFY_THROWS_EXCEPTION(ErroBD, DevolveValorSQL(lig, QStringLiteral("SELECT x FROM Nada"), QStringLiteral("x"), true));
+
+    Ligacao fechada;
+    QVERIFY_THROWS_EXCEPTION(ErroBD, fechada.executa(QStringLiteral("SELECT 1")));
+}
+
+void TstBaseDados::comparaComoOServidor()
+{
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    lig.executa(QStringLiteral("INSERT INTO TabPostal (Codigo, Descricao) VALUES (?, ?)"),
+                {QStringLiteral("abç"), QStringLiteral("Sant'Ana")});
+    // Case and trailing blanks do not count, as on SQL Server.
+    QCOMPARE(ContaRegistos(lig, QStringLiteral("TabPostal"), QStringLiteral(" WHERE Codigo=?"), {QStringLiteral("ABÇ  ")}), 1);
+    QCOMPARE(ContaRegistos(lig, QStringLiteral("TabPostal"), QStringLiteral(" WHERE Codigo=?"), {QStringLiteral(" abç")}), 0);
+    // The unique key follows the same comparison.
+    QVERIFY(!ExecutaSQL(lig, QStringLiteral("INSERT INTO TabPostal (Codigo) VALUES (?)"), {QStringLiteral("ABÇ ")}));
+    // An apostrophe travels as data.
+    QCOMPARE(DevolveCampo(lig, QStringLiteral("TabPostal"), QStringLiteral("Descricao"), QStringLiteral("ABÇ"),
+                          QStringLiteral("Codigo"), false)
+                 .toString(),
+             QStringLiteral("Sant'Ana"));
+}
+
+void TstBaseDados::valoresEContagens()
+{
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    lig.executa(QStringLiteral("INSERT INTO TabPostal (Codigo, Descricao, DataSys) VALUES ('1', 'Um', NULL)"));
+    lig.executa(QStringLiteral("INSERT INTO TabPostal (Codigo, Descricao, DataSys) VALUES ('2', 'Dois', '2025-01-01')"));
+
+    QCOMPARE(DevolveValorSQL(lig, QStringLiteral("SELECT COUNT(*) AS MConta FROM TabPostal"), QStringLiteral("MConta"), true).toInt(), 2);
+    const QVariant semLinhaN = DevolveValorSQL(lig, QStringLiteral("SELECT Codigo FROM TabPostal WHERE Codigo='9'"), QStringLiteral("Codigo"), true);
+    QCOMPARE(semLinhaN, QVariant(0));
+    const QVariant semLinhaT = DevolveValorSQL(lig, QStringLiteral("SELECT Codigo FROM TabPostal WHERE Codigo='9'"), QStringLiteral("Codigo"), false);
+    QCOMPARE(semLinhaT, QVariant(QString()));
+    const QVariant nulo = DevolveValorSQL(lig, QStringLiteral("SELECT DataSys FROM TabPostal WHERE Codigo='1'"), QStringLiteral("DataSys"), true);
+    QVERIFY(nulo.isNull());
+
+    // DevolveCampo: by key, a Null gives the default; without key, the first set value.
+    QCOMPARE(DevolveCampo(lig, QStringLiteral("TabPostal"), QStringLiteral("DataSys"), QStringLiteral("1"), QStringLiteral("Codigo"), true), QVariant(0));
+    QCOMPARE(DevolveCampo(lig, QStringLiteral("TabPostal"), QStringLiteral("Descricao"), QStringLiteral("9"), QStringLiteral("Codigo"), false), QVariant(QString()));
+    QCOMPARE(DevolveCampo(lig, QStringLiteral("TabPostal"), QStringLiteral("DataSys"), {}, QStringLiteral("  "), false).toString(), QStringLiteral("2025-01-01"));
+
+    QCOMPARE(ContaRegistos(lig, QStringLiteral("TabPostal")), 2);
+    QCOMPARE(ContaRegistos(lig, QStringLiteral("TabIva")), 0);
+    QCOMPARE(ContaRegistos(lig, QStringLiteral("TabelaQueNaoExiste")), 0);
+
+    QCOMPARE(SeNulo(QVariant(), true), QVariant(0));
+    QCOMPARE(SeNulo(QVariant(), false), QVariant(QString()));
+    QCOMPARE(SeNulo(QVariant(QMetaType(QMetaType::QString)), true, QStringLiteral("x")), QVariant(QStringLiteral("x")));
+    QCOMPARE(SeNulo(QVariant(5), false, QStringLiteral("x")), QVariant(5));
+}
+
+void TstBaseDados::duplicaRegisto()
+{
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    lig.executa(QStringLiteral("INSERT INTO MovCaixa (Tipo, Numero, Ano, PagaComo, Valor) VALUES ('X01', '00000007', '2025', '1', 12.5)"));
+    const qint64 origem = lig.valor(QStringLiteral("SELECT MAX(NumRegisto) FROM MovCaixa")).toLongLong();
+    const qint64 copia = DuplicaRegisto(lig, QStringLiteral("MovCaixa"), origem, QStringLiteral("PagaComo"), QString());
+    QVERIFY(copia > origem);
+    Consulta c(lig, QStringLiteral("SELECT Tipo, Numero, Valor, PagaComo FROM MovCaixa WHERE NumRegisto=?"));
+    c.executa({copia});
+    QVERIFY(c.proxima());
+    QCOMPARE(c.valor(0).toString(), QStringLiteral("X01"));
+    QCOMPARE(c.valor(1).toString(), QStringLiteral("00000007"));
+    QCOMPARE(Quantia::deVariant(c.valor(2)).texto(), QStringLiteral("12.5"));
+    QCOMPARE(c.valor(3).toString(), QString()); // excluded column keeps the default
+    c.termina();
+    QCOMPARE(DuplicaRegisto(lig, QStringLiteral("MovCaixa"), 9999, QString(), QString()), 0);
+    QCOMPARE(ContaRegistos(lig, QStringLiteral("MovCaixa")), 2);
+}
+
+void TstBaseDados::dialectoTsql()
+{
+    const Dialecto& d = Dialecto::tsql();
+    QCOMPARE(d.criaBaseDados(QStringLiteral("VQ_Empresa")), QStringLiteral("CREATE DATABASE [VQ_Empresa]"));
+    QCOMPARE(d.apagaBaseDados(QStringLiteral("VQ_Empresa")), QStringLiteral("DROP DATABASE [VQ_Empresa]"));
+    QCOMPARE(d.primeiros(1, QStringLiteral("Codigo FROM TabIva")), QStringLiteral("SELECT TOP 1 Codigo FROM TabIva"));
+    QCOMPARE(d.insereDevolvendo(QStringLiteral("MovCaixa"), {QStringLiteral("Tipo"), QStringLiteral("Ano")}, QStringLiteral("NumRegisto")),
+             QStringLiteral("INSERT INTO [MovCaixa] ([Tipo],[Ano]) OUTPUT INSERTED.[NumRegisto] VALUES (?,?)"));
+    QCOMPARE(d.semBloqueio(), QStringLiteral(" WITH (NOLOCK)"));
+    QCOMPARE(d.agora(), QStringLiteral("GETDATE()"));
+    QCOMPARE(d.tipoQuantia(), QStringLiteral("money"));
+    QVERIFY(d.colunaIdentidade(QStringLiteral("NumRegisto"), QStringLiteral("PK_X")).contains(QStringLiteral("IDENTITY (1, 1)")));
+    for (const QString& mau : {QStringLiteral("a]b"), QStringLiteral("x;DROP"), QStringLiteral("1abc"), QString(), QStringLiteral("a b")})
+        QVERIFY_THROWS_EXCEPTION(ErroBD, d.cita(mau));
+    QCOMPARE(Dialecto::sqliteDialecto().primeiros(1, QStringLiteral("Codigo FROM TabIva")), QStringLiteral("SELECT Codigo FROM TabIva LIMIT 1"));
+}
+
+void TstBaseDados::trataCodigoPostal_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("localidade");
+    QTest::newRow("codigo e localidade") << "4700-123 BRAGA" << "4700-123" << "BRAGA";
+    QTest::newRow("digitos espalhados") << "1000 LISBOA 2" << "1000-2" << "LISBOA";
+    QTest::newRow("sem digitos") << "LISBOA" << "" << "LISBOA";
+    QTest::newRow("quatro digitos sem traco") << "3000 COIMBRA" << "3000" << "COIMBRA";
+    QTest::newRow("onze digitos") << "12345678901" << "1234-56789" << "";
+    QTest::newRow("brancos interiores ficam") << "  2000  SANTA  IRIA " << "2000" << "SANTA  IRIA";
+    QTest::newRow("vazio") << "" << "" << "";
+}
+
+void TstBaseDados::trataCodigoPostal()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, codigo);
+    QFETCH(QString, localidade);
+    QCOMPARE(TrataCodigoPostal(nullptr, texto, true, false, false), codigo);
+    QCOMPARE(TrataCodigoPostal(nullptr, texto, false, true, false), localidade);
+    QCOMPARE(TrataCodigoPostal(nullptr, texto, true, true, false), localidade);
+    QCOMPARE(TrataCodigoPostal(nullptr, texto, false, false, false), QString());
+}
+
+void TstBaseDados::trataCodigoPostalRegista()
+{
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    QCOMPARE(TrataCodigoPostal(&lig, QStringLiteral("2000-001 Sant'Ana"), false, true, true), QStringLiteral("Sant'Ana"));
+    // The same code again is ignored silently and the first locality stays.
+    QCOMPARE(TrataCodigoPostal(&lig, QStringLiteral("2000-001 Outra"), false, true, true), QStringLiteral("Outra"));
+    // No code: nothing recorded.
+    TrataCodigoPostal(&lig, QStringLiteral("LISBOA"), false, true, true);
+    QCOMPARE(ContaRegistos(lig, QStringLiteral("TabPostal")), 1);
+    Consulta c(lig, QStringLiteral("SELECT Codigo, Descricao, Rua, Utilizador, DataSys FROM TabPostal"));
+    c.executa();
+    QVERIFY(c.proxima());
+    QCOMPARE(c.valor(0).toString(), QStringLiteral("2000-001"));
+    QCOMPARE(c.valor(1).toString(), QStringLiteral("Sant'Ana"));
+    QCOMPARE(c.valor(2).toString(), QString());
+    QCOMPARE(c.valor(3).toString(), QStringLiteral("00"));
+    QVERIFY(!c.valor(4).isNull());
+}
+
+void TstBaseDados::criaTipoMov()
+{
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    CriaTipoMov(lig, QStringLiteral("B0'1"), QStringLiteral("B01"), QStringLiteral("Depósito"), QStringLiteral("BA"),
+                QStringLiteral("NA"), QStringLiteral("NA"), QStringLiteral("NA"), QStringLiteral("D+"), QStringLiteral("NA"), 1, 5);
+    CriaTipoMov(lig, QString(), QStringLiteral("b02"), QStringLiteral("x"), QStringLiteral("ba"),
+                QStringLiteral("NA"), QStringLiteral("NA"), QStringLiteral("NA"), QStringLiteral("NA"), QStringLiteral("NA"), 1, 5);
+    // An existing code (in another case) adds and changes nothing.
+    CriaTipoMov(lig, QString(), QStringLiteral("b01 "), QStringLiteral("Outra"), QStringLiteral("CL"),
+                QStringLiteral("S+"), QStringLiteral("D+"), QStringLiteral("NA"), QStringLiteral("NA"), QStringLiteral("NA"), 1, 6);
+    QCOMPARE(ContaRegistos(lig, QStringLiteral("TabTipoMov")), 2);
+
+    Consulta c(lig, QStringLiteral("SELECT Codigo, Descricao, UltNumero, Modulo, AfectaBan, AfectaIva, ImpDoc, Vias, Situacao, "
+                                   "Observa, ConfPassa, CopiaDocumentoOriginal, Utilizador, DataSys FROM TabTipoMov ORDER BY NumRegisto"));
+    c.executa();
+    QVERIFY(c.proxima());
+    QCOMPARE(c.valor(0).toString(), QStringLiteral("B01"));
+    QCOMPARE(c.valor(1).toString(), QStringLiteral("Depósito"));
+    QCOMPARE(c.valor(2).toString(), QStringLiteral("00000000"));
+    QCOMPARE(c.valor(3).toString(), QStringLiteral("BA"));
+    QCOMPARE(c.valor(4).toString(), QStringLiteral("D+"));
+    QCOMPARE(c.valor(5).toInt(), 0); // a bank type never affects VAT
+    QCOMPARE(c.valor(6).toString(), QStringLiteral("00"));
+    QCOMPARE(c.valor(7).toInt(), 1);
+    QCOMPARE(c.valor(8).toString(), QStringLiteral("B"));
+    QCOMPARE(c.valor(9).toString(), QStringLiteral("B0'1"));
+    QCOMPARE(c.valor(10).toInt(), 5);
+    QCOMPARE(c.valor(11).toInt(), 1);
+    QCOMPARE(c.valor(12).toString(), QStringLiteral("00"));
+    QVERIFY(!c.valor(13).isNull());
+    QVERIFY(c.proxima());
+    QCOMPARE(c.valor(3).toString(), QStringLiteral("ba"));
+    QCOMPARE(c.valor(5).toInt(), 1); // only "BA" exactly
+}
+
+void TstBaseDados::leTipoMovimento_data()
+{
+    QTest::addColumn<QString>("ultNumeroGuardado");
+    QTest::addColumn<QString>("seguinte");
+    QTest::newRow("normal") << "00000123" << "00000124";
+    QTest::newRow("passa oito") << "99999999" << "100000000";
+    QTest::newRow("vazio") << "" << "00000001";
+    QTest::newRow("com letras") << "12AB" << "00000013";
+}
+
+void TstBaseDados::leTipoMovimento()
+{
+    QFETCH(QString, ultNumeroGuardado);
+    QFETCH(QString, seguinte);
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    CriaTipoMov(lig, QStringLiteral("PX"), QStringLiteral("P01"), QStringLiteral("a"), QStringLiteral("ST"),
+                QStringLiteral("S+"), QStringLiteral("NA"), QStringLiteral("NA"), QStringLiteral("NA"), QStringLiteral("NA"), 0, 5);
+    CriaTipoMov(lig, QStringLiteral("C'1"), QStringLiteral("C01"), QStringLiteral("b"), QStringLiteral("CL"),
+                QStringLiteral("NA"), QStringLiteral("D+"), QStringLiteral("C-"), QStringLiteral("NA"), QStringLiteral("R+"), 1, 5);
+    lig.executa(QStringLiteral("UPDATE TabTipoMov SET UltNumero=? WHERE Codigo='C01'"), {ultNumeroGuardado});
+
+    QString codigo, cli, forn, stk, ban, caixa, modulo, ult;
+    int iva = -7;
+    LeTipoMovimento(lig, QStringLiteral("c'1 "), codigo, cli, forn, stk, ban, caixa, modulo, iva, ult);
+    QCOMPARE(codigo, QStringLiteral("C01"));
+    QCOMPARE(cli, QStringLiteral("D+"));
+    QCOMPARE(forn, QStringLiteral("C-"));
+    QCOMPARE(stk, QStringLiteral("NA"));
+    QCOMPARE(ban, QStringLiteral("NA"));
+    QCOMPARE(caixa, QStringLiteral("R+"));
+    QCOMPARE(modulo, QStringLiteral("CL"));
+    QCOMPARE(iva, 1);
+    QCOMPARE(ult, seguinte);
+
+    // Both given: only a type matching both.
+    codigo = QStringLiteral("P01");
+    ult = QStringLiteral("Nothing");
+    modulo = QStringLiteral("antes");
+    LeTipoMovimento(lig, QStringLiteral("C'1"), codigo, cli, forn, stk, ban, caixa, modulo, iva, ult);
+    QCOMPARE(modulo, QStringLiteral("antes"));
+    QCOMPARE(ult, QStringLiteral("Nothing"));
+
+    // Neither given: the first type.
+    codigo.clear();
+    LeTipoMovimento(lig, QStringLiteral(" "), codigo, cli, forn, stk, ban, caixa, modulo, iva, ult);
+    QCOMPARE(codigo, QStringLiteral("P01"));
+    QCOMPARE(ult, QStringLiteral("Nothing"));
+}
+
+void TstBaseDados::leTipoMovimentoSemTipo()
+{
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    // A row with Null columns reads as empty texts.
+    lig.executa(QStringLiteral("INSERT INTO TabTipoMov (Codigo, Observa) VALUES ('N01', 'NX')"));
+    lig.executa(QStringLiteral("UPDATE TabTipoMov SET AfectaCli=NULL, Modulo=NULL, UltNumero=NULL WHERE Codigo='N01'"));
+    QString codigo, cli = QStringLiteral("x"), forn, stk, ban, caixa, modulo = QStringLiteral("y"), ult;
+    int iva = 3;
+    LeTipoMovimento(lig, QStringLiteral("NX"), codigo, cli, forn, stk, ban, caixa, modulo, iva, ult);
+    QCOMPARE(codigo, QStringLiteral("N01"));
+    QCOMPARE(cli, QString());
+    QCOMPARE(modulo, QString());
+    QCOMPARE(iva, 0);
+    QCOMPARE(ult, QStringLiteral("00000001"));
+
+    // No match: every output as the caller left it.
+    codigo = QStringLiteral("ZZZ");
+    cli = forn = stk = ban = caixa = modulo = QStringLiteral("?");
+    ult = QStringLiteral("00000042");
+    iva = 9;
+    LeTipoMovimento(lig, QStringLiteral("NX"), codigo, cli, forn, stk, ban, caixa, modulo, iva, ult);
+    QCOMPARE(codigo, QStringLiteral("ZZZ"));
+    for (const QString* t : {&cli, &forn, &stk, &ban, &caixa, &modulo})
+        QCOMPARE(*t, QStringLiteral("?"));
+    QCOMPARE(iva, 9);
+    QCOMPARE(ult, QStringLiteral("00000042"));
+}
+
+void TstBaseDados::pagaComoLivre()
+{
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    auto ocupa = [&](const QString& tipo, const QString& pc) {
+        lig.executa(QStringLiteral("INSERT INTO MovCaixa (Tipo, Numero, Ano, PagaComo) VALUES (?, '00000001', '2025', ?)"),
+                    {tipo, pc});
+    };
+    QString pc = QStringLiteral("'");
+    QCOMPARE(PagaComoLivre(lig, QStringLiteral("X01"), QStringLiteral("00000001"), QStringLiteral("2025"), pc), QStringLiteral("'"));
+    QCOMPARE(pc, QStringLiteral("'"));
+
+    for (const QString& c : {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")})
+        ocupa(QStringLiteral("X01"), c);
+    ocupa(QStringLiteral("X02"), QStringLiteral("5")); // another type does not count
+    pc = QStringLiteral("0");
+    QCOMPARE(PagaComoLivre(lig, QStringLiteral("X01"), QStringLiteral("00000001"), QStringLiteral("2025"), pc), QStringLiteral("5"));
+    QCOMPARE(pc, QStringLiteral("5"));
+
+    const QString todos = QStringLiteral("56789+-\\/|#&()=?@£§«»<>_[]{}*ªº.:;,ACDEFGHIJLMNOPQRSTUVXZW");
+    for (QChar c : todos)
+        ocupa(QStringLiteral("X01"), QString(c));
+    pc = QStringLiteral("0");
+    QCOMPARE(PagaComoLivre(lig, QStringLiteral("X01"), QStringLiteral("00000001"), QStringLiteral("2025"), pc), QStringLiteral("Y"));
+    ocupa(QStringLiteral("X01"), QStringLiteral("Y"));
+    QCOMPARE(PagaComoLivre(lig, QStringLiteral("X01"), QStringLiteral("00000001"), QStringLiteral("2025"), pc), QStringLiteral("K"));
+    ocupa(QStringLiteral("X01"), QStringLiteral("K"));
+    QCOMPARE(PagaComoLivre(lig, QStringLiteral("X01"), QStringLiteral("00000001"), QStringLiteral("2025"), pc), QStringLiteral("K"));
+    QCOMPARE(pc, QStringLiteral("K"));
+}
+
+void TstBaseDados::codigoIva()
+{
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    lig.executa(QStringLiteral("INSERT INTO TabIva (Codigo, Taxa, CompraVenda) VALUES ('23', 23, 'V'), ('13', 6.5, 'C'), ('18', 12, 'C')"));
+    Operador op;
+
+    Quantia taxa(23);
+    QCOMPARE(CodigoIva(op, lig, taxa, QStringLiteral("V")), QStringLiteral("23"));
+    taxa = Quantia::deTexto(QStringLiteral("6.5"));
+    QCOMPARE(CodigoIva(op, lig, taxa, QStringLiteral("C")), QStringLiteral("13"));
+    QVERIFY(op.perguntas.isEmpty());
+
+    // Only on the other side: asked; the proposal unchanged asks again; a rate
+    // that exists gives its code and stays in the caller's variable.
+    op.textos = {QStringLiteral("23"), QStringLiteral("12%")};
+    taxa = Quantia(23);
+    QCOMPARE(CodigoIva(op, lig, taxa, QStringLiteral("C")), QStringLiteral("18"));
+    QCOMPARE(taxa, Quantia(12));
+    QCOMPARE(op.perguntas.size(), 2);
+    QCOMPARE(op.perguntas.at(0).prompt, QStringLiteral("Indique a Taxa de Iva"));
+    QCOMPARE(op.perguntas.at(0).titulo, QStringLiteral("Iva Inexistente. Taxa 23"));
+    QCOMPARE(op.perguntas.at(0).proposta, QStringLiteral("23"));
+
+    // Giving up: 0, a cancelled box or a text that is not a number.
+    op.textos = {QStringLiteral("0"), std::nullopt, QStringLiteral("abc"), QStringLiteral("-5")};
+    for (int i = 0; i < 4; ++i) {
+        taxa = Quantia(7);
+        QCOMPARE(CodigoIva(op, lig, taxa, QStringLiteral("V")), QString());
+        QCOMPARE(taxa, Quantia(7));
+    }
+    QVERIFY(op.textos.empty());
+}
+
+QTEST_GUILESS_MAIN(TstBaseDados)
+#include "tst_basedados.moc"

@@ -1,0 +1,108 @@
+#pragma once
+#include "frame/janela.h"
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+namespace conv::teste {
+
+// A scripted operator in place of the window: holds the fields and lists the
+// logic reads, records every report line, status, message and question, and
+// answers questions from a queue. A question with no answer queued fails the
+// test that asked it (and is answered "Não" / cancelled so the logic ends).
+class Operador : public Janela {
+public:
+    struct Caixa {
+        QString texto;
+        Icone icone;
+        Botoes botoes;
+        QString titulo;
+    };
+    struct Pergunta {
+        QString prompt;
+        QString titulo;
+        QString proposta;
+    };
+    struct Linha {
+        QString texto;
+        QString destino;
+        bool marcada = false;
+    };
+
+    // Fields, as the operator typed them.
+    QString servidorTexto, baseDadosTexto, loginTexto = QStringLiteral("sa"), passwordTexto, caminhoTexto;
+    QString produtoNaoEncontradoTexto = QStringLiteral("S/Codigo");
+    int opcaoLocalizacaoValor = 0;
+    int eliminarValor = 0;
+    QList<Linha> catalogo;   // filled with the 36 rows by usaCatalogo()
+    QList<Linha> ficheiros;  // the DBF list (texto = file name, destino = description)
+
+    // What the logic wrote.
+    QStringList relatorio;   // newest first, as the report box shows it
+    QStringList estados;     // every status caption set
+    QList<Caixa> caixas;     // every message box shown
+    QList<Pergunta> perguntas;
+    QList<int> selecionadasCatalogo;
+    QList<int> selecionadosFicheiros;
+    QStringList dicas;       // progress tooltips
+    double maximo = 0, valorBarra = 0;
+    int redesenhos = 0, cedencias = 0;
+    bool ocupadoAgora = false;
+
+    // Answers, consumed in order.
+    std::deque<Resposta> respostas;
+    std::deque<std::optional<QString>> textos;
+    // Called on every yield (tests tick rows or change fields mid-run with it).
+    std::function<void()> aoCeder;
+
+    void usaCatalogo();
+    void marcaCatalogo(const QString& destino, bool marcada = true);
+    // Report as the operator copies it: newest line first, each ended by CR LF.
+    QString relatorioTexto() const;
+
+    QString servidor() const override { return servidorTexto; }
+    QString baseDados() const override { return baseDadosTexto; }
+    QString login() const override { return loginTexto; }
+    QString password() const override { return passwordTexto; }
+    QString caminhoDbf() const override { return caminhoTexto; }
+    QString produtoNaoEncontrado() const override { return produtoNaoEncontradoTexto; }
+    int opcaoLocalizacao() const override { return opcaoLocalizacaoValor; }
+    int eliminar() const override { return eliminarValor; }
+
+    int catalogoLinhas() const override { return int(catalogo.size()); }
+    QString catalogoTexto(int i) const override { return catalogo.at(i).texto; }
+    QString catalogoDestino(int i) const override { return catalogo.at(i).destino; }
+    bool catalogoMarcada(int i) const override { return catalogo.at(i).marcada; }
+    void catalogoSeleciona(int i) override { selecionadasCatalogo << i; }
+
+    void ficheirosLimpa() override { ficheiros.clear(); }
+    void ficheirosAdiciona(const QString& nome, const QString& observacoes, bool marcado) override
+    {
+        ficheiros << Linha{nome, observacoes, marcado};
+    }
+    int ficheirosLinhas() const override { return int(ficheiros.size()); }
+    QString ficheiroNome(int i) const override { return ficheiros.at(i).texto; }
+    bool ficheiroMarcado(int i) const override { return ficheiros.at(i).marcada; }
+    void ficheiroSeleciona(int i) override { selecionadosFicheiros << i; }
+
+    void relatorioLinha(const QString& linha) override { relatorio.prepend(linha); }
+    void relatorioLimpa() override { relatorio.clear(); }
+    void status(const QString& texto) override { estados << texto; }
+    QString statusTexto() const override { return estados.isEmpty() ? QString() : estados.last(); }
+    void progressoMaximo(double m) override { maximo = m; }
+    void progressoValor(double v) override { valorBarra = v; }
+    double progressoValorAtual() const override { return valorBarra; }
+    double progressoMaximoAtual() const override { return maximo; }
+    void progressoDica(const QString& dica) override { dicas << dica; }
+    void progressoRedesenha() override { ++redesenhos; }
+    void ocupado(bool sim) override { ocupadoAgora = sim; }
+    void cede() override;
+
+    Resposta mensagem(const QString& texto, Icone icone, Botoes botoes, const QString& titulo) override;
+    std::optional<QString> pedeTexto(const QString& prompt, const QString& titulo,
+                                     const QString& proposta) override;
+};
+
+} // namespace conv::teste
