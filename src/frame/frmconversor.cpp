@@ -1,0 +1,946 @@
+#include "frmconversor.h"
+
+#include "catalogo.h"
+#include "erros.h"
+#include "selopta.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <climits>
+
+namespace conv {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kTituloPrograma = QStringLiteral("Conversor");
+const QString kGrupoDefinicoes = QStringLiteral("frmConversor");
+// The tick a row had when last seen, to tell a change of tick from the row's
+// other changes.
+constexpr int kMarcaAnterior = Qt::UserRole + 1;
+// The run of hyphens with which each "Passo 5" row points at its button.
+const QString kSeta = QStringLiteral(" ----->");
+
+// The report box: a line goes in at the top without touching the rest of the
+// text, and what the operator copies keeps CR LF line ends.
+class CaixaRelatorio : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override
+    {
+        auto* dados = new QMimeData;
+        QString texto = textCursor().selection().toRawText();
+        texto.replace(QChar::ParagraphSeparator, kCrLf);
+        texto.replace(QChar::LineSeparator, kCrLf);
+        dados->setText(texto);
+        return dados;
+    }
+};
+
+QFont fonteTitulo(const QWidget* w)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() + 1);
+    return f;
+}
+
+QFont fonteCourier()
+{
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::TypeWriter);
+    return f;
+}
+
+QLabel* rotulo(const QString& nome, const QString& texto, bool titulo = false, bool quebra = true)
+{
+    auto* l = new QLabel(texto);
+    l->setObjectName(nome);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(quebra);
+    if (titulo)
+        l->setFont(fonteTitulo(l));
+    return l;
+}
+
+QLineEdit* caixaTexto(const QString& nome, const QString& texto, int maximo = 0)
+{
+    auto* t = new QLineEdit;
+    t->setObjectName(nome);
+    if (maximo > 0)
+        t->setMaxLength(maximo);
+    t->setText(texto);
+    return t;
+}
+
+QPushButton* botao(const QString& nome, const QString& texto)
+{
+    auto* b = new QPushButton(texto);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QCheckBox* caixaMarcar(const QString& nome, const QString& texto, bool marcada)
+{
+    auto* c = new QCheckBox(texto);
+    c->setObjectName(nome);
+    c->setChecked(marcada);
+    return c;
+}
+
+QTreeWidget* vistaLista(const QString& nome, const QStringList& colunas)
+{
+    auto* v = new QTreeWidget;
+    v->setObjectName(nome);
+    v->setColumnCount(int(colunas.size()));
+    v->setHeaderLabels(colunas);
+    v->setRootIsDecorated(false);
+    v->setItemsExpandable(false);
+    v->setUniformRowHeights(true);
+    v->setAllColumnsShowFocus(true);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return v;
+}
+
+// Each column as wide as its heading; the `estica` column takes what is left.
+void ajustaColunas(QTreeWidget* v, int estica)
+{
+    const QFontMetrics fm(v->header()->font());
+    QHeaderView* h = v->header();
+    h->setStretchLastSection(false);
+    for (int c = 0; c < v->columnCount(); ++c) {
+        if (c == estica)
+            h->setSectionResizeMode(c, QHeaderView::Stretch);
+        else
+            v->setColumnWidth(c, qMax(64, fm.horizontalAdvance(v->headerItem()->text(c)) + 16));
+    }
+}
+
+QPlainTextEdit* relatorioCourier(QPlainTextEdit* t, const QString& nome)
+{
+    t->setObjectName(nome);
+    t->setFont(fonteCourier());
+    t->setLineWrapMode(QPlainTextEdit::NoWrap);
+    t->setUndoRedoEnabled(false);
+    return t;
+}
+
+QTreeWidgetItem* linhaMarcavel(const QStringList& textos, bool marcada)
+{
+    auto* item = new QTreeWidgetItem(textos);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable
+                   | Qt::ItemNeverHasChildren);
+    item->setCheckState(0, marcada ? Qt::Checked : Qt::Unchecked);
+    item->setData(0, kMarcaAnterior, int(item->checkState(0)));
+    return item;
+}
+
+// A message is written with CR LF line ends; the screen wants plain line feeds.
+QString paraEcra(QString texto)
+{
+    texto.replace(kCrLf, QStringLiteral("\n"));
+    return texto;
+}
+
+// Blanks only, as the operator types them.
+QString semBrancos(const QString& texto)
+{
+    qsizetype i = 0, f = texto.size();
+    while (i < f && texto.at(i) == QLatin1Char(' '))
+        ++i;
+    while (f > i && texto.at(f - 1) == QLatin1Char(' '))
+        --f;
+    return texto.mid(i, f - i);
+}
+
+} // namespace
+
+frmConversor::frmConversor(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmConversor"));
+    setWindowTitle(QStringLiteral("Conversor de Base de Dados (Tombaral para WPentavia)"));
+
+    m_tabPagina = new QTabWidget;
+    m_tabPagina->setObjectName(QStringLiteral("tabPagina"));
+    m_tabPagina->addTab(paginaPasso1(), QStringLiteral("Passo 1"));
+    m_tabPagina->addTab(paginaPasso2(), QStringLiteral("Passo 2"));
+    m_tabPagina->addTab(paginaPasso3(), QStringLiteral("Passo 3"));
+    m_tabPagina->addTab(paginaPasso4(), QStringLiteral("Passo 4"));
+    m_tabPagina->addTab(paginaPasso5(), QStringLiteral("Passo 5"));
+    m_tabPagina->addTab(paginaPasso6(), QStringLiteral("Passo 6"));
+    m_tabPagina->addTab(paginaAtribuicoes(0, QStringLiteral("Cliente --------------------->"),
+                                          QStringLiteral("txtClienteAtrib"),
+                                          QStringLiteral("cmdAtribuiIndirect"),
+                                          QStringLiteral("Relatório de documentos atribuidos para o cliente seleccionado"),
+                                          QStringLiteral("txtRelatorioAtribui")),
+                        QStringLiteral("Atribuições Indirectas (Clientes)"));
+    m_tabPagina->addTab(paginaAtribuicoes(1, QStringLiteral("Fornecedor ---------------->"),
+                                          QStringLiteral("txtForneceAtrib"),
+                                          QStringLiteral("cmdAtribuiIndirectFOR"),
+                                          QStringLiteral("Relatório de documentos atribuidos para o Fornecedor seleccionado"),
+                                          QStringLiteral("txtRelatorioAtribuiFOR")),
+                        QStringLiteral("Atribuições Indirectas (Fornecedores)"));
+    connect(m_tabPagina, &QTabWidget::currentChanged, this, &frmConversor::paginaMudou);
+
+    m_prgBarra = new QProgressBar;
+    m_prgBarra->setObjectName(QStringLiteral("prgBarra"));
+    m_prgBarra->setTextVisible(false);
+    m_prgBarra->setFixedHeight(12);
+    actualizaBarra();
+
+    // Enumerates the DBF files of a directory; never shown.
+    m_flsFicheiros = new QListWidget(this);
+    m_flsFicheiros->setObjectName(QStringLiteral("flsFicheiros"));
+    m_flsFicheiros->setProperty("Pattern", QStringLiteral("*.dbf"));
+    m_flsFicheiros->hide();
+
+    auto* janela = new QVBoxLayout(this);
+    janela->setContentsMargins(6, 6, 6, 4);
+    janela->setSpacing(4);
+    janela->addWidget(m_tabPagina, 1);
+    janela->addWidget(m_prgBarra);
+
+    resize(1000, 700);
+}
+
+frmConversor::~frmConversor()
+{
+    ocupado(false);
+}
+
+// ---- Pages ----------------------------------------------------------------
+
+QWidget* frmConversor::paginaPasso1()
+{
+    auto* p = new QWidget;
+    auto* v = new QVBoxLayout(p);
+
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(rotulo(QStringLiteral("Label1(15)"), QStringLiteral("NOTAS IMPORTANTES"), true), 1);
+    m_lblVersao = new QLabel;
+    m_lblVersao->setObjectName(QStringLiteral("lblVersao"));
+    QFont times(QStringLiteral("Times New Roman"));
+    times.setStyleHint(QFont::Serif);
+    m_lblVersao->setFont(times);
+    m_lblVersao->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    topo->addWidget(m_lblVersao);
+    v->addLayout(topo);
+
+    const QList<std::pair<int, QString>> notas = {
+        {0, QStringLiteral("Este utilitário irá converter a base de dados DBF em SQL.")},
+        {1, QStringLiteral("Deve efectuar uma cópia dos ficheiros DBF para uma nova localização temporária, copiando apenas os ficheiros com prefixo VQ*.dbf e Tab*.dbf")},
+        {11, QStringLiteral("Deve efectuar um USE [ficheiro], PACK e MODI STRU [page down] em cada ficheiro DBF através do utilitário DBase.")},
+        {3, QStringLiteral("Crie primeiro a empresa no WPentavia e defina as configurações na opção \"Parâmetros Gerais\". Atenção ao Ano da criação da empresa, pois este deverá ser o ano inicial que irá suportar toda a sua informação que vai ser convertida.")},
+        {2, QStringLiteral("Durante toda a sua execução, deve sempre efectuar um acompanhamento permanente, porque pode ser necessário responder a algo que este aplicativo necessite.")},
+        {5, QStringLiteral("A ordem da conversão das tabelas no Passo 3, deve ser exactamente a proposta. Embora, possa converter uma tabela de cada vez.")},
+        {4, QStringLiteral("Após a cada execução de \"Tabelas a Converter\"  no Passo 3, faça cópias do relatório de inconsistências para ficar em arquivo para posterior análise.")},
+        {6, QStringLiteral("Vão ser criados Tipos de Movimento de acordo com os respectivos movimentos existentes. Todos os Movimentos têm os prefixos seguintes:")},
+        {7, QStringLiteral("Clientes são C??, Fornecedores são F??, Outros Crédores são O??,Produtos são P??, Caixa são X??, Bancos são B?? e nas Obras São SOB e DOB.")},
+        {8, QStringLiteral("Existe uma particularidade nos movimentos de Facturação, uma vez que existem movimentos na C/C com uma data e no histórico de produtos datas diferentes, este conversor vai criar mais Tipos de Movimento com afectação apenas em stocks para suportar o inventário. Assim, todos os Tipos de Facturação, devem ficar com afectação em Stocks \"Não Afecta\".")},
+        {9, QStringLiteral("No Passo 4, são definidas as afectações para cada Tipo de Movimento. Nesta fase, é necessário ser conhecedor dos respectivos movimentos e suas afectações.")},
+        {10, QStringLiteral("Finalmento no Passo 5, deverá executar cada uma das tarefas apresentadas.")},
+        {12, QStringLiteral("Nas definições Regionais do Windows, deve estar definido o ponto (.) como separador das decimais e a virgula (,) nos agrupamentos.")},
+    };
+    for (const auto& [indice, texto] : notas) {
+        v->addSpacing(4);
+        v->addWidget(rotulo(QStringLiteral("Label4(%1)").arg(indice), texto));
+    }
+    v->addStretch(1);
+    return p;
+}
+
+QWidget* frmConversor::paginaPasso2()
+{
+    auto* p = new QWidget;
+    auto* v = new QVBoxLayout(p);
+    v->addWidget(rotulo(QStringLiteral("Label1(9)"),
+                        QStringLiteral("Identificação do Sevidor de SQL, Localização dos Ficheiros DBF e conversão de DBF para SQL."),
+                        true));
+
+    m_txtDestinoServidor = caixaTexto(QStringLiteral("txtDestinoServidor"), QString(), 50);
+    m_txtDestinoLogin = caixaTexto(QStringLiteral("txtDestinoLogin"), QStringLiteral("sa"), 50);
+    m_txtDestinoPassword = caixaTexto(QStringLiteral("txtDestinoPassword"), QString(), 50);
+    m_txtDestinoPassword->setEchoMode(QLineEdit::Password);
+    m_txtDestinoBD = caixaTexto(QStringLiteral("txtDestinoBD"), QStringLiteral("Pentavia????"), 50);
+    m_txtCaminho = caixaTexto(QStringLiteral("txtCaminho"), QString());
+    connect(m_txtCaminho, &QLineEdit::textChanged, this, &frmConversor::caminhoAlterado);
+
+    auto* ligacao = new QGridLayout;
+    ligacao->addWidget(rotulo(QStringLiteral("Label1(5)"), QStringLiteral("Servidor SQL"), false, false), 0, 0);
+    ligacao->addWidget(m_txtDestinoServidor, 0, 1);
+    ligacao->addWidget(rotulo(QStringLiteral("Label1(4)"), QStringLiteral("Login"), false, false), 0, 2);
+    ligacao->addWidget(m_txtDestinoLogin, 0, 3);
+    ligacao->addWidget(rotulo(QStringLiteral("Label1(3)"), QStringLiteral("Password"), false, false), 1, 2);
+    ligacao->addWidget(m_txtDestinoPassword, 1, 3);
+    ligacao->addWidget(rotulo(QStringLiteral("Label1(7)"), QStringLiteral("Base de Dados"), false, false), 1, 0);
+    ligacao->addWidget(m_txtDestinoBD, 1, 1);
+    ligacao->addWidget(rotulo(QStringLiteral("Label1(0)"), QStringLiteral("Directório dos Ficheiros DBF"), false, false), 2, 0);
+    ligacao->addWidget(m_txtCaminho, 2, 1, 1, 3);
+    ligacao->setColumnStretch(1, 1);
+    ligacao->setColumnStretch(3, 1);
+    v->addLayout(ligacao);
+
+    m_lvwFicheirosDBF = vistaLista(QStringLiteral("lvwFicheirosDBF"),
+                                   {QStringLiteral("Ficheiro"), QStringLiteral("Observações")});
+    m_lvwFicheirosDBF->setColumnWidth(0, 180);
+    auto* ficheiros = new QHBoxLayout;
+    ficheiros->addWidget(rotulo(QStringLiteral("Label1(8)"), QStringLiteral("Ficheiros DBF"), false, false));
+    ficheiros->addStretch(1);
+    ficheiros->addWidget(rotulo(QStringLiteral("Label1(20)"),
+                                QStringLiteral("Ficheiros obrigatórios: --->VqTb10; --->VqTb11; --->VqPr03;"),
+                                false, false));
+    v->addLayout(ficheiros);
+    v->addWidget(m_lvwFicheirosDBF, 1);
+
+    auto* frame1 = new QGroupBox(QStringLiteral("Definiçõess Diversas"));
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* f = new QGridLayout(frame1);
+    m_chkCassificaPro = caixaMarcar(QStringLiteral("chkCassificaPro"),
+                                    QStringLiteral("Classificar os Produdos não Encontrados nos movimentos com o seguinte Código:  (Terá primeiro que criar o respectivo Produto)."),
+                                    true);
+    connect(m_chkCassificaPro, &QCheckBox::toggled, this, &frmConversor::chkCassificaPro_Click);
+    f->addWidget(m_chkCassificaPro, 0, 0, 1, 2);
+    m_txtProdutoNaoEncontrado = caixaTexto(QStringLiteral("txtProdutoNaoEncontrado"), QStringLiteral("S/Codigo"), 15);
+    m_txtProdutoNaoEncontrado->setFixedWidth(150);
+    f->addWidget(m_txtProdutoNaoEncontrado, 1, 0, Qt::AlignTop);
+    f->addWidget(rotulo(QStringLiteral("Label2"),
+                        QStringLiteral("Nota: Caso este código fique vazio, não será proposto qualquer código, e terá que criar todos os produtos não encontrados.")),
+                 1, 1);
+    auto* localizacao = new QHBoxLayout;
+    auto* rotuloLoca = rotulo(QStringLiteral("Label1(18)"), QStringLiteral("Campo de Origem da Localização:"));
+    rotuloLoca->setWordWrap(false);
+    localizacao->addWidget(rotuloLoca);
+    const QStringList textosLoca = {QStringLiteral("Sem Efeito (Localização=0)"), QStringLiteral("VqPr01.Loca1"),
+                                    QStringLiteral("VqPr01.Loca2"), QStringLiteral("VqPr01.Loca3")};
+    for (int i = 0; i < 4; ++i) {
+        m_optLoca[i] = new QRadioButton(textosLoca.at(i));
+        m_optLoca[i]->setObjectName(QStringLiteral("optLoca%1").arg(i));
+        localizacao->addWidget(m_optLoca[i]);
+    }
+    m_optLoca[0]->setChecked(true);
+    localizacao->addStretch(1);
+    f->addLayout(localizacao, 2, 0, 1, 2);
+    f->setColumnStretch(1, 1);
+    v->addWidget(frame1);
+
+    auto* fundo = new QHBoxLayout;
+    fundo->addStretch(1);
+    fundo->addWidget(botao(QStringLiteral("cmdConverterDBF_SQL"), QStringLiteral("Converter de DBF para SQL")));
+    v->addLayout(fundo);
+    return p;
+}
+
+QWidget* frmConversor::paginaPasso3()
+{
+    auto* p = new QWidget;
+    auto* h = new QHBoxLayout(p);
+
+    auto* esquerda = new QVBoxLayout;
+    esquerda->addWidget(rotulo(QStringLiteral("Label1(1)"), QStringLiteral("Tabelas a Converter"), true));
+    m_lvwTabelas = vistaLista(QStringLiteral("lvwTabelas"),
+                              {QStringLiteral("Tabelas"), QStringLiteral("Destino"), QStringLiteral("Origem")});
+    // Only the description is shown; the key and the source travel with the row.
+    m_lvwTabelas->setColumnHidden(1, true);
+    m_lvwTabelas->setColumnHidden(2, true);
+    m_lvwTabelas->header()->setStretchLastSection(false);
+    m_lvwTabelas->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_lvwTabelas->setMinimumWidth(380);
+    connect(m_lvwTabelas, &QTreeWidget::itemChanged, this, &frmConversor::lvwTabelas_ItemCheck);
+    esquerda->addWidget(m_lvwTabelas, 1);
+    m_chkDeleteTabDetino = caixaMarcar(QStringLiteral("chkDeleteTabDetino"),
+                                       QStringLiteral("Eliminar os registos existentes na tabela destino"), false);
+    esquerda->addWidget(m_chkDeleteTabDetino);
+    esquerda->addWidget(botao(QStringLiteral("cmdConverteTabela"), QStringLiteral("Converter Tabelas Seleccionadas")));
+    h->addLayout(esquerda, 2);
+
+    auto* direita = new QVBoxLayout;
+    direita->addWidget(rotulo(QStringLiteral("Label1(2)"), QStringLiteral("Conversão de Registos"), true));
+    m_lblStatus = new QLabel(QStringLiteral("..."));
+    m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    m_lblStatus->setTextFormat(Qt::PlainText);
+    m_lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_lblStatus->setFrameShape(QFrame::StyledPanel);
+    // A status may pile up product codes: the line keeps its size and shows
+    // what fits rather than pushing the rest of the page.
+    m_lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_lblStatus->setFixedHeight(m_lblStatus->fontMetrics().lineSpacing() * 5 + 8);
+    direita->addWidget(m_lblStatus);
+    direita->addWidget(rotulo(QStringLiteral("Label1(11)"), QStringLiteral("Relatório de Inconsistências"), true));
+    m_txtRelatorio = relatorioCourier(new CaixaRelatorio, QStringLiteral("txtRelatorio"));
+    m_txtRelatorio->setReadOnly(true);
+    m_txtRelatorio->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_relatorioTemporizador = new QTimer(this);
+    m_relatorioTemporizador->setSingleShot(true);
+    m_relatorioTemporizador->setInterval(0);
+    connect(m_relatorioTemporizador, &QTimer::timeout, this, [this] { despejaRelatorio(); });
+    direita->addWidget(m_txtRelatorio, 1);
+    h->addLayout(direita, 3);
+    return p;
+}
+
+QWidget* frmConversor::paginaPasso4()
+{
+    auto* p = new QWidget;
+    auto* v = new QVBoxLayout(p);
+    v->addWidget(rotulo(QStringLiteral("Label1(13)"), QStringLiteral("Reclassificação dos Tipos de Movimento"), true));
+
+    auto* tipos = vistaLista(QStringLiteral("lvwTiposMov"),
+                             {QStringLiteral("Codigo"), QStringLiteral("Descrição"), QStringLiteral("Módulo"),
+                              QStringLiteral("Af. IVA"), QStringLiteral("Af. Clientes"),
+                              QStringLiteral("Af. Fornecedores"), QStringLiteral("Af. Stocks"),
+                              QStringLiteral("Af. Bancos"), QStringLiteral("Af. Caixa"),
+                              QStringLiteral("Nº Mov. Terc."), QStringLiteral("Nº Mov. Prod.")});
+    for (int c = 2; c <= 8; ++c)
+        tipos->headerItem()->setTextAlignment(c, Qt::AlignCenter);
+    for (int c = 9; c <= 10; ++c)
+        tipos->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    ajustaColunas(tipos, 1);
+    v->addWidget(tipos, 1);
+
+    auto* tipo = rotulo(QStringLiteral("lblTipoMovimento"), QStringLiteral("..............."), true);
+    tipo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    v->addWidget(tipo);
+
+    auto* seletores = new QGridLayout;
+    const QList<std::pair<QString, SelOpta**>> colunas = {
+        {QStringLiteral("Afecta IVA"), &m_eselAfectaIva},       {QStringLiteral("Módulo"), &m_eselModulo},
+        {QStringLiteral("Af. Clientes"), &m_eselAfectaCli},     {QStringLiteral("Af. Fornecedores"), &m_eselAfectaFor},
+        {QStringLiteral("Af. Stocks"), &m_eselAfectaStk},       {QStringLiteral("Af. Bancos"), &m_eselAfectaBan},
+        {QStringLiteral("Af. Caixa"), &m_eselAfectaCaixa},
+    };
+    const QStringList nomes = {QStringLiteral("eselAfectaIva"), QStringLiteral("eselModulo"),
+                               QStringLiteral("eselAfectaCli"), QStringLiteral("eselAfectaFor"),
+                               QStringLiteral("eselAfectaStk"), QStringLiteral("eselAfectaBan"),
+                               QStringLiteral("eselAfectaCaixa")};
+    for (int i = 0; i < colunas.size(); ++i) {
+        seletores->addWidget(rotulo(QStringLiteral("Label3(%1)").arg(i), colunas.at(i).first), 0, i);
+        auto* s = new SelOpta;
+        s->setObjectName(nomes.at(i));
+        s->setMinimumWidth(110);
+        *colunas.at(i).second = s;
+        seletores->addWidget(s, 1, i);
+        seletores->setColumnStretch(i, 1);
+    }
+    v->addLayout(seletores);
+
+    auto* fundo = new QHBoxLayout;
+    fundo->addStretch(1);
+    fundo->addWidget(botao(QStringLiteral("cmdActTipoMov"), QStringLiteral("Actualizar Tipo Movimento")));
+    v->addLayout(fundo);
+    return p;
+}
+
+QWidget* frmConversor::paginaPasso5()
+{
+    auto* p = new QWidget;
+    auto* v = new QVBoxLayout(p);
+    v->addWidget(rotulo(QStringLiteral("Label1(6)"), QStringLiteral("Procedimentos a executar após toda a conversão"), true));
+    v->addSpacing(8);
+
+    const QString dicaRecodifica =
+        QStringLiteral("Nome da tabela relatório após execução desta opção \"ProdutosRecodificados\"");
+    struct Linha {
+        int rotulo;
+        QString texto, botao, legenda;
+        bool dica;
+    };
+    const QList<Linha> linhas = {
+        {12, QStringLiteral("Verificação de campos vazios"), QStringLiteral("cmdLimpaNulos"), QStringLiteral("1ª   Execução"), false},
+        {14, QStringLiteral("Recalcular Preços Médios de Custo (Actualizando os Respectivos Movimentos e Fichas de Produtos)"),
+         QStringLiteral("cmdCalcularPMC"), QStringLiteral("2ª   Execução"), false},
+        {10, QStringLiteral("Recalcular Preços de Custo nos Movimentos de Produtos (Actualizando os Respectivos Movimentos e Fichas de Produtos)"),
+         QStringLiteral("cmdCalculaPrecos"), QStringLiteral("3ª   Execução"), false},
+        {17, QStringLiteral("Reordenação de Guias de Remessa  (GR+)"), QStringLiteral("cmdAcertaGuiasRemessa"),
+         QStringLiteral("4ª   Execução"), false},
+        {19, QStringLiteral("Recodificar os códigos dos produtos que começam por 26/27/28/29 (serão zerados de acordo com o comp. do código)"),
+         QStringLiteral("cmdRecodificar26"), QStringLiteral("Recodificar 26/27/28/29"), true},
+        {21, QStringLiteral("Retirar os primeiros digitos do código do produto conforme a respectiva definição"),
+         QStringLiteral("cmdRetiraDigitosCodPro"), QStringLiteral("Retirar Dígitos"), true},
+    };
+    auto* g = new QGridLayout;
+    g->setVerticalSpacing(10);
+    int r = 0;
+    for (const Linha& l : linhas) {
+        g->addWidget(rotulo(QStringLiteral("Label1(%1)").arg(l.rotulo), l.texto + kSeta), r, 0);
+        auto* b = botao(l.botao, l.legenda);
+        if (l.dica)
+            b->setToolTip(dicaRecodifica);
+        g->addWidget(b, r, 1);
+        ++r;
+    }
+    g->setColumnStretch(0, 1);
+    v->addLayout(g);
+
+    auto* digitos = new QHBoxLayout;
+    auto* rotuloDigitos = rotulo(QStringLiteral("Label1(22)"), QStringLiteral("Digitos a retirar"));
+    rotuloDigitos->setWordWrap(false);
+    rotuloDigitos->setToolTip(QStringLiteral("Também serve de filtro para os produtos"));
+    digitos->addWidget(rotuloDigitos);
+    m_txtRetiraDigitosCodPro = caixaTexto(QStringLiteral("txtRetiraDigitosCodPro"), QStringLiteral("26"), 15);
+    m_txtRetiraDigitosCodPro->setFixedWidth(140);
+    m_txtRetiraDigitosCodPro->installEventFilter(this);
+    digitos->addWidget(m_txtRetiraDigitosCodPro);
+    digitos->addSpacing(16);
+    digitos->addWidget(caixaMarcar(QStringLiteral("chkRetiraDigitosCodPro_Zerar"),
+                                   QStringLiteral("Zerar o código resultante"), false));
+    digitos->addSpacing(16);
+    auto* rotuloZeros = rotulo(QStringLiteral("Label1(23)"), QStringLiteral("Número de zeros"));
+    rotuloZeros->setWordWrap(false);
+    digitos->addWidget(rotuloZeros);
+    auto* zeros = caixaTexto(QStringLiteral("txtRetiraDigitosCodPro_Zeros"), QStringLiteral("15"), 2);
+    zeros->setFixedWidth(50);
+    digitos->addWidget(zeros);
+    digitos->addStretch(1);
+    v->addLayout(digitos);
+
+    v->addSpacing(8);
+    auto* estadoFinal = rotulo(QStringLiteral("lblStatusFinal"), QStringLiteral("..."));
+    estadoFinal->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    v->addWidget(estadoFinal);
+    v->addStretch(1);
+    return p;
+}
+
+QWidget* frmConversor::paginaPasso6()
+{
+    auto* p = new QWidget;
+    auto* v = new QVBoxLayout(p);
+
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(rotulo(QStringLiteral("Label1(16)"), QStringLiteral("Verificação de Atribuições"), true), 1);
+    topo->addWidget(botao(QStringLiteral("cmdAcertarAtribCli"), QStringLiteral("Acertar")));
+    v->addLayout(topo);
+
+    const QStringList comuns = {QStringLiteral("Descrição"), QStringLiteral("Data"), QStringLiteral("Tipo"),
+                                QStringLiteral("Documento"), QStringLiteral("Número"), QStringLiteral("Total Doc."),
+                                QStringLiteral("Saldo Doc."), QStringLiteral("Atribuido")};
+    auto bloco = [&](const QString& rotuloNome, const QString& rotuloTexto, const QString& listaNome,
+                     QStringList colunas, const QString& ver, const QString& actualiza,
+                     const QString& actualizaTexto, const QString& todos) {
+        v->addWidget(rotulo(rotuloNome, rotuloTexto));
+        auto* lista = vistaLista(listaNome, colunas);
+        lista->setColumnHidden(0, true); // the staging row number travels with the row
+        ajustaColunas(lista, 2);
+        v->addWidget(lista, 1);
+        auto* botoes = new QHBoxLayout;
+        botoes->addWidget(botao(ver, QStringLiteral("Verificar")));
+        botoes->addWidget(botao(actualiza, actualizaTexto));
+        botoes->addWidget(caixaMarcar(todos, QStringLiteral("Todos"), false));
+        botoes->addStretch(1);
+        v->addLayout(botoes);
+    };
+    bloco(QStringLiteral("Label5"), QStringLiteral("Clientes"), QStringLiteral("lvwAtribClientes"),
+          QStringList{QStringLiteral("Nº Registo"), QStringLiteral("Cliente")} + comuns,
+          QStringLiteral("cmdVerAtribCli"), QStringLiteral("cmdActSaldoCli"),
+          QStringLiteral("&Z Actualizar Saldo Doc. quando Saldo=0 e Atribuido=0"),
+          QStringLiteral("chkAcertaAtribTodos_Cli"));
+    bloco(QStringLiteral("Label6"), QStringLiteral("Fornecedores"), QStringLiteral("lvwAtribFornece"),
+          QStringList{QStringLiteral("Nº Registo"), QStringLiteral("Fornecedor")} + comuns
+              + QStringList{QStringLiteral("Nº Fornecedor")},
+          QStringLiteral("cmdVerAtribFor"), QStringLiteral("cmdActSaldoFor"),
+          QStringLiteral("&X Actualizar Saldo Doc. quando Saldo=0 e Atribuido=0"),
+          QStringLiteral("chkAcertaAtribTodos_For"));
+    return p;
+}
+
+QWidget* frmConversor::paginaAtribuicoes(int indice, const QString& rotuloTerceiro,
+                                         const QString& caixaTerceiro, const QString& botaoNome,
+                                         const QString& rotuloRelatorio, const QString& relatorio)
+{
+    auto* p = new QWidget;
+    auto* v = new QVBoxLayout(p);
+    auto* topo = new QHBoxLayout;
+    auto* r = rotulo(QStringLiteral("Label7(%1)").arg(indice), rotuloTerceiro);
+    r->setWordWrap(false);
+    topo->addWidget(r);
+    auto* t = caixaTexto(caixaTerceiro, QString(), 10);
+    t->setFixedWidth(130);
+    topo->addWidget(t);
+    topo->addSpacing(16);
+    topo->addWidget(botao(botaoNome, QStringLiteral("Efectuar Atribuições por antiguidade")));
+    topo->addStretch(1);
+    v->addLayout(topo);
+    v->addWidget(rotulo(QStringLiteral("Label8(%1)").arg(indice), rotuloRelatorio));
+    v->addWidget(relatorioCourier(new QPlainTextEdit, relatorio), 1);
+    return p;
+}
+
+// ---- Start-up and closing -------------------------------------------------
+
+void frmConversor::arranca()
+{
+    move(0, 0);
+    m_tabPagina->setCurrentIndex(0);
+
+    m_lblVersao->setText(QStringLiteral("Ver: %1.%2.%3")
+                             .arg(CONVERSOR_VERSION_MAJOR)
+                             .arg(CONVERSOR_VERSION_MINOR)
+                             .arg(CONVERSOR_VERSION_PATCH));
+
+    {
+        // Rows go in unticked; filling them is no operator's tick.
+        const QSignalBlocker bloqueio(m_lvwTabelas);
+        m_lvwTabelas->clear();
+        for (const LinhaCatalogo& l : catalogoConversao())
+            m_lvwTabelas->addTopLevelItem(linhaMarcavel({l.texto, l.destino, l.origem}, false));
+    }
+
+    const QString afectaTerceiro = QStringLiteral(
+        "NA:Não Afecta;D+:D+ Débito (+);D-:D- Débito (-);C+:C+ Crédito (+);C-:C- Crédito (-);S+:S+ Simultâneo (+);S-:S- Simultâneo (-);");
+    m_eselModulo->defineLista(QStringLiteral(
+        "CL:Clientes;FO:Fornecedores;ST:Stocks;BA:Bancos;CA:Caixa;FC:F.Clientes;FF:F.Fornecedores;"));
+    m_eselAfectaIva->defineLista(QStringLiteral("0:Não;1:Sim;"));
+    m_eselAfectaCli->defineLista(afectaTerceiro);
+    m_eselAfectaFor->defineLista(afectaTerceiro);
+    m_eselAfectaStk->defineLista(QStringLiteral(
+        "NA:Não Afecta;E+:E+ Entrada (+);E-:E- Entrada (-);S+:S+ Saída (+);S-:S- Saída (-);"));
+    m_eselAfectaBan->defineLista(afectaTerceiro);
+    m_eselAfectaCaixa->defineLista(QStringLiteral(
+        "NA:Não Afecta;R+:R+ Recebimentos (+);R-:R- Recebimentos (-);P+:P+ Pagamentos (+);P-:P- Pagamentos (-);"));
+
+    QSettings definicoes(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::applicationName());
+    definicoes.beginGroup(kGrupoDefinicoes);
+    m_txtDestinoServidor->setText(definicoes.value(QStringLiteral("txtDestinoServidor"), QString()).toString());
+    m_txtDestinoLogin->setText(definicoes.value(QStringLiteral("txtDestinoLogin"), QStringLiteral("sa")).toString());
+    // A directory that differs from the empty box fires its change: the DBF
+    // files are listed at once.
+    m_txtCaminho->setText(definicoes.value(QStringLiteral("txtCaminho"), QString()).toString());
+}
+
+void frmConversor::closeEvent(QCloseEvent* evento)
+{
+    // The database name and the password are never remembered.
+    QSettings definicoes(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::applicationName());
+    definicoes.beginGroup(kGrupoDefinicoes);
+    definicoes.setValue(QStringLiteral("txtDestinoServidor"), m_txtDestinoServidor->text());
+    definicoes.setValue(QStringLiteral("txtDestinoLogin"), m_txtDestinoLogin->text());
+    definicoes.setValue(QStringLiteral("txtCaminho"), m_txtCaminho->text());
+    definicoes.endGroup();
+    definicoes.sync(); // a failed write is not the operator's concern at closing
+    evento->accept();
+}
+
+// ---- Small handlers -------------------------------------------------------
+
+void frmConversor::chkCassificaPro_Click(bool marcado)
+{
+    m_txtProdutoNaoEncontrado->setEnabled(marcado);
+    if (!marcado)
+        m_txtProdutoNaoEncontrado->setText(QString());
+}
+
+void frmConversor::lvwTabelas_ItemCheck(QTreeWidgetItem* linha, int coluna)
+{
+    // itemChanged also reports other changes of the row: only a change of its
+    // tick counts.
+    if (coluna != 0 || !linha)
+        return;
+    const int marca = int(linha->checkState(0));
+    if (linha->data(0, kMarcaAnterior).toInt() == marca)
+        return;
+    linha->setData(0, kMarcaAnterior, marca);
+    m_lvwTabelas->setCurrentItem(linha);
+}
+
+void frmConversor::txtRetiraDigitosCodPro_LostFocus()
+{
+    m_txtRetiraDigitosCodPro->setText(semBrancos(m_txtRetiraDigitosCodPro->text()));
+}
+
+bool frmConversor::eventFilter(QObject* objecto, QEvent* evento)
+{
+    if (objecto == m_txtRetiraDigitosCodPro && evento->type() == QEvent::FocusOut)
+        txtRetiraDigitosCodPro_LostFocus();
+    return QWidget::eventFilter(objecto, evento);
+}
+
+// ---- Commands -------------------------------------------------------------
+
+bool frmConversor::executaComando(const std::function<void()>& comando)
+{
+    if (m_executando) {
+        QApplication::beep();
+        return false;
+    }
+    m_executando = true;
+    bool terminou = false;
+    try {
+        comando();
+        terminou = true;
+    } catch (const ErroBD& e) {
+        ocupado(false);
+        mensagem(QStringLiteral("Erro ") + QString::number(e.numero()) + kCrLf + e.descricao(), Icone::Critico);
+    } catch (const std::exception& e) {
+        ocupado(false);
+        mensagem(QStringLiteral("Erro") + kCrLf + QString::fromUtf8(e.what()), Icone::Critico);
+    } catch (...) {
+        ocupado(false);
+        mensagem(QStringLiteral("Erro") + kCrLf + QStringLiteral("Erro desconhecido"), Icone::Critico);
+    }
+    m_executando = false;
+    return terminou;
+}
+
+// ---- What the module code reads -------------------------------------------
+
+QString frmConversor::servidor() const { return m_txtDestinoServidor->text(); }
+QString frmConversor::baseDados() const { return m_txtDestinoBD->text(); }
+QString frmConversor::login() const { return m_txtDestinoLogin->text(); }
+QString frmConversor::password() const { return m_txtDestinoPassword->text(); }
+QString frmConversor::caminhoDbf() const { return m_txtCaminho->text(); }
+QString frmConversor::produtoNaoEncontrado() const { return m_txtProdutoNaoEncontrado->text(); }
+
+int frmConversor::opcaoLocalizacao() const
+{
+    for (int i = 3; i > 0; --i)
+        if (m_optLoca[i]->isChecked())
+            return i;
+    return 0;
+}
+
+int frmConversor::eliminar() const
+{
+    return m_chkDeleteTabDetino->isChecked() ? 1 : 0;
+}
+
+int frmConversor::catalogoLinhas() const { return m_lvwTabelas->topLevelItemCount(); }
+QString frmConversor::catalogoTexto(int i) const { return m_lvwTabelas->topLevelItem(i)->text(0); }
+QString frmConversor::catalogoDestino(int i) const { return m_lvwTabelas->topLevelItem(i)->text(1); }
+
+bool frmConversor::catalogoMarcada(int i) const
+{
+    return m_lvwTabelas->topLevelItem(i)->checkState(0) == Qt::Checked;
+}
+
+void frmConversor::catalogoSeleciona(int i)
+{
+    QTreeWidgetItem* linha = m_lvwTabelas->topLevelItem(i);
+    m_lvwTabelas->setCurrentItem(linha);
+    m_lvwTabelas->scrollToItem(linha);
+}
+
+void frmConversor::ficheirosLimpa() { m_lvwFicheirosDBF->clear(); }
+
+void frmConversor::ficheirosAdiciona(const QString& nome, const QString& observacoes, bool marcado)
+{
+    m_lvwFicheirosDBF->addTopLevelItem(linhaMarcavel({nome, observacoes}, marcado));
+}
+
+int frmConversor::ficheirosLinhas() const { return m_lvwFicheirosDBF->topLevelItemCount(); }
+QString frmConversor::ficheiroNome(int i) const { return m_lvwFicheirosDBF->topLevelItem(i)->text(0); }
+
+bool frmConversor::ficheiroMarcado(int i) const
+{
+    return m_lvwFicheirosDBF->topLevelItem(i)->checkState(0) == Qt::Checked;
+}
+
+void frmConversor::ficheiroSeleciona(int i)
+{
+    QTreeWidgetItem* linha = m_lvwFicheirosDBF->topLevelItem(i);
+    m_lvwFicheirosDBF->setCurrentItem(linha);
+    m_lvwFicheirosDBF->scrollToItem(linha);
+}
+
+// ---- Outputs --------------------------------------------------------------
+
+void frmConversor::relatorioLinha(const QString& linha)
+{
+    // A run may write a hundred thousand lines: they wait here until the window
+    // next gets to process its events and then go in together, at the very
+    // start of the text, so the cost grows neither with the report's length nor
+    // with one layout pass per line.
+    m_relatorioPendente.append(linha);
+    if (!m_relatorioTemporizador->isActive())
+        m_relatorioTemporizador->start();
+}
+
+void frmConversor::despejaRelatorio() const
+{
+    if (m_relatorioPendente.isEmpty())
+        return;
+    QString bloco;
+    for (auto i = m_relatorioPendente.crbegin(); i != m_relatorioPendente.crend(); ++i) {
+        bloco += *i;
+        bloco += QLatin1Char('\n');
+    }
+    m_relatorioPendente.clear();
+    QTextCursor cursor(m_txtRelatorio->document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.insertText(bloco);
+}
+
+void frmConversor::relatorioLimpa()
+{
+    m_relatorioPendente.clear();
+    m_txtRelatorio->clear();
+}
+
+QString frmConversor::relatorioTexto() const
+{
+    despejaRelatorio();
+    // Each line is a block; the document always ends with the empty block after
+    // the oldest line, so every line comes out followed by CR LF.
+    QString texto = m_txtRelatorio->document()->toRawText();
+    texto.replace(QChar::ParagraphSeparator, kCrLf);
+    texto.replace(QChar::LineSeparator, kCrLf);
+    return texto;
+}
+
+void frmConversor::status(const QString& texto)
+{
+    m_lblStatus->setText(texto);
+}
+
+QString frmConversor::statusTexto() const
+{
+    return m_lblStatus->text();
+}
+
+void frmConversor::progressoMaximo(double maximo)
+{
+    m_progressoMaximo = maximo;
+    actualizaBarra();
+}
+
+void frmConversor::progressoValor(double valor)
+{
+    m_progressoValor = valor;
+    m_prgBarra->setValue(int(qBound(0.0, valor, double(m_prgBarra->maximum()))));
+}
+
+void frmConversor::actualizaBarra()
+{
+    // The bar counts whole rows; a maximum of 0 would turn it into a busy bar.
+    const int maximo = int(qBound(1.0, m_progressoMaximo, double(INT_MAX)));
+    m_prgBarra->setRange(0, maximo);
+    m_prgBarra->setValue(int(qBound(0.0, m_progressoValor, double(maximo))));
+}
+
+void frmConversor::progressoDica(const QString& dica)
+{
+    m_prgBarra->setToolTip(dica);
+}
+
+void frmConversor::progressoRedesenha()
+{
+    m_prgBarra->repaint();
+}
+
+void frmConversor::ocupado(bool sim)
+{
+    if (sim == m_ocupado)
+        return;
+    m_ocupado = sim;
+    if (sim)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void frmConversor::cede()
+{
+    // Called after every row: paying for a round of the event loop each time
+    // would cost more than the row itself.
+    if (m_ultimaCedencia.isValid() && m_ultimaCedencia.elapsed() < 20)
+        return;
+    despejaRelatorio();
+    QCoreApplication::processEvents();
+    m_ultimaCedencia.start();
+}
+
+// ---- Boxes ----------------------------------------------------------------
+
+Janela::Resposta frmConversor::mensagem(const QString& texto, Icone icone, Botoes botoes,
+                                        const QString& titulo)
+{
+    QMessageBox caixa(this);
+    caixa.setWindowTitle(titulo.isEmpty() ? kTituloPrograma : titulo);
+    caixa.setTextFormat(Qt::PlainText);
+    caixa.setText(paraEcra(texto));
+    switch (icone) {
+    case Icone::Nenhum: caixa.setIcon(QMessageBox::NoIcon); break;
+    case Icone::Critico: caixa.setIcon(QMessageBox::Critical); break;
+    case Icone::Pergunta: caixa.setIcon(QMessageBox::Question); break;
+    case Icone::Aviso: caixa.setIcon(QMessageBox::Warning); break;
+    case Icone::Informacao: caixa.setIcon(QMessageBox::Information); break;
+    }
+
+    QList<std::pair<QAbstractButton*, Resposta>> respostas;
+    auto junta = [&](const QString& legenda, QMessageBox::ButtonRole papel, Resposta r) {
+        respostas.append({caixa.addButton(legenda, papel), r});
+    };
+    Resposta fechada = Resposta::Ok; // the answer of a box closed without a button
+    switch (botoes) {
+    case Botoes::Ok:
+        junta(QStringLiteral("OK"), QMessageBox::AcceptRole, Resposta::Ok);
+        fechada = Resposta::Ok;
+        break;
+    case Botoes::OkCancelar:
+        junta(QStringLiteral("OK"), QMessageBox::AcceptRole, Resposta::Ok);
+        junta(QStringLiteral("Cancelar"), QMessageBox::RejectRole, Resposta::Cancelar);
+        fechada = Resposta::Cancelar;
+        break;
+    case Botoes::SimNao:
+        junta(QStringLiteral("Sim"), QMessageBox::YesRole, Resposta::Sim);
+        junta(QStringLiteral("Não"), QMessageBox::NoRole, Resposta::Nao);
+        fechada = Resposta::Nao;
+        break;
+    case Botoes::SimNaoCancelar:
+        junta(QStringLiteral("Sim"), QMessageBox::YesRole, Resposta::Sim);
+        junta(QStringLiteral("Não"), QMessageBox::NoRole, Resposta::Nao);
+        junta(QStringLiteral("Cancelar"), QMessageBox::RejectRole, Resposta::Cancelar);
+        fechada = Resposta::Cancelar;
+        break;
+    }
+    caixa.setDefaultButton(static_cast<QPushButton*>(respostas.first().first));
+
+    caixa.exec();
+    for (const auto& [b, r] : respostas)
+        if (caixa.clickedButton() == b)
+            return r;
+    return fechada;
+}
+
+std::optional<QString> frmConversor::pedeTexto(const QString& prompt, const QString& titulo,
+                                               const QString& proposta)
+{
+    QInputDialog caixa(this);
+    caixa.setInputMode(QInputDialog::TextInput);
+    caixa.setWindowTitle(titulo.isEmpty() ? kTituloPrograma : titulo);
+    caixa.setLabelText(paraEcra(prompt));
+    caixa.setTextValue(proposta);
+    caixa.setOkButtonText(QStringLiteral("OK"));
+    caixa.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (caixa.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return caixa.textValue();
+}
+
+} // namespace conv

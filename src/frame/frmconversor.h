@@ -1,0 +1,154 @@
+#pragma once
+#include "janela.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace conv {
+
+class SelOpta;
+
+// The wizard's one window. Every control carries its own name as objectName so
+// that the application finds the buttons it wires; the window itself holds no
+// step logic, only the controls, the start-up, the remembered settings and what
+// the module code reaches through Janela.
+class frmConversor : public QWidget, public Janela {
+    Q_OBJECT
+
+public:
+    explicit frmConversor(QWidget* parent = nullptr);
+    ~frmConversor() override;
+
+    // Start-up: position, first page, version, catalogue, option lists and the
+    // remembered settings, in that order. Kept out of the constructor so that the
+    // directory's change handler is connected before the remembered directory
+    // is put back (which must list it).
+    void arranca();
+
+    // Runs one command. A second command while one runs is refused (a nested
+    // run through the event loop would interleave two conversions on one
+    // database). An error that reaches here restores the pointer and is shown
+    // with its number and description; the window carries on. True when the
+    // command ran to its end.
+    bool executaComando(const std::function<void()>& comando);
+    bool executando() const { return m_executando; }
+
+    // The whole report, newest line first, each line followed by CR LF.
+    QString relatorioTexto() const;
+
+    // Janela
+    QString servidor() const override;
+    QString baseDados() const override;
+    QString login() const override;
+    QString password() const override;
+    QString caminhoDbf() const override;
+    QString produtoNaoEncontrado() const override;
+    int opcaoLocalizacao() const override;
+    int eliminar() const override;
+
+    int catalogoLinhas() const override;
+    QString catalogoTexto(int i) const override;
+    QString catalogoDestino(int i) const override;
+    bool catalogoMarcada(int i) const override;
+    void catalogoSeleciona(int i) override;
+
+    void ficheirosLimpa() override;
+    void ficheirosAdiciona(const QString& nome, const QString& observacoes, bool marcado) override;
+    int ficheirosLinhas() const override;
+    QString ficheiroNome(int i) const override;
+    bool ficheiroMarcado(int i) const override;
+    void ficheiroSeleciona(int i) override;
+
+    void relatorioLinha(const QString& linha) override;
+    void relatorioLimpa() override;
+    void status(const QString& texto) override;
+    QString statusTexto() const override;
+    void progressoMaximo(double maximo) override;
+    void progressoValor(double valor) override;
+    double progressoValorAtual() const override { return m_progressoValor; }
+    double progressoMaximoAtual() const override { return m_progressoMaximo; }
+    void progressoDica(const QString& dica) override;
+    void progressoRedesenha() override;
+    void ocupado(bool sim) override;
+    void cede() override;
+
+    Resposta mensagem(const QString& texto, Icone icone, Botoes botoes = Botoes::Ok,
+                      const QString& titulo = QString()) override;
+    std::optional<QString> pedeTexto(const QString& prompt, const QString& titulo,
+                                     const QString& proposta) override;
+
+signals:
+    void caminhoAlterado(const QString& caminho); // every change of txtCaminho's text
+    void paginaMudou(int pagina);
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objecto, QEvent* evento) override;
+
+private:
+    QWidget* paginaPasso1();
+    QWidget* paginaPasso2();
+    QWidget* paginaPasso3();
+    QWidget* paginaPasso4();
+    QWidget* paginaPasso5();
+    QWidget* paginaPasso6();
+    QWidget* paginaAtribuicoes(int indice, const QString& rotuloTerceiro, const QString& caixaTerceiro,
+                               const QString& botao, const QString& rotuloRelatorio,
+                               const QString& relatorio);
+
+    void chkCassificaPro_Click(bool marcado);
+    void lvwTabelas_ItemCheck(QTreeWidgetItem* linha, int coluna);
+    void txtRetiraDigitosCodPro_LostFocus();
+    void actualizaBarra();
+    void despejaRelatorio() const;
+
+    QTabWidget* m_tabPagina = nullptr;
+    QLabel* m_lblVersao = nullptr;
+    QLineEdit* m_txtDestinoServidor = nullptr;
+    QLineEdit* m_txtDestinoLogin = nullptr;
+    QLineEdit* m_txtDestinoPassword = nullptr;
+    QLineEdit* m_txtDestinoBD = nullptr;
+    QLineEdit* m_txtCaminho = nullptr;
+    QTreeWidget* m_lvwFicheirosDBF = nullptr;
+    QCheckBox* m_chkCassificaPro = nullptr;
+    QLineEdit* m_txtProdutoNaoEncontrado = nullptr;
+    QRadioButton* m_optLoca[4] = {};
+    QTreeWidget* m_lvwTabelas = nullptr;
+    QLabel* m_lblStatus = nullptr;
+    QPlainTextEdit* m_txtRelatorio = nullptr;
+    mutable QStringList m_relatorioPendente; // newest last, not yet in the box
+    QTimer* m_relatorioTemporizador = nullptr;
+    QCheckBox* m_chkDeleteTabDetino = nullptr;
+    QLineEdit* m_txtRetiraDigitosCodPro = nullptr;
+    SelOpta* m_eselModulo = nullptr;
+    SelOpta* m_eselAfectaIva = nullptr;
+    SelOpta* m_eselAfectaCli = nullptr;
+    SelOpta* m_eselAfectaFor = nullptr;
+    SelOpta* m_eselAfectaStk = nullptr;
+    SelOpta* m_eselAfectaBan = nullptr;
+    SelOpta* m_eselAfectaCaixa = nullptr;
+    QProgressBar* m_prgBarra = nullptr;
+    QListWidget* m_flsFicheiros = nullptr;
+
+    double m_progressoMaximo = 100;
+    double m_progressoValor = 0;
+    bool m_ocupado = false;
+    bool m_executando = false;
+    QElapsedTimer m_ultimaCedencia;
+};
+
+} // namespace conv
