@@ -3,13 +3,7 @@
 
 namespace conv::esquema {
 
-namespace {
-
-// One table as text: columns "Nome kind[=default]" separated by ";", where the
-// kind is id (identity key), tN (varchar of N), tl (long text), i (integer),
-// m (money) or dt (date-time); "!" before a list of columns separated by ","
-// makes a unique key and "~" a plain index.
-Tabela le(const QString& nome, const QString& descricao)
+Tabela descreve(const QString& nome, const QString& descricao)
 {
     Tabela t;
     t.nome = nome;
@@ -53,36 +47,7 @@ Tabela le(const QString& nome, const QString& descricao)
     return t;
 }
 
-QList<Tabela> constroi()
-{
-    QList<Tabela> l;
-    l << le(QStringLiteral("ParamGeral"),
-            QStringLiteral("NumRegisto id; ZerarFornece i; ZerarClientes i; ZerarProduto i; CasaDec i; "
-                           "NomeEmpresa t100; AnoCalculo t4"));
-    l << le(QStringLiteral("TabIva"),
-            QStringLiteral("NumRegisto id; Codigo t2; Descricao t50; Taxa m; Zona t1; Incluido i; "
-                           "CompraVenda t1; Utilizador t2; DataSys dt; CodIvaContabil t20; IvaServicos i; "
-                           "IvaPortes i; ConfPassa i; TaxaInerente i; Situacao t1; Saft_TipoImposto t10; "
-                           "Saft_TipoImpostoDescricao t50; Saft_TipoTaxa t10; Saft_TipoTaxaDescricao t50; "
-                           "!Codigo; ~CompraVenda,Taxa"));
-    l << le(QStringLiteral("TabTipoMov"),
-            QStringLiteral("NumRegisto id; Codigo t10; Descricao t60; UltNumero t8='00000000'; Modulo t2; "
-                           "AfectaStk t2='NA'; AfectaCli t2='NA'; AfectaFor t2='NA'; AfectaBan t2='NA'; "
-                           "AfectaCaixa t2='NA'; AfectaIva i; Devolucao i; Proforma i; GuiaTransp i; "
-                           "ImpDoc t2='00'; AbreCaixa i; Vias i=1; AfectaLOJAS t10; TipoTransit i; CodigoEDI t10; "
-                           "PermiteLancarStkZero i; EfectuaReconciliacao i; Situacao t1='B'; Observa t60; "
-                           "ConfPassa i; CopiaDocumentoOriginal i=1; ControloHash i; TipoMovClassifica t10; "
-                           "Utilizador t2='00'; DataSys dt; "
-                           "!Codigo; ~Observa"));
-    l << le(QStringLiteral("TabPostal"),
-            QStringLiteral("NumRegisto id; Codigo t10; Descricao t100; Rua t100; Utilizador t2='00'; DataSys dt; "
-                           "!Codigo"));
-    l << le(QStringLiteral("MovCaixa"),
-            QStringLiteral("NumRegisto id; Tipo t10; Numero t8; Ano t4; PagaComo t1; Data t10; Valor m; "
-                           "Integrou t1='N'; ConfPassa i; Utilizador t2='00'; DataSys dt; "
-                           "~Tipo,Numero,Ano,PagaComo"));
-    return l;
-}
+namespace {
 
 QString tipoSql(const Coluna& c, const Dialecto& d)
 {
@@ -112,7 +77,7 @@ QString tipoSql(const Coluna& c, const Dialecto& d)
 
 const QList<Tabela>& tabelasDestino()
 {
-    static const QList<Tabela> l = constroi();
+    static const QList<Tabela> l = tabelasGerais() + tabelasCodigos() + tabelasMestres();
     return l;
 }
 

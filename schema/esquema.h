@@ -26,6 +26,17 @@ struct Tabela {
     QList<QStringList> indices; // plain indexes
 };
 
+// One table from its text: columns "Nome kind[=default]" separated by ";",
+// where the kind is id (identity key), tN (varchar of N), tl (long text), i
+// (integer), m (money) or dt (date-time, Null by default); "!" before a list of
+// columns separated by "," makes a unique key and "~" a plain index.
+Tabela descreve(const QString& nome, const QString& descricao);
+
+// The tables by area; tabelasDestino() joins them.
+QList<Tabela> tabelasGerais();
+QList<Tabela> tabelasCodigos();
+QList<Tabela> tabelasMestres();
+
 // The target tables, in creation order.
 const QList<Tabela>& tabelasDestino();
 const Tabela* tabela(const QString& nome);

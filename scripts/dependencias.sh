@@ -9,6 +9,7 @@ PACOTES=(
   libsqlite3-dev sqlite3
   unixodbc-dev tdsodbc
   python3-dbf
+  clang libclang-rt-14-dev
   fonts-dejavu-core
 )
 

@@ -14,10 +14,27 @@ bool Dialecto::identificadorValido(const QString& nome)
     return true;
 }
 
+bool Dialecto::nomeBaseDadosValido(const QString& nome)
+{
+    if (nome.isEmpty() || nome.size() > 123)
+        return false;
+    for (QChar c : nome) {
+        if (!(c == u'_' || c == u'-' || (c.unicode() < 128 && c.isLetterOrNumber())))
+            return false;
+    }
+    return true;
+}
+
+static void exigeNomeBaseDados(const QString& nome)
+{
+    if (!Dialecto::nomeBaseDadosValido(nome))
+        throw ErroBD(-1, QStringLiteral("Nome inválido para a base de dados: \"%1\"").arg(nome));
+}
+
 static void exigeValido(const QString& nome)
 {
     if (!Dialecto::identificadorValido(nome))
-        throw ErroBD(-1, QStringLiteral("Nome inválido para a base de dados: \"%1\"").arg(nome));
+        throw ErroBD(-1, QStringLiteral("Nome inválido: \"%1\"").arg(nome));
 }
 
 QString Dialecto::insere(const QString& tabela, const QStringList& colunas) const
@@ -65,8 +82,17 @@ public:
     {
         return insere(tabela, colunas) + QStringLiteral(" RETURNING ") + cita(identidade);
     }
-    QString criaBaseDados(const QString& nome) const override { return cita(nome); }
-    QString apagaBaseDados(const QString& nome) const override { return cita(nome); }
+    QString adicionaColuna(const QString& tabela, const QString& coluna, const QString& definicao) const override
+    {
+        return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(cita(tabela), cita(coluna), definicao);
+    }
+    // The embedded engine creates and removes files instead; these only check the name.
+    QString criaBaseDados(const QString& nome) const override
+    {
+        exigeNomeBaseDados(nome);
+        return u'"' + nome + u'"';
+    }
+    QString apagaBaseDados(const QString& nome) const override { return criaBaseDados(nome); }
 };
 
 class DialectoTsql final : public Dialecto {
@@ -105,13 +131,19 @@ public:
         return QStringLiteral("INSERT INTO %1 (%2) OUTPUT INSERTED.%3 VALUES (%4)")
             .arg(cita(tabela), cols.join(u','), cita(identidade), marcas.join(u','));
     }
+    QString adicionaColuna(const QString& tabela, const QString& coluna, const QString& definicao) const override
+    {
+        return QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(cita(tabela), cita(coluna), definicao);
+    }
     QString criaBaseDados(const QString& nome) const override
     {
-        return QStringLiteral("CREATE DATABASE ") + cita(nome);
+        exigeNomeBaseDados(nome);
+        return QStringLiteral("CREATE DATABASE [") + nome + u']';
     }
     QString apagaBaseDados(const QString& nome) const override
     {
-        return QStringLiteral("DROP DATABASE ") + cita(nome);
+        exigeNomeBaseDados(nome);
+        return QStringLiteral("DROP DATABASE [") + nome + u']';
     }
 };
 

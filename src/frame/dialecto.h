@@ -14,6 +14,9 @@ public:
     // Identifiers that come from data (DBF field names, table names) are
     // validated first: letters, digits and underscore, not starting with a digit.
     static bool identificadorValido(const QString& nome);
+    // Database names: letters, digits, "_" and "-", which both engines take
+    // quoted (and the embedded engine as a file name) without surprises.
+    static bool nomeBaseDadosValido(const QString& nome);
     // Quoted identifier; throws ErroBD when the name is not valid.
     virtual QString cita(const QString& nome) const = 0;
 
@@ -24,6 +27,8 @@ public:
     virtual QString tipoDataHora() const = 0;
     // Column definition of an identity primary key named `coluna`.
     virtual QString colunaIdentidade(const QString& coluna, const QString& nomeRestricao) const = 0;
+    // ALTER TABLE that adds one column (`definicao`: type and nullability).
+    virtual QString adicionaColuna(const QString& tabela, const QString& coluna, const QString& definicao) const = 0;
     virtual QString agora() const = 0;                      // the server's clock
     virtual QString semBloqueio() const = 0;                // lock hint after a table name
     // "SELECT <resto>" limited to the first n rows.

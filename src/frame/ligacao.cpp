@@ -135,12 +135,13 @@ void Ligacao::abre(const QString& servidor, const QString& baseDados, const QStr
         QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nome);
         if (m_master) {
             if (!QFileInfo(m_pastaSqlite).isDir()) {
+                d = QSqlDatabase();
                 QSqlDatabase::removeDatabase(m_nome);
                 throw ErroBD(-1, QStringLiteral("A pasta \"%1\" não existe.").arg(m_pastaSqlite));
             }
             d.setDatabaseName(QStringLiteral(":memory:"));
         } else {
-            if (!Dialecto::identificadorValido(baseDados)) {
+            if (!Dialecto::nomeBaseDadosValido(baseDados)) {
                 d = QSqlDatabase();
                 QSqlDatabase::removeDatabase(m_nome);
                 throw ErroBD(-1, QStringLiteral("Cannot open database \"%1\"").arg(baseDados));
@@ -230,7 +231,7 @@ void Ligacao::criaBaseDados(const QString& nome)
         executa(dialecto().criaBaseDados(nome));
         return;
     }
-    dialecto().cita(nome); // refuses a name that cannot be a file of the folder
+    dialecto().criaBaseDados(nome); // refuses a name that cannot be a file of the folder
     const QString ficheiro = caminhoSqlite(m_pastaSqlite, nome);
     if (QFileInfo::exists(ficheiro))
         throw ErroBD(1801, QStringLiteral("Database '%1' already exists.").arg(nome));
@@ -251,7 +252,7 @@ void Ligacao::apagaBaseDados(const QString& nome)
         executa(dialecto().apagaBaseDados(nome));
         return;
     }
-    dialecto().cita(nome);
+    dialecto().apagaBaseDados(nome);
     const QString ficheiro = caminhoSqlite(m_pastaSqlite, nome);
     if (!QFileInfo::exists(ficheiro))
         throw ErroBD(3701, QStringLiteral("Cannot drop the database '%1', because it does not exist.").arg(nome));

@@ -1,0 +1,11 @@
+#include "definicoes.h"
+
+namespace conv {
+
+DefinicoesExecucao& definicoesExecucao()
+{
+    static DefinicoesExecucao d;
+    return d;
+}
+
+} // namespace conv

@@ -1,0 +1,105 @@
+#include "passo3.h"
+#include "definicoes.h"
+#include "tabelabase.h"
+#include "tesouraria.h"
+#include "frame/erros.h"
+#include "frame/main.h"
+
+namespace conv {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool leDefinicoes(Janela& janela)
+{
+    Ligacao lig;
+    if (!AbreLigacao(janela, lig, janela.servidor(), janela.baseDados(), janela.login(), janela.password(), 10, 10,
+                     false))
+        return false;
+    DefinicoesExecucao& d = definicoesExecucao();
+    auto le = [&](const char* coluna) {
+        const QString c = QString::fromLatin1(coluna);
+        // A Null reads as 0.
+        return DevolveValorSQL(lig, QStringLiteral("SELECT %1 FROM ParamGeral").arg(c), c, true).toInt();
+    };
+    d.TamCodFor = 0;
+    if (le("ZerarFornece") == 1)
+        d.TamCodFor = 10;
+    d.TamCodCli = 0;
+    if (le("ZerarClientes") == 1)
+        d.TamCodCli = 10;
+    d.TamCodPro = 0;
+    if (le("ZerarProduto") == 1)
+        d.TamCodPro = 15;
+    d.NumCasasDec = le("CasaDec");
+    if (d.NumCasasDec == 0)
+        d.NumCasasDec = 2;
+    return true;
+}
+
+void executa(Janela& janela, const ConversoresPasso3& conversores)
+{
+    if (janela.catalogoLinhas() == 0)
+        return;
+    if (janela.servidor().trimmed().isEmpty()) {
+        janela.mensagem(QStringLiteral("Não definiu os Dados de SQL"), Janela::Icone::Critico);
+        return;
+    }
+    if (!leDefinicoes(janela))
+        return;
+    if (janela.mensagem(QStringLiteral("Confirma a Importação ?"), Janela::Icone::Nenhum, Janela::Botoes::SimNao)
+        != Janela::Resposta::Sim)
+        return;
+    janela.relatorioLimpa();
+    janela.cede();
+
+    for (int i = 0; i < janela.catalogoLinhas(); ++i) {
+        janela.catalogoSeleciona(i);
+        janela.cede();
+        // Ticks and the delete box are read when the loop reaches the row: the
+        // operator may change them while earlier rows convert.
+        if (!janela.catalogoMarcada(i))
+            continue;
+        const QString texto = janela.catalogoTexto(i);
+        QString destino = janela.catalogoDestino(i);
+        int eliminar = janela.eliminar();
+        if (texto.left(10).toUpper() == QStringLiteral("MOVIMENTOS")) {
+            conversores.movimentos(janela, destino, eliminar);
+        } else if (texto.left(6).toUpper() == QStringLiteral("SALDOS")) {
+            conversores.saldos(janela, destino, eliminar);
+        } else {
+            ConverteTabelaBase(janela, destino, eliminar);
+            eliminar = janela.eliminar();
+            ConverteTesouraria(janela, destino, eliminar);
+        }
+    }
+    janela.mensagem(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."), Janela::Icone::Informacao);
+}
+
+} // namespace
+
+ConversoresPasso3 conversoresPorConstruir()
+{
+    auto pendente = [](Janela& janela, QString& destino, int&) {
+        destino = destino.toUpper();
+        EscreveRelatorio(janela, QStringLiteral("Conversão ainda não disponível nesta versão -> ") + destino);
+    };
+    return {pendente, pendente};
+}
+
+void cmdConverteTabela_Click(Janela& janela, const ConversoresPasso3& conversores)
+{
+    // An error ends the run where it happened; the window shows it and stays.
+    try {
+        executa(janela, conversores);
+    } catch (const ErroBD& e) {
+        janela.ocupado(false);
+        janela.mensagem(QString::number(e.numero()) + kCrLf + e.descricao(), Janela::Icone::Critico);
+    } catch (const std::exception& e) {
+        janela.ocupado(false);
+        janela.mensagem(QStringLiteral("-1") + kCrLf + QString::fromLocal8Bit(e.what()), Janela::Icone::Critico);
+    }
+}
+
+} // namespace conv

@@ -1,0 +1,7 @@
+#include "seccoes.h"
+
+namespace conv {
+
+void ConverteProdutos(Seccao&) {}
+
+} // namespace conv

@@ -1,0 +1,10 @@
+#include "tesouraria.h"
+
+namespace conv {
+
+void ConverteTesouraria(Janela&, QString& destino, int&)
+{
+    destino = destino.trimmed().toUpper();
+}
+
+} // namespace conv

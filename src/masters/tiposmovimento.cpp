@@ -1,0 +1,7 @@
+#include "seccoes.h"
+
+namespace conv {
+
+void ConverteTiposMovimento(Seccao&) {}
+
+} // namespace conv

@@ -1,0 +1,7 @@
+#include "seccoes.h"
+
+namespace conv {
+
+void ConverteUnidades(Seccao&) {}
+
+} // namespace conv

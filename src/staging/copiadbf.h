@@ -1,0 +1,28 @@
+#pragma once
+#include "frame/janela.h"
+#include <QList>
+#include <QString>
+
+namespace conv {
+
+// Values that a copy met and could not carry as they were: a date field that
+// was neither blank nor a valid date is copied as the empty text and counted.
+struct ResumoCopia {
+    struct DatasInvalidas {
+        QString tabela;
+        QString campo;
+        qint64 quantas = 0;
+    };
+    QList<DatasInvalidas> datasInvalidas;
+    void contaDataInvalida(const QString& tabela, const QString& campo);
+};
+
+// Copies one DBF file of the window's DBF directory into a new table of the
+// staging database ("VQ_" + the target database name), named as the file in
+// upper case without ".DBF": NumRegisto, CONVERTIDO ("N" on every row) and one
+// column per character, logical, date and numeric field; other kinds (memo,
+// ...) get no column. `nome` is upper-cased and loses its ".DBF" in the
+// caller's variable. "TEXT.DBF" is passed over. Errors rise.
+void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo = nullptr);
+
+} // namespace conv

@@ -1,0 +1,205 @@
+#include "passo2.h"
+#include "copiadbf.h"
+#include "frame/erros.h"
+#include "frame/main.h"
+#include "frame/tipomov.h"
+
+namespace conv {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+struct SementeIva {
+    const char* codigo;
+    const char* descricao;
+    int taxa;
+    const char* zona;
+    const char* compraVenda;
+};
+
+// A 20% sales row was once meant to go with these under code '23', which the
+// 19% sales row holds, so it never reached a database; it is left out.
+const SementeIva kSementesIva[] = {
+    {"13", "Iva 13% Compras (A)", 13, "A", "C"}, {"15", "Iva 15% Compras (A)", 15, "A", "C"},
+    {"17", "Iva 17% Compras (C)", 17, "C", "C"}, {"19", "Iva 19% Compras (C)", 19, "C", "C"},
+    {"21", "Iva 21% Compras (C)", 21, "C", "C"}, {"18", "Iva 12% Compras (A)", 12, "A", "C"},
+    {"14", "Iva 13% Vendas (A)", 13, "A", "V"},  {"16", "Iva 15% Vendas (A)", 15, "A", "V"},
+    {"20", "Iva 12% Vendas (A)", 12, "A", "V"},  {"22", "Iva 17% Vendas (A)", 17, "C", "V"},
+    {"23", "Iva 19% Vendas (A)", 19, "C", "V"},  {"24", "Iva 21% Vendas (A)", 21, "C", "V"},
+};
+
+struct SementeTipo {
+    const char* codigo;
+    const char* descricao;
+    const char* modulo;
+    const char* afectaStk;
+};
+
+const SementeTipo kSementesTipo[] = {
+    {"SOB", "Saida para Obras", "ST", "S+"},
+    {"DOB", "Devolução de Obras", "ST", "S-"},
+    {"TFC", "Talão / Factura (9012)", "ST", "S+"},
+    {"DTF", "Dev. Talão / Factura (9013)", "ST", "S-"},
+    {"GR+", "Guia de Remessa(9005)", "FC", "S+"},
+    {"GR-", "Dev. Guia de Remessa (9009)", "ST", "S-"},
+    {"AE+", "Acerto de Inconsistencia (E+)", "ST", "E+"},
+    {"AE-", "Acerto de Inconsistencia (E-)", "ST", "E-"},
+    {"AS+", "Acerto de Inconsistencia (S+)", "ST", "S+"},
+    {"AS-", "Acerto de Inconsistencia (S-)", "ST", "S-"},
+};
+
+void semeiaDestino(Ligacao& destino)
+{
+    const Dialecto& d = destino.dialecto();
+    const QString contaIva = QStringLiteral("SELECT COUNT(*) AS MConta FROM TabIva WHERE Codigo=?");
+    const QString insereIva =
+        QStringLiteral("INSERT INTO TabIva (Codigo,Descricao,Taxa,Zona,Incluido,CompraVenda,Utilizador,DataSys,"
+                       "CodIvaContabil,IvaServicos,IvaPortes,ConfPassa,TaxaInerente,Situacao,Saft_TipoImposto,"
+                       "Saft_TipoImpostoDescricao,Saft_TipoTaxa,Saft_TipoTaxaDescricao) "
+                       "VALUES (?,?,?,?,0,?,'00',%1,'',0,0,0,0,'B','','','','')")
+            .arg(d.agora());
+    for (const SementeIva& s : kSementesIva) {
+        const QString codigo = QString::fromUtf8(s.codigo);
+        if (DevolveValorSQL(destino, contaIva, QStringLiteral("MConta"), true, {codigo}).toLongLong() == 0)
+            destino.executa(insereIva, {codigo, QString::fromUtf8(s.descricao), s.taxa, QString::fromUtf8(s.zona),
+                                        QString::fromUtf8(s.compraVenda)});
+    }
+    const QString na = QStringLiteral("NA");
+    for (const SementeTipo& t : kSementesTipo)
+        CriaTipoMov(destino, QStringLiteral(""), QString::fromUtf8(t.codigo), QString::fromUtf8(t.descricao),
+                    QString::fromUtf8(t.modulo), QString::fromUtf8(t.afectaStk), na, na, na, na, 0, 6);
+    const QString contaGrupo = QStringLiteral("SELECT COUNT(*) AS MConta FROM TabGrupoFor WHERE Codigo=?");
+    const QString insereGrupo =
+        QStringLiteral("INSERT INTO TabGrupoFor (Codigo,Descricao,Utilizador,DataSys,ConfPassa) VALUES (?,?,'00',%1,6)")
+            .arg(d.agora());
+    const std::pair<QString, QString> grupos[] = {{QStringLiteral("001"), QStringLiteral("Fornecedores")},
+                                                  {QStringLiteral("002"), QStringLiteral("Outros Credores")}};
+    for (const auto& [codigo, descricao] : grupos) {
+        if (DevolveValorSQL(destino, contaGrupo, QStringLiteral("MConta"), true, {codigo}).toLongLong() == 0)
+            destino.executa(insereGrupo, {codigo, descricao});
+    }
+}
+
+void preparaPassagem(Ligacao& passagem)
+{
+    const Dialecto& d = passagem.dialecto();
+    const QString equivalencia = d.tipoTexto(3) + QStringLiteral(" NULL");
+    passagem.executa(d.adicionaColuna(QStringLiteral("VqTb10"), QStringLiteral("Equivalencia"), equivalencia));
+    passagem.executa(d.adicionaColuna(QStringLiteral("VqTb11"), QStringLiteral("Equivalencia"), equivalencia));
+    passagem.executa(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4 ASC,%5 ASC,%6 ASC,%7 ASC,%8 ASC)")
+                         .arg(d.sqlite() ? QString() : QStringLiteral("NONCLUSTERED "),
+                              d.cita(QStringLiteral("Clie_Convertido_Num3_Num2_Num1")), d.cita(QStringLiteral("VQPR03")),
+                              d.cita(QStringLiteral("CLIE")), d.cita(QStringLiteral("CONVERTIDO")),
+                              d.cita(QStringLiteral("NUM3")), d.cita(QStringLiteral("NUM2")),
+                              d.cita(QStringLiteral("NUM1"))));
+}
+
+QString resumoFinal(const ResumoCopia& resumo, bool semSementes, bool semPreparacao)
+{
+    QString t = QStringLiteral("Fim de Conversão de DBF para SQL");
+    if (semSementes)
+        t += kCrLf + kCrLf
+            + QStringLiteral("A base de dados destino não abriu: as taxas de IVA, os tipos de movimento e os grupos "
+                             "de fornecedores iniciais não foram criados.");
+    if (semPreparacao)
+        t += kCrLf + kCrLf
+            + QStringLiteral("A base de dados de passagem não abriu: as colunas Equivalencia de VqTb10 e VqTb11 e o "
+                             "índice de VqPr03 não foram criados.");
+    if (!resumo.datasInvalidas.isEmpty()) {
+        t += kCrLf + kCrLf + QStringLiteral("Datas inválidas, copiadas em branco:");
+        for (const ResumoCopia::DatasInvalidas& d : resumo.datasInvalidas)
+            t += kCrLf + QStringLiteral("%1.%2: %3").arg(d.tabela, d.campo).arg(d.quantas);
+    }
+    return t;
+}
+
+void executa(Janela& janela)
+{
+    if (janela.servidor().trimmed().isEmpty()) {
+        janela.mensagem(QStringLiteral("Não definiu os Dados de SQL"), Janela::Icone::Critico);
+        return;
+    }
+    const QString base = janela.baseDados();
+    const QString passagemNome = QStringLiteral("VQ_") + base;
+    // The name goes into CREATE and DROP DATABASE: only a name that can stand
+    // there quoted is taken.
+    if (!Dialecto::nomeBaseDadosValido(base)) {
+        janela.mensagem(QStringLiteral("O nome da base de dados \"%1\" não é válido: use apenas letras sem acento, "
+                                       "dígitos, \"_\" e \"-\".")
+                            .arg(base),
+                        Janela::Icone::Critico);
+        return;
+    }
+
+    {
+        Ligacao master;
+        if (!AbreLigacao(janela, master, janela.servidor(), QStringLiteral("MASTER"), janela.login(),
+                         janela.password(), 120, 60, false))
+            return;
+        Ligacao sonda;
+        if (AbreLigacao(janela, sonda, janela.servidor(), passagemNome, janela.login(), janela.password(), 120, 10,
+                        true)) {
+            if (!sonda.sqlite())
+                sonda.executa(QStringLiteral("USE master"));
+            sonda.fecha();
+            master.apagaBaseDados(passagemNome);
+            master.criaBaseDados(passagemNome);
+        } else {
+            master.criaBaseDados(passagemNome);
+        }
+    }
+
+    janela.mensagem(QStringLiteral("DEVE EFECTUAR OS PACK E MODI STRU NAS TABELAS DBF."), Janela::Icone::Informacao);
+    if (janela.mensagem(QStringLiteral("Continuar a conversão?"), Janela::Icone::Pergunta, Janela::Botoes::SimNao)
+        != Janela::Resposta::Sim)
+        return;
+
+    bool semSementes = true;
+    {
+        Ligacao destino;
+        if (AbreLigacao(janela, destino, janela.servidor(), base, janela.login(), janela.password(), 120, 60, true)) {
+            semeiaDestino(destino);
+            semSementes = false;
+        }
+    }
+
+    ResumoCopia resumo;
+    for (int i = 0; i < janela.ficheirosLinhas(); ++i) {
+        janela.ficheiroSeleciona(i);
+        janela.cede();
+        if (janela.ficheiroMarcado(i)) {
+            QString nome = janela.ficheiroNome(i);
+            ConverteFicheiroDBF(janela, nome, &resumo);
+        }
+    }
+
+    bool semPreparacao = true;
+    {
+        Ligacao passagem;
+        if (AbreLigacao(janela, passagem, janela.servidor(), passagemNome, janela.login(), janela.password(), 120, 60,
+                        true)) {
+            preparaPassagem(passagem);
+            semPreparacao = false;
+        }
+    }
+
+    janela.mensagem(resumoFinal(resumo, semSementes, semPreparacao), Janela::Icone::Informacao);
+}
+
+} // namespace
+
+void cmdConverterDBF_SQL_Click(Janela& janela)
+{
+    try {
+        executa(janela);
+    } catch (const ErroBD& e) {
+        janela.ocupado(false);
+        janela.mensagem(QString::number(e.numero()) + kCrLf + e.descricao(), Janela::Icone::Critico);
+    } catch (const std::exception& e) {
+        janela.ocupado(false);
+        janela.mensagem(QStringLiteral("-1") + kCrLf + QString::fromLocal8Bit(e.what()), Janela::Icone::Critico);
+    }
+}
+
+} // namespace conv
