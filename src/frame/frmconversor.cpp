@@ -850,7 +850,9 @@ void frmConversor::progressoDica(const QString& dica)
 
 void frmConversor::progressoRedesenha()
 {
-    m_prgBarra->repaint();
+    // Painted at the next yield: a synchronous paint per row would cost more
+    // than the row, and the screen shows no more than one frame per yield.
+    m_prgBarra->update();
 }
 
 void frmConversor::ocupado(bool sim)
