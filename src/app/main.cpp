@@ -1,27 +1,8 @@
-#include "frame/frmconversor.h"
-#include "masters/passo3.h"
-#include "staging/ficheirosdbf.h"
-#include "staging/passo2.h"
+#include "ligacoes.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QPushButton>
 #include <QTranslator>
-
-using namespace conv;
-
-namespace {
-
-// Each page's buttons run their step through the window, which refuses a
-// second command while one runs and shows an error that ends one.
-void liga(frmConversor& janela, const char* botao, std::function<void()> comando)
-{
-    auto* b = janela.findChild<QPushButton*>(QString::fromLatin1(botao));
-    Q_ASSERT(b);
-    QObject::connect(b, &QPushButton::clicked, &janela, [&janela, comando] { janela.executaComando(comando); });
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -35,13 +16,8 @@ int main(int argc, char* argv[])
         || traducao.load(QStringLiteral("qtbase_pt_BR"), pasta))
         app.installTranslator(&traducao);
 
-    frmConversor janela;
-    // Connected before start-up, so that the remembered directory is listed.
-    QObject::connect(&janela, &frmConversor::caminhoAlterado, &janela, [&janela] { txtCaminho_Change(janela); });
-    liga(janela, "cmdConverterDBF_SQL", [&janela] { cmdConverterDBF_SQL_Click(janela); });
-    const ConversoresPasso3 conversores = conversoresPorConstruir();
-    liga(janela, "cmdConverteTabela", [&janela, conversores] { cmdConverteTabela_Click(janela, conversores); });
-
+    conv::frmConversor janela;
+    conv::ligaJanela(janela);
     janela.arranca();
     janela.show();
     return app.exec();

@@ -1,0 +1,31 @@
+#include "ligacoes.h"
+#include "masters/passo3.h"
+#include "staging/ficheirosdbf.h"
+#include "staging/passo2.h"
+
+#include <QPushButton>
+
+namespace conv {
+
+namespace {
+
+// A button runs its step through the window, which refuses a second command
+// while one runs and shows an error that ends one.
+void liga(frmConversor& janela, const char* botao, std::function<void()> comando)
+{
+    auto* b = janela.findChild<QPushButton*>(QString::fromLatin1(botao));
+    Q_ASSERT(b);
+    QObject::connect(b, &QPushButton::clicked, &janela, [&janela, comando] { janela.executaComando(comando); });
+}
+
+} // namespace
+
+void ligaJanela(frmConversor& janela)
+{
+    QObject::connect(&janela, &frmConversor::caminhoAlterado, &janela, [&janela] { txtCaminho_Change(janela); });
+    liga(janela, "cmdConverterDBF_SQL", [&janela] { cmdConverterDBF_SQL_Click(janela); });
+    const ConversoresPasso3 conversores = conversoresPorConstruir();
+    liga(janela, "cmdConverteTabela", [&janela, conversores] { cmdConverteTabela_Click(janela, conversores); });
+}
+
+} // namespace conv

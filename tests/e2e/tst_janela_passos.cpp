@@ -1,0 +1,88 @@
+// The real window, wired as the program wires it, driven through its own
+// controls; message boxes are answered as an operator would.
+#include "basedados.h"
+#include "app/ligacoes.h"
+#include "frame/ligacao.h"
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace conv;
+
+class TstJanelaPassos : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void passos2e3();
+
+private:
+    // Answers every message box: "Sim" where there is one, else "OK".
+    void respondeCaixas();
+    QTemporaryDir m_definicoes;
+    QStringList m_caixas;
+    QTimer m_operador;
+};
+
+void TstJanelaPassos::initTestCase()
+{
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_definicoes.path());
+    connect(&m_operador, &QTimer::timeout, this, &TstJanelaPassos::respondeCaixas);
+    m_operador.start(10);
+}
+
+void TstJanelaPassos::respondeCaixas()
+{
+    auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!caixa || !caixa->isVisible())
+        return;
+    m_caixas << caixa->text();
+    QAbstractButton* escolha = nullptr;
+    for (QAbstractButton* b : caixa->buttons()) {
+        if (b->text() == QStringLiteral("Sim") || (!escolha && b->text() == QStringLiteral("OK")))
+            escolha = b;
+    }
+    QVERIFY(escolha);
+    escolha->click();
+}
+
+void TstJanelaPassos::passos2e3()
+{
+    teste::ServidorTeste s;
+    frmConversor janela;
+    ligaJanela(janela);
+    janela.arranca();
+    janela.show();
+    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoServidor"))->setText(s.servidor());
+    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoBD"))->setText(s.baseDestino());
+    janela.findChild<QLineEdit*>(QStringLiteral("txtCaminho"))->setText(QDir::cleanPath(QStringLiteral(FIXTURES_DIR "/../../staging/fixtures/passo2")));
+    QCOMPARE(janela.ficheirosLinhas(), 7);
+
+    janela.findChild<QPushButton*>(QStringLiteral("cmdConverterDBF_SQL"))->click();
+    QCOMPARE(m_caixas.size(), 3);
+    QCOMPARE(m_caixas.at(1), QStringLiteral("Continuar a conversão?"));
+    QVERIFY2(m_caixas.at(2).startsWith(QStringLiteral("Fim de Conversão de DBF para SQL")), qPrintable(m_caixas.at(2)));
+    {
+        Ligacao passagem;
+        passagem.abre(s.servidor(), QStringLiteral("VQ_Destino"), QStringLiteral("sa"), QString());
+        QCOMPARE(passagem.valor(QStringLiteral("SELECT COUNT(*) FROM VqCl03")).toInt(), 2500);
+    }
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+    // Step 3 on a row whose converter is not built yet: one report line.
+    auto* tabelas = janela.findChild<QTreeWidget*>(QStringLiteral("lvwTabelas"));
+    tabelas->topLevelItem(15)->setCheckState(0, Qt::Checked);
+    janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"))->click();
+    QCOMPARE(m_caixas.size(), 5);
+    QCOMPARE(m_caixas.at(3), QStringLiteral("Confirma a Importação ?"));
+    QCOMPARE(m_caixas.at(4), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    QVERIFY2(janela.relatorioTexto().contains(QStringLiteral("MOVCLIENTE")), qPrintable(janela.relatorioTexto()));
+    QCOMPARE(tabelas->currentItem(), tabelas->topLevelItem(35));
+}
+
+QTEST_MAIN(TstJanelaPassos)
+#include "tst_janela_passos.moc"
