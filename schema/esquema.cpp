@@ -141,6 +141,21 @@ void criaBaseDestino(const QString& servidor, const QString& nome, const QString
     lig.executa(QStringLiteral("INSERT INTO ParamGeral (ZerarFornece,ZerarClientes,ZerarProduto,CasaDec,"
                                "NomeEmpresa,AnoCalculo) VALUES (?,?,?,?,?,?)"),
                 {p.zerarFornece, p.zerarClientes, p.zerarProduto, p.casaDec, p.nomeEmpresa, p.anoCalculo});
+    // The target product's own VAT tables, which converted products refer to:
+    // four for sales, the rest for purchases.
+    const struct { const char* codigo; const char* descricao; int taxa; const char* compraVenda; } kIva[] = {
+        {"01", "Iva 0% Vendas", 0, "V"},     {"02", "Iva 5% Vendas", 5, "V"},
+        {"03", "Iva 10% Vendas", 10, "V"},   {"04", "Iva 18% Vendas", 18, "V"},
+        {"05", "Iva 0% Compras", 0, "C"},    {"06", "Iva 5% Compras", 5, "C"},
+        {"07", "Iva 10% Compras", 10, "C"},  {"08", "Iva 18% Compras", 18, "C"},
+        {"09", "Iva Isento Compras", 0, "C"}, {"10", "Iva 6% Compras", 6, "C"},
+        {"11", "Iva 13% Compras", 13, "C"},  {"12", "Iva 23% Compras", 23, "C"},
+    };
+    for (const auto& i : kIva)
+        lig.executa(QStringLiteral("INSERT INTO TabIva (Codigo,Descricao,Taxa,Zona,Incluido,CompraVenda,Utilizador,"
+                                   "Situacao,Saft_TipoImposto) VALUES (?,?,?,'C',0,?,'00','A','IVA')"),
+                    {QString::fromLatin1(i.codigo), QString::fromLatin1(i.descricao), i.taxa,
+                     QString::fromLatin1(i.compraVenda)});
 }
 
 } // namespace conv::esquema

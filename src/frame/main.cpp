@@ -362,6 +362,21 @@ QString GeraGUID()
     return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
 }
 
+// ---- Error trap ----------------------------------------------------------
+
+void ComTratamentoErros(Janela& janela, const std::function<void()>& comando)
+{
+    try {
+        comando();
+    } catch (const ErroBD& e) {
+        janela.ocupado(false);
+        janela.mensagem(QString::number(e.numero()) + kCrLf + e.descricao(), Janela::Icone::Critico);
+    } catch (const std::exception& e) {
+        janela.ocupado(false);
+        janela.mensagem(QStringLiteral("-1") + kCrLf + QString::fromLocal8Bit(e.what()), Janela::Icone::Critico);
+    }
+}
+
 // ---- Report and status ---------------------------------------------------
 
 void EscreveRelatorio(Janela& janela, const QString& linha)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 
 // The shared routines of the conversion: connections and statements, codes,
 // numbers and amounts, report and status output.
@@ -108,6 +109,12 @@ QString PagaComoLivre(Ligacao& lig, const QString& tipo, const QString& numero, 
 
 // A new identifier: 38 characters, upper-case hexadecimal in braces.
 QString GeraGUID();
+
+// ---- Error trap ----------------------------------------------------------
+
+// Runs a command with the error trap of a step: an error ends it, the default
+// pointer comes back and the error number and description are shown.
+void ComTratamentoErros(Janela& janela, const std::function<void()>& comando);
 
 // ---- Report and status ---------------------------------------------------
 

@@ -91,15 +91,7 @@ ConversoresPasso3 conversoresPorConstruir()
 void cmdConverteTabela_Click(Janela& janela, const ConversoresPasso3& conversores)
 {
     // An error ends the run where it happened; the window shows it and stays.
-    try {
-        executa(janela, conversores);
-    } catch (const ErroBD& e) {
-        janela.ocupado(false);
-        janela.mensagem(QString::number(e.numero()) + kCrLf + e.descricao(), Janela::Icone::Critico);
-    } catch (const std::exception& e) {
-        janela.ocupado(false);
-        janela.mensagem(QStringLiteral("-1") + kCrLf + QString::fromLocal8Bit(e.what()), Janela::Icone::Critico);
-    }
+    ComTratamentoErros(janela, [&] { executa(janela, conversores); });
 }
 
 } // namespace conv

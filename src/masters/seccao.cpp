@@ -1,4 +1,5 @@
 #include "seccao.h"
+#include "frame/erros.h"
 #include "frame/main.h"
 
 namespace conv {
@@ -22,10 +23,18 @@ void Seccao::avanca()
 
 void abreLigacoesConversao(Janela& janela, Ligacao& origem, Ligacao& destino, int commandTimeoutDestino)
 {
-    AbreLigacao(janela, origem, janela.servidor(), QStringLiteral("VQ_") + janela.baseDados(), janela.login(),
-                janela.password(), 120, 60, false);
-    AbreLigacao(janela, destino, janela.servidor(), janela.baseDados(), janela.login(), janela.password(),
-                commandTimeoutDestino, 60, false);
+    // A connection that does not open ends the run as an error of its own,
+    // instead of surfacing as a statement refused on a closed connection.
+    auto abre = [&janela](Ligacao& lig, const QString& base, int commandTimeout) {
+        try {
+            lig.abre(janela.servidor(), base, janela.login(), janela.password(), commandTimeout, 60);
+        } catch (const ErroBD& e) {
+            throw ErroBD(e.numero(), QStringLiteral("Falnha na Ligação à Base de Dados (") + janela.servidor()
+                                         + QStringLiteral(") ") + e.descricao());
+        }
+    };
+    abre(origem, QStringLiteral("VQ_") + janela.baseDados(), 120);
+    abre(destino, janela.baseDados(), commandTimeoutDestino);
 }
 
 } // namespace conv

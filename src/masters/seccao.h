@@ -25,8 +25,7 @@ struct Seccao {
 };
 
 // Opens the staging ("VQ_" + target) and target connections from the window's
-// fields, with the failure messages of AbreLigacao; a connection that fails
-// stays closed and its first statement fails.
+// fields; a connection that does not open throws ErroBD naming the server.
 void abreLigacoesConversao(Janela& janela, Ligacao& origem, Ligacao& destino, int commandTimeoutDestino = 120);
 
 } // namespace conv

@@ -191,15 +191,7 @@ void executa(Janela& janela)
 
 void cmdConverterDBF_SQL_Click(Janela& janela)
 {
-    try {
-        executa(janela);
-    } catch (const ErroBD& e) {
-        janela.ocupado(false);
-        janela.mensagem(QString::number(e.numero()) + kCrLf + e.descricao(), Janela::Icone::Critico);
-    } catch (const std::exception& e) {
-        janela.ocupado(false);
-        janela.mensagem(QStringLiteral("-1") + kCrLf + QString::fromLocal8Bit(e.what()), Janela::Icone::Critico);
-    }
+    ComTratamentoErros(janela, [&] { executa(janela); });
 }
 
 } // namespace conv

@@ -141,7 +141,7 @@ void TstBaseDados::valoresEContagens()
     QCOMPARE(DevolveCampo(lig, QStringLiteral("TabPostal"), QStringLiteral("DataSys"), {}, QStringLiteral("  "), false).toString(), QStringLiteral("2025-01-01"));
 
     QCOMPARE(ContaRegistos(lig, QStringLiteral("TabPostal")), 2);
-    QCOMPARE(ContaRegistos(lig, QStringLiteral("TabIva")), 0);
+    QCOMPARE(ContaRegistos(lig, QStringLiteral("TabGrupoFor")), 0);
     QCOMPARE(ContaRegistos(lig, QStringLiteral("TabelaQueNaoExiste")), 0);
 
     QCOMPARE(SeNulo(QVariant(), true), QVariant(0));
@@ -389,6 +389,7 @@ void TstBaseDados::codigoIva()
     ServidorTeste s;
     Ligacao lig;
     abre(lig, s);
+    lig.executa(QStringLiteral("DELETE FROM TabIva"));
     lig.executa(QStringLiteral("INSERT INTO TabIva (Codigo, Taxa, CompraVenda) VALUES ('23', 23, 'V'), ('13', 6.5, 'C'), ('18', 12, 'C')"));
     Operador op;
 

@@ -195,7 +195,7 @@ void TstPasso2::passo2Completo()
     // Target seeds.
     Ligacao destino;
     abre(destino, s, s.baseDestino());
-    QCOMPARE(conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabIva")), 12);
+    QCOMPARE(conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabIva WHERE Codigo>='13'")), 12);
     QCOMPARE(destino.valor(QStringLiteral("SELECT Descricao FROM TabIva WHERE Codigo='18'")).toString(), QStringLiteral("Iva 12% Compras (A)"));
     QCOMPARE(destino.valor(QStringLiteral("SELECT Zona || CompraVenda || Situacao || Utilizador FROM TabIva WHERE Codigo='22'")).toString(),
              QStringLiteral("CVB00"));
@@ -233,7 +233,7 @@ void TstPasso2::segundaExecucao()
     QCOMPARE(conta(passagem, QStringLiteral("SELECT MAX(NumRegisto) FROM VqPr03")), 3);
     Ligacao destino;
     abre(destino, s, s.baseDestino());
-    QCOMPARE(conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabIva")), 12);
+    QCOMPARE(conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabIva WHERE Codigo>='13'")), 12);
     QCOMPARE(destino.valor(QStringLiteral("SELECT Taxa FROM TabIva WHERE Codigo='23'")).toInt(), 23);
     QCOMPARE(conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabTipoMov")), 10);
     QCOMPARE(conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabGrupoFor")), 2);
@@ -252,7 +252,7 @@ void TstPasso2::respostaNao()
     QVERIFY(tabelas(passagem).isEmpty());
     Ligacao destino;
     abre(destino, s, s.baseDestino());
-    QCOMPARE(conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabIva")), 0);
+    QCOMPARE(conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabIva WHERE Codigo>='13'")), 0);
     QCOMPARE(conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabTipoMov")), 0);
 }
 
@@ -279,7 +279,7 @@ void TstPasso2::nenhumFicheiroMarcado()
     // The seeds were written before.
     Ligacao destino;
     abre(destino, s, s.baseDestino());
-    QCOMPARE(conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabIva")), 12);
+    QCOMPARE(conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabIva WHERE Codigo>='13'")), 12);
 }
 
 void TstPasso2::destinoInexistente()

@@ -1,0 +1,322 @@
+#include "basedados.h"
+#include "operador.h"
+#include "passagem.h"
+#include "frame/main.h"
+#include "frame/tipomov.h"
+#include "masters/passo3.h"
+#include <QtTest>
+
+using namespace conv;
+using conv::teste::Operador;
+using conv::teste::ServidorTeste;
+using Linhas = QList<QVariantList>;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The six legacy movement files, as step 2 leaves them in staging.
+const QList<std::pair<QString, QString>> kMovimentos = {
+    {QStringLiteral("VqCl03"), QStringLiteral("Num3 C3; Num2 C3; Tipo C1; Desc C40; DocP C3")},
+    {QStringLiteral("VqFr03"), QStringLiteral("Num2 C3; Tipo C1; Desc C40")},
+    {QStringLiteral("VqOc03"), QStringLiteral("Num2 C3; Tipo C1; Desc C40")},
+    {QStringLiteral("VqPr03"), QStringLiteral("Num3 C3; Num2 C3; Tipo C1; Desc C40")},
+    {QStringLiteral("VqCx03"), QStringLiteral("Num3 C3; Num2 C3; Tipo C1; Desc C40")},
+    {QStringLiteral("VqBc03"), QStringLiteral("Num2 C3; Tipo C1; Desc C40")},
+};
+
+struct Ambiente {
+    ServidorTeste servidor;
+    Operador op;
+    Ligacao passagem;
+    Ligacao destino;
+
+    // The staging movement files, with `dados` in their tables.
+    explicit Ambiente(const QMap<QString, Linhas>& dados)
+    {
+        op.servidorTexto = servidor.servidor();
+        op.baseDadosTexto = servidor.baseDestino();
+        op.usaCatalogo();
+        op.marcaCatalogo(QStringLiteral("TabTipoMov"));
+        teste::abrePassagem(passagem, servidor.servidor(), servidor.baseDestino());
+        destino.abre(servidor.servidor(), servidor.baseDestino(), QStringLiteral("sa"), QString());
+        for (const auto& [tabela, colunas] : kMovimentos)
+            teste::criaTabelaPassagem(passagem, tabela, colunas, dados.value(tabela));
+    }
+
+    void corre(int eliminar = 0)
+    {
+        op.eliminarValor = eliminar;
+        op.respostas = {Janela::Resposta::Sim};
+        op.caixas.clear();
+        op.estados.clear();
+        cmdConverteTabela_Click(op, {[](Janela&, QString&, int&) {}, [](Janela&, QString&, int&) {}});
+    }
+
+    QStringList linhas(const QString& sql, const QVariantList& valores = {})
+    {
+        QStringList r;
+        Consulta c(destino, sql);
+        c.executa(valores);
+        while (c.proxima()) {
+            QStringList cols;
+            for (int i = 0; i < c.registo().count(); ++i)
+                cols << c.valor(i).toString();
+            r << cols.join(u'|');
+        }
+        return r;
+    }
+
+    QString codigoDe(const QString& chave)
+    {
+        const QStringList l = linhas(QStringLiteral("SELECT Codigo FROM TabTipoMov WHERE Observa=?"), {chave});
+        return l.isEmpty() ? QString() : l.join(u',');
+    }
+
+    // Every converted type as key and code.
+    QStringList convertidos()
+    {
+        return linhas(QStringLiteral("SELECT Observa, Codigo FROM TabTipoMov WHERE ConfPassa=5 ORDER BY Observa"));
+    }
+
+    bool mostrouFim() const
+    {
+        return !op.caixas.isEmpty()
+            && op.caixas.last().texto == QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
+    }
+};
+
+// `n` distinct legacy types: Num3 "A" (where the file has it), Num2 001 to n, Tipo D.
+Linhas tiposNumerados(int n, bool comNum3)
+{
+    Linhas l;
+    for (int i = 1; i <= n; ++i) {
+        const QString num2 = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+        if (comNum3)
+            l << QVariantList{QStringLiteral("A"), num2, QStringLiteral("D"), QStringLiteral("Tipo ") + num2};
+        else
+            l << QVariantList{num2, QStringLiteral("D"), QStringLiteral("Tipo ") + num2};
+    }
+    return l;
+}
+
+void insereOutro(Ligacao& destino, const QString& codigo)
+{
+    destino.executa(QStringLiteral("INSERT INTO TabTipoMov (Codigo,Descricao,Observa,ConfPassa) VALUES (?,?,?,0)"),
+                    {codigo, QStringLiteral("Manual"), QStringLiteral("MANUAL ") + codigo});
+}
+
+} // namespace
+
+class TstTiposMovimento : public QObject {
+    Q_OBJECT
+private slots:
+    void decisao_data();
+    void decisao();
+    void transbordo_data();
+    void transbordo();
+    void chaveRepetida();
+    void reexecucao();
+};
+
+void TstTiposMovimento::decisao_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<Linhas>("dados");
+    // Observa|Codigo|Descricao|Modulo|AfectaStk|AfectaCli|AfectaFor|AfectaBan|AfectaCaixa|AfectaIva|ConfPassa
+    QTest::addColumn<QStringList>("esperado");
+
+    QTest::newRow("cliente sem produtos") << "VqCl03" << Linhas{{"FT", "01", "D", "Factura", "NAO"}}
+                                          << QStringList{"CFT01D|C01|Factura (01)|CL|NA|D+|NA|NA|NA|0|5"};
+    QTest::newRow("cliente: o último DocP e a última descrição")
+        << "VqCl03"
+        << Linhas{{"NC", "02", "C", "Nota", "NAO"},
+                  {"NC", "02", "C", "Nota de crédito", "SIM"},
+                  {"NC", "02", "C", "", ""},
+                  {"FT", "01", "D", "Factura", "SIM"}}
+        << QStringList{"CFT01D|C01|Factura (01)|FC|S+|D+|NA|NA|NA|0|5",
+                       "CNC02C|C02|Nota de crédito (02)|FC|S-|C+|NA|NA|NA|0|5"};
+    QTest::newRow("cliente: sim em minúsculas não conta") << "VqCl03" << Linhas{{"FT", "01", "D", "Factura", "sim"}}
+                                                         << QStringList{"CFT01D|C01|Factura (01)|CL|NA|D+|NA|NA|NA|0|5"};
+    QTest::newRow("cliente: tipo em minúsculas")
+        << "VqCl03" << Linhas{{"ft", "01", "d", "Factura", "SIM"}}
+        << QStringList{"CFT01D|C01|Factura (01)|FC|NA|NA|NA|NA|NA|0|5"};
+    QTest::newRow("cliente: descrições de 25, 26 e nenhuma")
+        << "VqCl03"
+        << Linhas{{"A", "01", "D", "Vinte e cinco caracteres.", ""},
+                  {"B", "01", "D", "Vinte e seis caracteres!!!", ""},
+                  {"C", "01", "D", "", ""},
+                  {"", "01", "D", "Sem Num3", ""}}
+        << QStringList{"CA01D|C01|Vinte e cinco caracteres. (01)|CL|NA|D+|NA|NA|NA|0|5",
+                       "CB01D|C02|Vinte e seis caracteres!!!|CL|NA|D+|NA|NA|NA|0|5",
+                       "CC01D|C03| (01)|CL|NA|D+|NA|NA|NA|0|5"};
+    QTest::newRow("fornecedores") << "VqFr03" << Linhas{{"FT", "D", "Factura de fornecedor"}, {"NC", "C", ""}, {"", "D", "x"}}
+                                  << QStringList{"FFTD|F01|Factura de fornecedor|FF|E-|NA|D+|NA|NA|1|5",
+                                                 "FNCC|F02||FF|E+|NA|C+|NA|NA|1|5"};
+    QTest::newRow("outros credores") << "VqOc03" << Linhas{{"FT", "D", "Renda"}, {"PG", "C", "Pagamento"}}
+                                     << QStringList{"OFTD|O01|Renda|FO|NA|NA|D+|NA|NA|1|5",
+                                                    "OPGC|O02|Pagamento|FO|NA|NA|C+|NA|NA|1|5"};
+    QTest::newRow("stocks: compras a fornecedor")
+        << "VqPr03" << Linhas{{"A", "FR", "D", "Compra"}, {"A", "FR", "C", "Devolução"}, {"B", "fr", "D", "Outra"}}
+        << QStringList{"PAFRC|P01|Devolução (FR)|FF|E-|NA|D+|NA|NA|0|5", "PAFRD|P02|Compra (FR)|FF|E+|NA|C+|NA|NA|0|5",
+                       "PBFRD|P03|Outra (fr)|FF|E+|NA|C+|NA|NA|0|5"};
+    QTest::newRow("stocks: transferências, outros e o filtro")
+        << "VqPr03"
+        << Linhas{{"A", "TF", "C", "Transferência"}, {"A", "LD", "C", "Saída"}, {"A", "LD", "D", "Entrada"},
+                  {"A", "XX", "D", "Fora"}, {"", "01", "D", ""}}
+        << QStringList{"P01D|P01| (01)|ST|E+|NA|NA|NA|NA|0|5", "PALDC|P02|Saída (LD)|ST|S+|NA|NA|NA|NA|0|5",
+                       "PALDD|P03|Entrada (LD)|ST|E+|NA|NA|NA|NA|0|5",
+                       "PATFC|P04|Transferência (TF)|ST|E-|NA|NA|NA|NA|0|5"};
+    QTest::newRow("caixa") << "VqCx03"
+                           << Linhas{{"CX", "01", "D", "Recebimento"}, {"CX", "01", "C", "Pagamento"}, {"", "02", "D", "x"}}
+                           << QStringList{"XCX01C|X01|Pagamento (01)|CA|NA|NA|NA|NA|P+|0|5",
+                                          "XCX01D|X02|Recebimento (01)|CA|NA|NA|NA|NA|R+|0|5"};
+    QTest::newRow("bancos: sem IVA") << "VqBc03" << Linhas{{"DP", "D", "Depósito"}, {"LV", "C", "Levantamento"}}
+                                     << QStringList{"BDPD|B01|Depósito|BA|NA|NA|NA|D+|NA|0|5",
+                                                    "BLVC|B02|Levantamento|BA|NA|NA|NA|C+|NA|0|5"};
+}
+
+void TstTiposMovimento::decisao()
+{
+    QFETCH(QString, tabela);
+    QFETCH(Linhas, dados);
+    QFETCH(QStringList, esperado);
+
+    Ambiente a({{tabela, dados}});
+    a.corre();
+    QCOMPARE(a.linhas(QStringLiteral("SELECT Observa,Codigo,Descricao,Modulo,AfectaStk,AfectaCli,AfectaFor,AfectaBan,"
+                                     "AfectaCaixa,AfectaIva,ConfPassa FROM TabTipoMov WHERE ConfPassa=5 "
+                                     "ORDER BY NumRegisto")),
+             esperado);
+    for (const QString& e : esperado) {
+        const QStringList c = e.split(u'|');
+        QVERIFY2(a.op.estados.contains(kCrLf + QStringLiteral("TABTIPOMOV -> ") + c.at(1) + QStringLiteral(" - ") + c.at(2)),
+                 qPrintable(e));
+    }
+    // The remaining defaults are the ones every created type gets.
+    QCOMPARE(a.linhas(QStringLiteral("SELECT DISTINCT UltNumero,Situacao,Vias,Utilizador FROM TabTipoMov "
+                                     "WHERE ConfPassa=5")),
+             QStringList{QStringLiteral("00000000|B|1|00")});
+    QVERIFY(a.mostrouFim());
+    QVERIFY(a.op.relatorio.isEmpty());
+}
+
+void TstTiposMovimento::transbordo_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<int>("quantos");
+    QTest::addColumn<QStringList>("existentes"); // codes of other sources already in the target
+    QTest::addColumn<QStringList>("esperado");   // "n=code" of the n-th key; no code: not created
+
+    QStringList xaAteXx;
+    for (QChar l : QStringLiteral("ABCDEFGHIJLMNOPQRSTUVX"))
+        xaAteXx << QStringLiteral("X") + l + u'3';
+
+    QTest::newRow("clientes passam a quatro caracteres")
+        << "VqCl03" << 100 << QStringList{} << QStringList{"99=C99", "100=C100"};
+    QTest::newRow("fornecedores: letras e dígito")
+        << "VqFr03" << 110 << QStringList{}
+        << QStringList{"99=F99", "100=FA1", "101=FA2", "108=FA9", "109=FB1", "110=FB2"};
+    QTest::newRow("fornecedores: FA1 já ocupado") << "VqFr03" << 101 << QStringList{"FA1"}
+                                                 << QStringList{"100=FB1", "101=FA2"};
+    QTest::newRow("caixa: Z sem sonda") << "VqCx03" << 102 << xaAteXx << QStringList{"100=XA1", "102=XZ3"};
+    QTest::newRow("caixa: Z também ocupado")
+        << "VqCx03" << 102 << (QStringList(xaAteXx) << "XZ3") << QStringList{"101=XA2", "102="};
+    QTest::newRow("bancos não transbordam") << "VqBc03" << 100 << QStringList{} << QStringList{"100=B100"};
+}
+
+void TstTiposMovimento::transbordo()
+{
+    QFETCH(QString, tabela);
+    QFETCH(int, quantos);
+    QFETCH(QStringList, existentes);
+    QFETCH(QStringList, esperado);
+
+    const bool comNum3 = tabela == QStringLiteral("VqCl03") || tabela == QStringLiteral("VqCx03");
+    Ambiente a({{tabela, tiposNumerados(quantos, comNum3)}});
+    for (const QString& c : existentes)
+        insereOutro(a.destino, c);
+    a.corre();
+
+    const QChar prefixo = tabela == QStringLiteral("VqCl03") ? u'C'
+        : tabela == QStringLiteral("VqFr03")                 ? u'F'
+        : tabela == QStringLiteral("VqCx03")                 ? u'X'
+                                                             : u'B';
+    QStringList obtido;
+    for (const QString& e : esperado) {
+        const int n = e.section(u'=', 0, 0).toInt();
+        const QString chave = QString(prefixo) + (comNum3 ? QStringLiteral("A") : QString())
+            + QStringLiteral("%1D").arg(n, 3, 10, QLatin1Char('0'));
+        obtido << QStringLiteral("%1=%2").arg(n).arg(a.codigoDe(chave));
+    }
+    QCOMPARE(obtido, esperado);
+    QVERIFY(a.mostrouFim());
+}
+
+// Two rows that split the same codes differently make one key: one type, one
+// message, and the counter does not count the repetition.
+void TstTiposMovimento::chaveRepetida()
+{
+    Ambiente a({{QStringLiteral("VqCl03"),
+                 Linhas{{"AB", "C", "D", "Segunda", ""}, {"A", "BC", "D", "Primeira", ""}, {"B", "01", "D", "Outra", ""}}}});
+    a.corre();
+
+    QCOMPARE(a.op.caixas.size(), 3);
+    const Operador::Caixa& c = a.op.caixas.at(1);
+    QCOMPARE(c.texto, QStringLiteral("Tipo de Movimento Repetido CABCD"));
+    QCOMPARE(c.botoes, Janela::Botoes::Ok);
+    QCOMPARE(c.icone, Janela::Icone::Nenhum);
+    QVERIFY(c.titulo.isEmpty());
+    QCOMPARE(a.linhas(QStringLiteral("SELECT Observa,Codigo,Descricao FROM TabTipoMov WHERE ConfPassa=5 "
+                                     "ORDER BY Codigo")),
+             (QStringList{QStringLiteral("CABCD|C01|Primeira (BC)"), QStringLiteral("CB01D|C02|Outra (01)")}));
+    QVERIFY(a.mostrouFim());
+}
+
+// A run without the delete box over the same files adds no type, past the
+// 99th key too; a run with it makes every type again under the same code and
+// keeps the types it did not make.
+void TstTiposMovimento::reexecucao()
+{
+    Ambiente a({{QStringLiteral("VqFr03"), tiposNumerados(110, false)},
+                {QStringLiteral("VqCl03"), Linhas{{"FT", "01", "D", "Factura", ""}, {"RC", "01", "C", "Recibo", ""}}},
+                {QStringLiteral("VqBc03"), Linhas{{"DP", "D", "Depósito"}}}});
+    CriaTipoMov(a.destino, QString(), QStringLiteral("VD"), QStringLiteral("Venda"), QStringLiteral("CL"),
+                QStringLiteral("S-"), QStringLiteral("D+"), QStringLiteral("NA"), QStringLiteral("NA"),
+                QStringLiteral("NA"), 1, 6);
+    insereOutro(a.destino, QStringLiteral("F05")); // the 5th supplier key finds its code taken
+
+    a.corre();
+    const QStringList primeira = a.convertidos();
+    QCOMPARE(primeira.size(), 2 + 109 + 1);
+    QVERIFY(primeira.contains(QStringLiteral("F110D|FB2")));
+    QCOMPARE(a.codigoDe(QStringLiteral("F005D")), QString());
+    QStringList estados;
+    for (const QString& e : a.op.estados) {
+        if (e.startsWith(kCrLf + QStringLiteral("Tipos de Movimento")))
+            estados << e.mid(2);
+    }
+    QCOMPARE(estados, (QStringList{QStringLiteral("Tipos de Movimento de Clientes..."),
+                                   QStringLiteral("Tipos de Movimento de Fornecedores..."),
+                                   QStringLiteral("Tipos de Movimento de Out. Credores..."),
+                                   QStringLiteral("Tipos de Movimento de Stocks..."),
+                                   QStringLiteral("Tipos de Movimento de Caixa..."),
+                                   QStringLiteral("Tipos de Movimento de Bancos...")}));
+
+    const QString todos = QStringLiteral("SELECT COUNT(*) FROM TabTipoMov");
+    const QStringList quantos = a.linhas(todos);
+    a.corre();
+    QCOMPARE(a.linhas(todos), quantos);
+    QCOMPARE(a.convertidos(), primeira);
+
+    a.corre(1);
+    QVERIFY(a.op.estados.contains(kCrLf + QStringLiteral("Eliminando Registos na Tabela TABTIPOMOV...")));
+    QCOMPARE(a.convertidos(), primeira);
+    QCOMPARE(a.linhas(todos), quantos);
+    QCOMPARE(a.linhas(QStringLiteral("SELECT Codigo,ConfPassa FROM TabTipoMov WHERE ConfPassa<>5 ORDER BY Codigo")),
+             (QStringList{QStringLiteral("F05|0"), QStringLiteral("VD|6")}));
+    QVERIFY(a.mostrouFim());
+}
+
+QTEST_GUILESS_MAIN(TstTiposMovimento)
+#include "tst_tiposmovimento.moc"
