@@ -116,15 +116,6 @@ std::optional<QString> codigoExistente(Consulta& c, const QString& valor)
     return r;
 }
 
-// The first column of the first row, or the empty text.
-QString primeiroValor(Consulta& c, const QVariantList& valores)
-{
-    c.executa(valores);
-    const QString v = c.proxima() ? c.valor(0).toString() : QString();
-    c.termina();
-    return v;
-}
-
 void converteSubSeccao(Seccao& s, const SubSeccao& ss)
 {
     const QString tabela = QString::fromLatin1(ss.tabela);
@@ -134,35 +125,45 @@ void converteSubSeccao(Seccao& s, const SubSeccao& ss)
     const Dialecto& o = s.origem.dialecto();
     const Dialecto& d = s.destino.dialecto();
     const QString colunas = ss.comNum3 ? QStringLiteral("Num3,Num2,Tipo") : QStringLiteral("Num2,Tipo");
-    const QString chaveSql = ss.comNum3 ? QStringLiteral("Num3=? AND Num2=? AND Tipo=?")
-                                        : QStringLiteral("Num2=? AND Tipo=?");
 
-    // The distinct legacy types, read to the end before the per-type queries
-    // run on the same connection.
-    QList<QStringList> tipos;
+    // The distinct legacy types, each with the description (and, for clients,
+    // the DocP) of its latest staging row that holds one: one grouped pass
+    // over the file, joined back by NumRegisto, instead of a scan per type.
+    struct Tipo {
+        QStringList chave;
+        QString descricao;
+        QString docP;
+    };
+    QList<Tipo> tipos;
     {
-        Consulta c(s.origem, QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3 ORDER BY %1")
-                                 .arg(colunas, o.cita(tabela), QString::fromLatin1(ss.filtro)));
+        const bool comDocP = ss.tipos == Tipos::Clientes;
+        const QString t = o.cita(tabela);
+        const QString desc = o.cita(QStringLiteral("Desc"));
+        QStringList k;
+        for (const QString& c : colunas.split(u','))
+            k << QStringLiteral("k.") + c;
+        const QString sql =
+            QStringLiteral("SELECT %1, d.%2 AS MDesc, %3 AS MDocP FROM "
+                           "(SELECT %4, MAX(CASE WHEN %2<>'' THEN NumRegisto END) AS nd, "
+                           "MAX(CASE WHEN %5 THEN NumRegisto END) AS np FROM %6 WHERE %7 GROUP BY %4) k "
+                           "LEFT JOIN %6 d ON d.NumRegisto=k.nd %8 ORDER BY %1")
+                .arg(k.join(u','), desc, comDocP ? QStringLiteral("p.DocP") : QStringLiteral("''"), colunas,
+                     comDocP ? QStringLiteral("DocP<>''") : QStringLiteral("1=0"), t,
+                     QString::fromLatin1(ss.filtro),
+                     comDocP ? QStringLiteral("LEFT JOIN %1 p ON p.NumRegisto=k.np").arg(t) : QString());
+        Consulta c(s.origem, sql);
         c.executa();
         const int n = ss.comNum3 ? 3 : 2;
         while (c.proxima()) {
-            QStringList l;
+            Tipo tp;
             for (int i = 0; i < n; ++i)
-                l << c.valor(i).toString();
-            tipos << l;
+                tp.chave << c.valor(i).toString();
+            tp.descricao = c.valor(n).toString();
+            tp.docP = c.valor(n + 1).toString();
+            tipos << tp;
         }
     }
 
-    // The description (and, for clients, DocP) of the latest staging row of
-    // the type that holds one.
-    Consulta descricaoSql(s.origem, o.primeiros(1, QStringLiteral("%1 AS MValor FROM %2 WHERE %1<>'' AND %3 "
-                                                                  "ORDER BY NumRegisto DESC")
-                                                       .arg(o.cita(QStringLiteral("Desc")), o.cita(tabela), chaveSql)));
-    std::optional<Consulta> docPSql;
-    if (ss.tipos == Tipos::Clientes)
-        docPSql.emplace(s.origem, o.primeiros(1, QStringLiteral("DocP AS MValor FROM %1 WHERE DocP<>'' AND %2 "
-                                                                "ORDER BY NumRegisto DESC")
-                                                     .arg(o.cita(tabela), chaveSql)));
     Consulta porChave(s.destino,
                       d.primeiros(1, QStringLiteral("Codigo FROM TabTipoMov WHERE Observa=? ORDER BY NumRegisto")));
     Consulta porCodigo(s.destino, d.primeiros(1, QStringLiteral("Codigo FROM TabTipoMov WHERE Codigo=?")));
@@ -170,7 +171,8 @@ void converteSubSeccao(Seccao& s, const SubSeccao& ss)
     QString anterior;
     int contador = 0;
     int digito = 0;
-    for (const QStringList& t : tipos) {
+    for (const Tipo& tp : tipos) {
+        const QStringList& t = tp.chave;
         const QString chave = chaveTipoMovimento(prefixo, t);
         if (chave == anterior) {
             s.janela.mensagem(QStringLiteral("Tipo de Movimento Repetido ") + chave, Janela::Icone::Nenhum,
@@ -203,11 +205,10 @@ void converteSubSeccao(Seccao& s, const SubSeccao& ss)
 
         const QString num2 = t.at(ss.comNum3 ? 1 : 0);
         const QString tipo = t.last();
-        const QVariantList valores(t.cbegin(), t.cend());
-        QString descricao = primeiroValor(descricaoSql, valores).trimmed();
+        QString descricao = tp.descricao.trimmed();
         if (ss.sufixo && descricao.size() <= 25)
             descricao += QStringLiteral(" (") + num2 + u')';
-        const bool docP = docPSql && primeiroValor(*docPSql, valores) == QStringLiteral("SIM");
+        const bool docP = tp.docP == QStringLiteral("SIM");
         const Efeitos e = efeitos(ss.tipos, num2, tipo, docP);
 
         MostraStatus(s.janela, s.destinoNome + QStringLiteral(" -> ") + codigo + QStringLiteral(" - ") + descricao);

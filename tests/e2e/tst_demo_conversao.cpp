@@ -1,0 +1,70 @@
+// The demo company through steps 2 and 3 (the master rows), as an operator
+// runs it: every master table arrives, and the planted inconsistencies are on
+// the report.
+#include "operador.h"
+#include "frame/ligacao.h"
+#include "masters/passo3.h"
+#include "staging/ficheirosdbf.h"
+#include "staging/passo2.h"
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace conv;
+
+class TstDemoConversao : public QObject {
+    Q_OBJECT
+private slots:
+    void passos2e3();
+};
+
+void TstDemoConversao::passos2e3()
+{
+    QTemporaryDir dir;
+    QProcess demo;
+    demo.start(QStringLiteral(DEMO_EXE), {QStringLiteral("--tudo"), dir.path(), QStringLiteral("--clientes"), QStringLiteral("30"),
+                                          QStringLiteral("--produtos"), QStringLiteral("40"), QStringLiteral("--linhas"), QStringLiteral("400")});
+    QVERIFY(demo.waitForFinished(60000));
+    QCOMPARE(demo.exitCode(), 0);
+
+    teste::Operador op;
+    op.servidorTexto = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("servidor"));
+    op.baseDadosTexto = QStringLiteral("Demo");
+    op.caminhoTexto = dir.filePath(QStringLiteral("dbf"));
+    txtCaminho_Change(op);
+    QCOMPARE(op.ficheirosLinhas(), 35);
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverterDBF_SQL_Click(op);
+    QVERIFY2(op.caixas.last().texto.startsWith(QStringLiteral("Fim de Conversão de DBF para SQL")), qPrintable(op.caixas.last().texto));
+    // The movement with 30 February is counted, not lost.
+    QVERIFY2(op.caixas.last().texto.contains(QStringLiteral("VQBC03.DATA: 1")), qPrintable(op.caixas.last().texto));
+
+    op.usaCatalogo();
+    for (int i = 0; i < 15; ++i)
+        op.catalogo[i].marcada = true;
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverteTabela_Click(op, conversoresPorConstruir());
+    QCOMPARE(op.caixas.last().texto, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    const QString relatorio = op.relatorioTexto();
+    QVERIFY2(relatorio.contains(QStringLiteral("Cliente Repetido -> 0000000002")), qPrintable(relatorio));
+    QVERIFY2(relatorio.contains(QStringLiteral("Produto sem Taxa de IVA")), qPrintable(relatorio));
+
+    Ligacao destino;
+    destino.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
+    auto conta = [&](const char* tabela) {
+        return destino.valor(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabela)).toInt();
+    };
+    QCOMPARE(conta("Clientes"), 30);
+    QCOMPARE(conta("Produtos"), 40);
+    for (const char* t : {"PagaComo", "TabDescontosTabelados", "TabVendedor", "Armazens", "Bancos", "ContaBan", "Caixas",
+                          "TabFamCli", "Fornece", "TabGrupoPro", "TabFamPro", "TabUnidades"})
+        QVERIFY2(conta(t) > 0, t);
+    // Movement types of every legacy movement file, beside the ten seeds.
+    QVERIFY(destino.valor(QStringLiteral("SELECT COUNT(*) FROM TabTipoMov WHERE ConfPassa=5")).toInt() > 10);
+    QCOMPARE(destino.valor(QStringLiteral("SELECT COUNT(*) FROM TabTipoMov WHERE ConfPassa=6")).toInt(), 10);
+    // Every product's group and family exist.
+    QCOMPARE(destino.valor(QStringLiteral("SELECT COUNT(*) FROM Produtos WHERE Grupo NOT IN (SELECT Codigo FROM TabGrupoPro)")).toInt(), 0);
+}
+
+QTEST_GUILESS_MAIN(TstDemoConversao)
+#include "tst_demo_conversao.moc"
