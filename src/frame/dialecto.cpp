@@ -37,16 +37,26 @@ static void exigeValido(const QString& nome)
         throw ErroBD(-1, QStringLiteral("Nome inválido: \"%1\"").arg(nome));
 }
 
+QString Dialecto::colunasCitadas(const QStringList& colunas) const
+{
+    QStringList cols;
+    for (const QString& c : colunas)
+        cols << cita(c);
+    return cols.join(u',');
+}
+
+QString Dialecto::marcas(qsizetype n)
+{
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i)
+        m << QStringLiteral("?");
+    return m.join(u',');
+}
+
 QString Dialecto::insere(const QString& tabela, const QStringList& colunas) const
 {
-    QStringList marcas;
-    QStringList cols;
-    for (const QString& c : colunas) {
-        cols << cita(c);
-        marcas << QStringLiteral("?");
-    }
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(cita(tabela), cols.join(u','), marcas.join(u','));
+        .arg(cita(tabela), colunasCitadas(colunas), marcas(colunas.size()));
 }
 
 namespace {
@@ -122,14 +132,8 @@ public:
     QString insereDevolvendo(const QString& tabela, const QStringList& colunas,
                              const QString& identidade) const override
     {
-        QStringList marcas;
-        QStringList cols;
-        for (const QString& c : colunas) {
-            cols << cita(c);
-            marcas << QStringLiteral("?");
-        }
         return QStringLiteral("INSERT INTO %1 (%2) OUTPUT INSERTED.%3 VALUES (%4)")
-            .arg(cita(tabela), cols.join(u','), cita(identidade), marcas.join(u','));
+            .arg(cita(tabela), colunasCitadas(colunas), cita(identidade), marcas(colunas.size()));
     }
     QString adicionaColuna(const QString& tabela, const QString& coluna, const QString& definicao) const override
     {

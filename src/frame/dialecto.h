@@ -41,6 +41,10 @@ public:
     virtual QString criaBaseDados(const QString& nome) const = 0;
     virtual QString apagaBaseDados(const QString& nome) const = 0;
 
+    // The quoted names joined by ","; n "?" joined by ",".
+    QString colunasCitadas(const QStringList& colunas) const;
+    static QString marcas(qsizetype n);
+
     static const Dialecto& sqliteDialecto();
     static const Dialecto& tsql();
 };

@@ -56,6 +56,10 @@ QString caminhoSqlite(const QString& pasta, const QString& nome)
 
 void preparaSqlite(sqlite3* h)
 {
+    // A double-quoted name that is no column must fail, as on SQL Server,
+    // instead of being read as a text constant.
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_create_collation(h, "SQLSRV", SQLITE_UTF8, nullptr, comparaSqlsrv);
     sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000;",
                  nullptr, nullptr, nullptr);

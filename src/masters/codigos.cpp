@@ -1,4 +1,5 @@
 #include "formas.h"
+#include "passagem.h"
 #include "seccoes.h"
 #include "frame/main.h"
 #include <functional>
@@ -11,92 +12,6 @@
 namespace conv {
 
 namespace {
-
-using Linhas = QList<QVariantList>;
-
-// The staging rows, read to the end before anything else runs on the
-// connection (SQL Server's drivers keep one open result per connection).
-Linhas leLinhas(Ligacao& lig, const QString& sql)
-{
-    Linhas linhas;
-    Consulta c(lig, sql);
-    c.executa();
-    const int n = c.registo().count();
-    while (c.proxima()) {
-        QVariantList l;
-        l.reserve(n);
-        for (int i = 0; i < n; ++i)
-            l << c.valor(i);
-        linhas << l;
-    }
-    return linhas;
-}
-
-// The target table of a section: the indexed probe by code and the insert of
-// the section's columns, both prepared once for the whole section.
-class Alvo {
-public:
-    Alvo(Seccao& s, const QStringList& colunas)
-        : m_sonda(s.destino, s.destino.dialecto().primeiros(
-                                 1, QStringLiteral("1 AS Existe FROM %1 WHERE Codigo=?")
-                                        .arg(s.destino.dialecto().cita(s.destinoNome))))
-        , m_insere(s.destino, s.destino.dialecto().insere(s.destinoNome, colunas), false)
-    {
-    }
-    bool existe(const QString& codigo)
-    {
-        m_sonda.executa({codigo});
-        const bool r = m_sonda.proxima();
-        m_sonda.termina();
-        return r;
-    }
-    void insere(const QVariantList& valores)
-    {
-        m_insere.executa(valores);
-        m_insere.termina();
-    }
-
-private:
-    Consulta m_sonda;
-    Consulta m_insere;
-};
-
-// The delete step: the rows an earlier run converted (ConfPassa 5).
-void eliminaConvertidos(Seccao& s)
-{
-    if (!s.elimina())
-        return;
-    s.mostraEliminando();
-    s.destino.executa(QStringLiteral("DELETE FROM %1 WHERE ConfPassa=5").arg(s.destino.dialecto().cita(s.destinoNome)));
-}
-
-void mostraCodigo(Seccao& s, const QString& codigo)
-{
-    MostraStatus(s.janela, s.destinoNome + QStringLiteral(" -> ") + codigo);
-}
-
-// Sections 1 to 4: one target row per staging row whose code, formed from
-// Codi (always the first column read), is not blank and not in the target.
-// Rows are read in copy order, so of two legacy codes that give the same code
-// the first one copied wins.
-void converteTabela(Seccao& s, const QString& tabela, const QString& colunasLidas, const QStringList& colunas,
-                    const std::function<QString(const QString&)>& formaCodigo,
-                    const std::function<QVariantList(const QString&, const QVariantList&)>& valores)
-{
-    s.preparaProgresso(tabela);
-    const Linhas linhas = leLinhas(
-        s.origem, QStringLiteral("SELECT %1 FROM %2 ORDER BY NumRegisto").arg(colunasLidas, s.origem.dialecto().cita(tabela)));
-    Alvo alvo(s, colunas);
-    for (const QVariantList& l : linhas) {
-        s.avanca();
-        const QString codigo = formaCodigo(l.at(0).toString());
-        mostraCodigo(s, codigo);
-        if (codigo.trimmed().isEmpty())
-            continue;
-        if (!alvo.existe(codigo))
-            alvo.insere(valores(codigo, l));
-    }
-}
 
 const QString kUtilizador = QStringLiteral("00");
 
@@ -122,7 +37,7 @@ void ConverteDescontosTabelados(Seccao& s)
 
 void ConverteVendedores(Seccao& s)
 {
-    eliminaConvertidos(s);
+    s.eliminaConvertidos();
     converteTabela(s, QStringLiteral("VqVd01"), QStringLiteral("Codi, Nome"),
                    {QStringLiteral("Codigo"), QStringLiteral("Descricao"), QStringLiteral("Contactos"),
                     QStringLiteral("Sexo"), QStringLiteral("ConfPassa"), QStringLiteral("Utilizador"),
@@ -135,7 +50,7 @@ void ConverteVendedores(Seccao& s)
 
 void ConverteArmazens(Seccao& s)
 {
-    eliminaConvertidos(s);
+    s.eliminaConvertidos();
     // The company name heads every new warehouse's document lines; it is read
     // for each one, as the operator may be correcting it meanwhile.
     Consulta empresa(s.destino, QStringLiteral("SELECT NomeEmpresa FROM ParamGeral"));
@@ -167,7 +82,7 @@ void ConverteArmazens(Seccao& s)
 
 void ConverteFamiliasClientes(Seccao& s)
 {
-    eliminaConvertidos(s);
+    s.eliminaConvertidos();
     converteTabela(s, QStringLiteral("VqTb02"), QStringLiteral("Codi, Descr"),
                    {QStringLiteral("Codigo"), QStringLiteral("Descricao"), QStringLiteral("ConsideraKX"),
                     QStringLiteral("ConfPassa"), QStringLiteral("Utilizador"), QStringLiteral("DataSys")},
@@ -206,7 +121,7 @@ void converteNumeradas(Seccao& s, const QString& tabela, const QString& filtroOr
             continue;
         }
         equivalencia.executa({codigo, l.at(0)});
-        mostraCodigo(s, codigo);
+        s.mostraCodigo(codigo);
         if (!alvo.existe(codigo))
             alvo.insere(valores(codigo, l.at(1)));
     }
@@ -221,7 +136,7 @@ QVariant descricaoOuNaoDefinida(const QVariant& descr)
 
 void ConverteGruposProdutos(Seccao& s)
 {
-    eliminaConvertidos(s);
+    s.eliminaConvertidos();
     converteNumeradas(s, QStringLiteral("VqTb10"), QStringLiteral("ORDER BY NumRegisto"),
                       {QStringLiteral("Codigo"), QStringLiteral("Descricao"), QStringLiteral("ConfPassa"),
                        QStringLiteral("Utilizador"), QStringLiteral("DataSys")},
@@ -234,7 +149,7 @@ void ConverteGruposProdutos(Seccao& s)
 
 void ConverteFamiliasProdutos(Seccao& s)
 {
-    eliminaConvertidos(s);
+    s.eliminaConvertidos();
     // Families without a family code are neither numbered nor converted.
     converteNumeradas(s, QStringLiteral("VqTb11"), QStringLiteral("WHERE Coda<>'' ORDER BY Coda, NumRegisto"),
                       {QStringLiteral("Codigo"), QStringLiteral("Descricao"), QStringLiteral("OrderKX"),

@@ -1,5 +1,6 @@
 #include "definicoes.h"
 #include "formas.h"
+#include "passagem.h"
 #include "seccoes.h"
 #include "frame/main.h"
 #include <QDate>
@@ -25,49 +26,6 @@ const char* const kCampos[] = {"Codi", "Nome", "Refe", "Grup", "SubG", "Forn", "
 const char* const kPrecos[] = {"PrecoVenda1", "PrecoVenda2", "PrecoVenda3", "PrecoVenda4", "PrecoVenda5",
                                "PrecoVenda6", "PrecoVenda7"};
 const char* const kMargens[] = {"Margem1", "Margem2", "Margem3", "Margem4", "Margem5", "Margem6", "Margem7"};
-
-QString texto(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-// A text key compared as the server compares text: without regard to case,
-// trailing blanks ignored.
-QString chave(const QVariant& v)
-{
-    QString t = texto(v);
-    while (t.endsWith(u' '))
-        t.chop(1);
-    return t.toCaseFolded();
-}
-
-// Every row of `sql`, read to the end before anything else runs on `lig` (a
-// SQL Server connection holds one open result at a time).
-QList<QVariantList> leLinhas(Ligacao& lig, const QString& sql)
-{
-    Consulta c(lig, sql);
-    c.executa();
-    const int n = c.registo().count();
-    QList<QVariantList> linhas;
-    while (c.proxima()) {
-        QVariantList l;
-        l.reserve(n);
-        for (int i = 0; i < n; ++i)
-            l << c.valor(i);
-        linhas << l;
-    }
-    c.termina();
-    return linhas;
-}
-
-// The named fields of the rows of a staging table, in the order the rows were copied.
-QString selecao(const Dialecto& d, const QString& tabela, const QStringList& campos, const QString& condicao = {})
-{
-    QStringList c;
-    for (const QString& n : campos)
-        c << d.cita(n);
-    return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY NumRegisto").arg(c.join(u','), d.cita(tabela), condicao);
-}
 
 // A logical flag as a number: staging keeps DBF logicals as "T" or "F".
 QVariant numeroDeLogico(const QVariant& v)
@@ -112,9 +70,9 @@ public:
         if (!m_grupos) {
             m_grupos.emplace();
             for (const QVariantList& l : le(QStringLiteral("VqTb10"), {QStringLiteral("Codi"), QStringLiteral("Equivalencia")}))
-                m_grupos->insert(chave(l.at(0)), texto(l.at(1)));
+                m_grupos->insert(chaveServidor(l.at(0)), textoDe(l.at(1)));
         }
-        return m_grupos->value(chave(grup));
+        return m_grupos->value(chaveServidor(grup));
     }
     QString familia(const QVariant& grup, const QVariant& subG)
     {
@@ -122,7 +80,7 @@ public:
             m_familias.emplace();
             for (const QVariantList& l :
                  le(QStringLiteral("VqTb11"), {QStringLiteral("Codi"), QStringLiteral("Coda"), QStringLiteral("Equivalencia")}))
-                m_familias->insert(chaveFamilia(l.at(0), l.at(1)), texto(l.at(2)));
+                m_familias->insert(chaveFamilia(l.at(0), l.at(1)), textoDe(l.at(2)));
         }
         return m_familias->value(chaveFamilia(grup, subG));
     }
@@ -132,15 +90,15 @@ public:
         if (!m_fornecedores) {
             m_fornecedores.emplace();
             for (const QVariantList& l : le(QStringLiteral("VqFr01"), {QStringLiteral("Codi"), QStringLiteral("TIVA")}))
-                m_fornecedores->insert(chave(l.at(0)), texto(l.at(1)));
+                m_fornecedores->insert(chaveServidor(l.at(0)), textoDe(l.at(1)));
         }
-        return m_fornecedores->value(chave(forn));
+        return m_fornecedores->value(chaveServidor(forn));
     }
     // The rate of VAT class `classe` (1 to 4) in `mercado`; 0 when there is none.
     Quantia taxa(const QString& mercado, int classe)
     {
         leMercados();
-        const auto i = m_mercados->constFind(chave(mercado));
+        const auto i = m_mercados->constFind(chaveServidor(mercado));
         return i == m_mercados->constEnd() ? Quantia() : Quantia::deVariant(i->at(classe - 1));
     }
     // The first market whose class-4 rate is 18, the one used when a supplier has none.
@@ -162,7 +120,7 @@ private:
 
     static QString chaveFamilia(const QVariant& grup, const QVariant& subG)
     {
-        return chave(grup) + QChar(0x1F) + chave(subG);
+        return chaveServidor(grup) + QChar(0x1F) + chaveServidor(subG);
     }
     QList<QVariantList> le(const QString& tabela, const QStringList& campos)
     {
@@ -177,12 +135,12 @@ private:
         for (const QVariantList& l : le(QStringLiteral("VqTb09"), {QStringLiteral("Codi"), QStringLiteral("Taxa1"),
                                                                   QStringLiteral("Taxa2"), QStringLiteral("Taxa3"),
                                                                   QStringLiteral("Taxa4")})) {
-            const QString k = chave(l.at(0));
+            const QString k = chaveServidor(l.at(0));
             if (!m_mercados->contains(k))
                 m_mercados->insert(k, {l.at(1), l.at(2), l.at(3), l.at(4)});
             if (!omissaoAchado && !l.at(4).isNull() && Quantia::deVariant(l.at(4)) == Quantia(18)) {
                 omissaoAchado = true;
-                m_mercadoOmissao = texto(l.at(0));
+                m_mercadoOmissao = textoDe(l.at(0));
             }
         }
     }
@@ -197,7 +155,7 @@ private:
 // rate columns (an empty class among them).
 int classeIva(const QVariant& tTiva)
 {
-    const QString t = texto(tTiva).trimmed();
+    const QString t = textoDe(tTiva).trimmed();
     if (t.size() == 1 && t.at(0) >= u'1' && t.at(0) <= u'4')
         return t.at(0).digitValue();
     return 0;
@@ -239,33 +197,17 @@ std::optional<Escalao> DeterminaTaxaIva(Seccao& s, Referencias& ref, const QStri
     return std::nullopt;
 }
 
-struct NovaLinha {
-    QStringList colunas;
-    QVariantList valores;
-    void poe(const char* coluna, const QVariant& valor)
-    {
-        colunas << QString::fromLatin1(coluna);
-        valores << valor;
-    }
-};
-
 } // namespace
 
 void ConverteProdutos(Seccao& s)
 {
     const Dialecto& d = s.destino.dialecto();
     const QString tabela = d.cita(s.destinoNome);
-    if (s.elimina()) {
-        s.mostraEliminando();
-        s.destino.executa(QStringLiteral("DELETE FROM ") + tabela + QStringLiteral(" WHERE ConfPassa=5 "));
-    }
+    s.eliminaConvertidos();
     s.preparaProgresso(QStringLiteral("VqPr01"));
 
-    QStringList campos;
-    for (const char* c : kCampos)
-        campos << QString::fromLatin1(c);
-    const QList<QVariantList> linhas = leLinhas(
-        s.origem, selecao(s.origem.dialecto(), QStringLiteral("VqPr01"), campos, QStringLiteral(" WHERE Codi<>''")));
+    const Linhas linhas = leLinhas(
+        s.origem, selecao(s.origem.dialecto(), QStringLiteral("VqPr01"), kCampos, QStringLiteral("WHERE Codi<>''")));
 
     const DefinicoesExecucao& def = definicoesExecucao();
     Referencias ref(s.origem);
@@ -275,13 +217,10 @@ void ConverteProdutos(Seccao& s)
 
     for (const QVariantList& r : linhas) {
         s.avanca();
-        const QString codigo = codigoProduto(texto(r.at(Codi)), def.TamCodPro);
-        MostraStatus(s.janela, s.destinoNome + QStringLiteral(" -> ") + codigo + kCrLf + texto(r.at(Nome)));
+        const QString codigo = codigoProduto(textoDe(r.at(Codi)), def.TamCodPro);
+        MostraStatus(s.janela, s.destinoNome + QStringLiteral(" -> ") + codigo + kCrLf + textoDe(r.at(Nome)));
 
-        sonda.executa({codigo});
-        const bool existe = sonda.proxima();
-        sonda.termina();
-        if (existe) {
+        if (temLinha(sonda, {codigo})) {
             EscreveRelatorio(s.janela, QStringLiteral("Produto REPETIDO -> ") + codigo);
             continue;
         }
@@ -293,12 +232,12 @@ void ConverteProdutos(Seccao& s)
         if (familia.trimmed().isEmpty())
             familia = QStringLiteral("000");
         // The supplier is referred to by the code the supplier section gave it.
-        const QString fornecedor = codigoFornecedor(texto(r.at(Forn)), def.TamCodFor);
+        const QString fornecedor = codigoFornecedor(textoDe(r.at(Forn)), def.TamCodFor);
         const QString vazio = QStringLiteral("");
 
         NovaLinha n;
         n.poe("Codigo", codigo);
-        n.poe("Descricao", SemApostrofo(texto(r.at(Nome))).left(50));
+        n.poe("Descricao", SemApostrofo(textoDe(r.at(Nome))).left(50));
         n.poe("DescricaoAgeMar", r.at(Refe));
         n.poe("Situacao", QStringLiteral("A"));
         for (const char* c : {"Servico", "Portes", "Cubicagem", "Medic", "Especial"})
@@ -314,8 +253,8 @@ void ConverteProdutos(Seccao& s)
         n.poe("UltPrecoCusto", r.at(Cust));
         n.poe("UltPrecoFactura", 0);
         n.poe("PrecoMedioCusto", r.at(CMed));
-        n.poe("UnidadeCompra", SemApostrofo(texto(r.at(UniC)).trimmed().left(3)));
-        n.poe("UnidadeVenda", SemApostrofo(texto(r.at(UniV)).trimmed().left(3)));
+        n.poe("UnidadeCompra", SemApostrofo(textoDe(r.at(UniC)).trimmed().left(3)));
+        n.poe("UnidadeVenda", SemApostrofo(textoDe(r.at(UniV)).trimmed().left(3)));
         for (int i = 0; i < 7; ++i)
             n.poe(kPrecos[i], r.at(Vend1 + i));
         for (int i = 0; i < 7; ++i)
@@ -373,7 +312,7 @@ void ConverteProdutos(Seccao& s)
         n.poe("Pesagem", 0);
         for (const char* c : {"IGIF_Produto", "IGIF_NumContrato", "LAV_Localizacao"})
             n.poe(c, vazio);
-        n.poe("DescontoTabelado", codigoDescontoTabelado(texto(r.at(TDesc))));
+        n.poe("DescontoTabelado", codigoDescontoTabelado(textoDe(r.at(TDesc))));
         // Bound as a date: yyyy-mm-dd, whatever date format the server reads text in.
         n.poe("DataCriacao", QDate::currentDate());
         n.poe("ConfPassa", 5);

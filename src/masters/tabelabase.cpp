@@ -30,20 +30,14 @@ const Entrada kSeccoes[] = {
 
 void ConverteTabelaBase(Janela& janela, QString& destino, int& eliminar)
 {
-    destino = destino.trimmed().toUpper();
-    Ligacao origem;
-    Ligacao destinoLig;
-    abreLigacoesConversao(janela, origem, destinoLig);
-    janela.ocupado(true);
-    janela.progressoValor(0);
-    Seccao s{janela, origem, destinoLig, destino, eliminar};
-    for (const Entrada& e : kSeccoes) {
-        if (destino == QLatin1String(e.nome)) {
-            e.seccao(s);
-            break;
+    executaConversor(janela, destino, eliminar, [&destino](Seccao& s) {
+        for (const Entrada& e : kSeccoes) {
+            if (destino == QLatin1String(e.nome)) {
+                e.seccao(s);
+                break;
+            }
         }
-    }
-    janela.ocupado(false);
+    });
 }
 
 } // namespace conv

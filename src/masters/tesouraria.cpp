@@ -1,8 +1,8 @@
 #include "tesouraria.h"
 #include "formas.h"
+#include "passagem.h"
 #include "seccao.h"
 #include "frame/main.h"
-#include <functional>
 
 // Banks with their accounts, cash boxes and payment methods. A row is inserted
 // only when its code is missing from the target; existing rows never change.
@@ -10,89 +10,15 @@ namespace conv {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kUtilizador = QStringLiteral("00");
 const QString kNaoDefinido = QStringLiteral("Não Definido");
-
-using Linhas = QList<QVariantList>;
-
-// The staging rows, read to the end before anything else runs on the
-// connection (SQL Server's drivers keep one open result per connection).
-Linhas leLinhas(Ligacao& lig, const QString& sql)
-{
-    Linhas linhas;
-    Consulta c(lig, sql);
-    c.executa();
-    const int n = c.registo().count();
-    while (c.proxima()) {
-        QVariantList l;
-        l.reserve(n);
-        for (int i = 0; i < n; ++i)
-            l << c.valor(i);
-        linhas << l;
-    }
-    return linhas;
-}
-
-bool temLinha(Consulta& c, const QVariantList& valores)
-{
-    c.executa(valores);
-    const bool r = c.proxima();
-    c.termina();
-    return r;
-}
-
-// `texto` followed, for each note that is not blank, by a line break and the note.
-QString juntaNotas(QString texto, std::initializer_list<QString> notas)
-{
-    for (const QString& n : notas) {
-        if (!n.trimmed().isEmpty())
-            texto += kCrLf + n;
-    }
-    return texto;
-}
-
-// One treasury section: the delete step, the staging rows in copy order and,
-// for every row with a code, the row added when the code is missing. `extra`
-// runs after that test for every row with a code.
-void converte(Seccao& s, const QString& tabela, const QString& colunasLidas, const QStringList& colunas,
-              QString (*formaCodigo)(const QString&),
-              const std::function<QVariantList(const QString&, const QVariantList&)>& valores,
-              const std::function<void(const QString&, const QVariantList&)>& extra = {})
-{
-    const Dialecto& d = s.destino.dialecto();
-    s.preparaProgresso(tabela);
-    const Linhas linhas = leLinhas(s.origem, QStringLiteral("SELECT %1 FROM %2 ORDER BY NumRegisto")
-                                                 .arg(colunasLidas, s.origem.dialecto().cita(tabela)));
-    Consulta sonda(s.destino,
-                   d.primeiros(1, QStringLiteral("1 AS Existe FROM %1 WHERE Codigo=?").arg(d.cita(s.destinoNome))));
-    Consulta insere(s.destino, d.insere(s.destinoNome, colunas), false);
-    for (const QVariantList& l : linhas) {
-        s.avanca();
-        const QString codigo = formaCodigo(l.at(0).toString());
-        MostraStatus(s.janela, s.destinoNome + QStringLiteral(" -> ") + codigo);
-        if (codigo.trimmed().isEmpty())
-            continue;
-        if (!temLinha(sonda, {codigo})) {
-            insere.executa(valores(codigo, l));
-            insere.termina();
-        }
-        if (extra)
-            extra(codigo, l);
-    }
-}
-
-void eliminaConvertidos(Seccao& s, const QString& tabela)
-{
-    s.destino.executa(QStringLiteral("DELETE FROM %1 WHERE ConfPassa=5").arg(s.destino.dialecto().cita(tabela)));
-}
 
 void converteBancos(Seccao& s)
 {
     if (s.elimina()) {
         s.mostraEliminando();
-        eliminaConvertidos(s, QStringLiteral("Bancos"));
-        eliminaConvertidos(s, QStringLiteral("ContaBan"));
+        s.apagaConvertidos(QStringLiteral("Bancos"));
+        s.apagaConvertidos(QStringLiteral("ContaBan"));
     }
     const Dialecto& d = s.destino.dialecto();
     // The account is found by bank and by the whole legacy code as read, which
@@ -110,7 +36,7 @@ void converteBancos(Seccao& s)
                          false);
     // Columns read: 0 Codi, 1 Nome, 2 Telf, 3 TFax, 4 Mora, 5 Loca, 6 TCodP,
     // 7 Emai, 8 Cont, 9 Obse1, 10 Obse2, 11 Obse3, 12 NIB.
-    converte(
+    converteTabela(
         s, QStringLiteral("VqBc01"),
         QStringLiteral("Codi, Nome, Telf, TFax, Mora, Loca, TCodP, Emai, Cont, Obse1, Obse2, Obse3, NIB"),
         {QStringLiteral("Codigo"), QStringLiteral("Descricao"), QStringLiteral("Telefone"), QStringLiteral("Fax"),
@@ -121,18 +47,14 @@ void converteBancos(Seccao& s)
         [&](const QString& codigo, const QVariantList& l) {
             const QString nome = l.at(1).toString();
             const QString descricao = nome.trimmed().isEmpty() ? kNaoDefinido : SemApostrofo(nome);
-            const QString cont = l.at(8).toString();
-            const QString observa = juntaNotas(cont.trimmed().isEmpty() ? QString() : cont,
-                                               {l.at(9).toString(), l.at(10).toString(), l.at(11).toString()});
+            const QString observa = observacoes({l.at(8), l.at(9), l.at(10), l.at(11)});
             return QVariantList{codigo, descricao, l.at(2), l.at(3), l.at(4), l.at(5), l.at(6), l.at(7), QString(),
                                 observa, QStringLiteral("A"), 5, kUtilizador, MomentoAtual(s.destino)};
         },
         [&](const QString& codigo, const QVariantList& l) {
             if (temLinha(conta, {codigo, l.at(0)}))
                 return;
-            const QString obse1 = l.at(9).toString();
-            const QString observa = juntaNotas(obse1.trimmed().isEmpty() ? QString() : obse1,
-                                               {l.at(10).toString(), l.at(11).toString()});
+            const QString observa = observacoes({l.at(9), l.at(10), l.at(11)});
             insereConta.executa({codigo, l.at(0), ultimos(l.at(12).toString().trimmed(), 21), 999999999, l.at(8),
                                  QString(), observa, QString(), QString(), QString(), 0, QStringLiteral("A"), 5,
                                  kUtilizador, MomentoAtual(s.destino)});
@@ -142,11 +64,8 @@ void converteBancos(Seccao& s)
 
 void converteCaixas(Seccao& s)
 {
-    if (s.elimina()) {
-        s.mostraEliminando();
-        eliminaConvertidos(s, s.destinoNome);
-    }
-    converte(s, QStringLiteral("VqCx01"), QStringLiteral("Codi, Nome"),
+    s.eliminaConvertidos();
+    converteTabela(s, QStringLiteral("VqCx01"), QStringLiteral("Codi, Nome"),
              {QStringLiteral("Codigo"), QStringLiteral("Descricao"), QStringLiteral("Contabil"),
               QStringLiteral("Observa"), QStringLiteral("Situacao"), QStringLiteral("ConfPassa"),
               QStringLiteral("Utilizador"), QStringLiteral("DataSys")},
@@ -160,11 +79,8 @@ void converteCaixas(Seccao& s)
 
 void convertePagaComo(Seccao& s)
 {
-    if (s.elimina()) {
-        s.mostraEliminando();
-        eliminaConvertidos(s, s.destinoNome);
-    }
-    converte(s, QStringLiteral("VqTb05"), QStringLiteral("Codi, Descr"),
+    s.eliminaConvertidos();
+    converteTabela(s, QStringLiteral("VqTb05"), QStringLiteral("Codi, Descr"),
              {QStringLiteral("Codigo"), QStringLiteral("Descricao"), QStringLiteral("Reembolso"),
               QStringLiteral("Foto"), QStringLiteral("ConfPassa"), QStringLiteral("Utilizador"),
               QStringLiteral("DataSys")},
@@ -179,20 +95,14 @@ void convertePagaComo(Seccao& s)
 
 void ConverteTesouraria(Janela& janela, QString& destino, int& eliminar)
 {
-    destino = destino.trimmed().toUpper();
-    Ligacao origem;
-    Ligacao destinoLig;
-    abreLigacoesConversao(janela, origem, destinoLig);
-    janela.ocupado(true);
-    janela.progressoValor(0);
-    Seccao s{janela, origem, destinoLig, destino, eliminar};
-    if (destino == QStringLiteral("BANCOS"))
-        converteBancos(s);
-    else if (destino == QStringLiteral("CAIXAS"))
-        converteCaixas(s);
-    else if (destino == QStringLiteral("PAGACOMO"))
-        convertePagaComo(s);
-    janela.ocupado(false);
+    executaConversor(janela, destino, eliminar, [&destino](Seccao& s) {
+        if (destino == QStringLiteral("BANCOS"))
+            converteBancos(s);
+        else if (destino == QStringLiteral("CAIXAS"))
+            converteCaixas(s);
+        else if (destino == QStringLiteral("PAGACOMO"))
+            convertePagaComo(s);
+    });
 }
 
 } // namespace conv

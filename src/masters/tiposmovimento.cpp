@@ -221,10 +221,7 @@ void converteSubSeccao(Seccao& s, const SubSeccao& ss)
 
 void ConverteTiposMovimento(Seccao& s)
 {
-    if (s.elimina()) {
-        s.mostraEliminando();
-        s.destino.executa(QStringLiteral("DELETE FROM %1 WHERE ConfPassa=5").arg(s.destino.dialecto().cita(s.destinoNome)));
-    }
+    s.eliminaConvertidos();
     for (const SubSeccao& ss : kSubSeccoes)
         converteSubSeccao(s, ss);
 }

@@ -28,10 +28,7 @@ void ConverteUnidades(Seccao& s)
 {
     const Dialecto& d = s.destino.dialecto();
     const QString tabela = d.cita(s.destinoNome);
-    if (s.elimina()) {
-        s.mostraEliminando();
-        s.destino.executa(QStringLiteral("DELETE FROM ") + tabela + QStringLiteral(" WHERE ConfPassa=5 "));
-    }
+    s.eliminaConvertidos();
     // Units of sale first, then of purchase: a unit used for both is added once.
     const QStringList unidades = leUnidades(s.destino, QStringLiteral("UnidadeVenda"))
         + leUnidades(s.destino, QStringLiteral("UnidadeCompra"));

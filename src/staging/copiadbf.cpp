@@ -177,14 +177,7 @@ void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
     }
     passagem.executa(QStringLiteral("CREATE TABLE %1 (%2)").arg(d.cita(tabela), definicoes.join(QStringLiteral(", "))));
 
-    QStringList citadas;
-    QStringList marcas;
-    for (const QString& c : colunas) {
-        citadas << d.cita(c);
-        marcas << QStringLiteral("?");
-    }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(d.cita(tabela), citadas.join(u','), marcas.join(u','));
+    const QString sql = d.insere(tabela, colunas);
     std::unique_ptr<Insercao> ins;
     if (sqlite3* h = passagem.handleSqlite())
         ins = std::make_unique<InsercaoSqlite>(h, sql);

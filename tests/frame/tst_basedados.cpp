@@ -93,6 +93,8 @@ void TstBaseDados::erroTemNumeroEDescricao()
         QVERIFY2(e.descricao().contains(QStringLiteral("TabelaQueNaoExiste")), qPrintable(e.descricao()));
     }
     QVERIFY(!ExecutaSQL(lig, QStringLiteral("DELETE FROM TabelaQueNaoExiste")));
+    // A quoted name that is no column fails, as on the server; it is never read as a text.
+    QVERIFY_THROWS_EXCEPTION(ErroBD, lig.valor(QStringLiteral("SELECT \"NaoExiste\" FROM TabPostal")));
     QVERIFY(ExecutaSQL(lig, QStringLiteral("DELETE FROM TabPostal WHERE Codigo=?"), {QStringLiteral("x")}));
     QVERIFY_THROWS_EXCEPTION(ErroBD, DevolveValorSQL(lig, QStringLiteral("SELECT x FROM Nada"), QStringLiteral("x"), true));
 

@@ -1,0 +1,158 @@
+#include "passagem.h"
+#include "formas.h"
+#include "frame/main.h"
+
+namespace conv {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kSemCodigoPostal = QStringLiteral("0000000000");
+// Columns set to the empty text, not to Null.
+const QString kVazio = QStringLiteral("");
+
+} // namespace
+
+Linhas leLinhas(Ligacao& lig, const QString& sql)
+{
+    Consulta c(lig, sql);
+    c.executa();
+    const int n = c.registo().count();
+    Linhas linhas;
+    while (c.proxima()) {
+        QVariantList l;
+        l.reserve(n);
+        for (int i = 0; i < n; ++i)
+            l << c.valor(i);
+        linhas << l;
+    }
+    c.termina();
+    return linhas;
+}
+
+QString textoDe(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString chaveServidor(const QVariant& v)
+{
+    QString t = textoDe(v);
+    while (t.endsWith(u' '))
+        t.chop(1);
+    return t.toCaseFolded();
+}
+
+QString selecao(const Dialecto& d, const QString& tabela, const QStringList& campos, const QString& condicao)
+{
+    QStringList c;
+    for (const QString& n : campos)
+        c << d.cita(n);
+    const QString onde = condicao.isEmpty() ? QString() : QStringLiteral(" ") + condicao;
+    return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY NumRegisto").arg(c.join(u','), d.cita(tabela), onde);
+}
+
+bool temLinha(Consulta& c, const QVariantList& valores)
+{
+    c.executa(valores);
+    const bool r = c.proxima();
+    c.termina();
+    return r;
+}
+
+QHash<QString, QVariant> leCondicoesPagamento(Ligacao& origem)
+{
+    static const char* const kCamposTb04[] = {"Codi", "Dias"};
+    QHash<QString, QVariant> dias;
+    for (const QVariantList& l : leLinhas(origem, selecao(origem.dialecto(), QStringLiteral("VqTb04"), kCamposTb04))) {
+        const QString k = chaveServidor(l.at(0));
+        if (!dias.contains(k))
+            dias.insert(k, l.at(1));
+    }
+    return dias;
+}
+
+QVariant diasPagamento(const QHash<QString, QVariant>& condicoes, const QVariant& tPraz)
+{
+    if (tPraz.isNull())
+        return 0;
+    const QVariant dias = condicoes.value(chaveServidor(tPraz));
+    if (dias.isValid() && !dias.isNull())
+        return dias;
+    return 0;
+}
+
+QString observacoes(std::initializer_list<QVariant> linhas)
+{
+    QString r;
+    bool primeira = true;
+    for (const QVariant& o : linhas) {
+        const QString t = textoDe(o);
+        if (!t.trimmed().isEmpty())
+            r += primeira ? t : kCrLf + t;
+        primeira = false;
+    }
+    return r;
+}
+
+Postais::Morada Postais::trata(const QVariant& loca)
+{
+    Morada m{QString(), kSemCodigoPostal};
+    if (!loca.isNull()) {
+        const QString texto = textoDe(loca);
+        m.codPost = TrataCodigoPostal(&m_destino, texto, true, false, false);
+        const bool regista = !m_tentados.contains(m.codPost);
+        m_tentados.insert(m.codPost);
+        m.local = TrataCodigoPostal(&m_destino, texto, false, true, regista);
+    }
+    if (m.codPost.trimmed().isEmpty())
+        m.codPost = kSemCodigoPostal;
+    return m;
+}
+
+void poeIdentificacao(NovaLinha& n, const QString& codigo, const QVariant& nome, const QVariant& outroNome)
+{
+    n.poe("Codigo", codigo);
+    n.poe("Descricao", SemApostrofo(textoDe(nome)));
+    n.poe("DescricaoOutra", outroNome);
+    n.poe("Situacao", QStringLiteral("A"));
+}
+
+void poeMoradas(NovaLinha& n, const QVariant& mora, const Postais::Morada& morada, const QString& pais)
+{
+    n.poe("Morada", mora);
+    n.poe("Local", morada.local);
+    n.poe("CodPost", morada.codPost);
+    for (const char* c : {"Policia", "Rua", "Distrito"})
+        n.poe(c, kVazio);
+    if (!pais.isEmpty())
+        n.poe("Pais", pais);
+    n.poe("Expedicao_Morada", mora);
+    n.poe("Expedicao_Local", morada.local);
+    n.poe("Expedicao_CodPost", morada.codPost);
+    for (const char* c : {"Expedicao_Policia", "Expedicao_Rua", "Expedicao_Distrito"})
+        n.poe(c, kVazio);
+    if (!pais.isEmpty())
+        n.poe("Expedicao_Pais", pais);
+}
+
+void poePagamento(NovaLinha& n, const QVariant& tFPag, const QHash<QString, QVariant>& condicoes,
+                  const QVariant& tPraz)
+{
+    n.poe("PagaComo", tFPag.isNull() ? kVazio : codigoPagaComo(textoDe(tFPag)));
+    n.poe("CondPag", diasPagamento(condicoes, tPraz));
+    for (const char* c : {"Desconto1", "Desconto2", "Desconto3"})
+        n.poe(c, 0);
+}
+
+void poeArredondamentos(NovaLinha& n)
+{
+    for (const char* c : {"ArreValor", "ArreIva", "ArreDesc", "ArreMerLin", "ArreDescLin", "ArreIvaLin",
+                          "ArreMerGeral", "ArreDescGeral", "ArreIvaGeral", "ArreTotalGeral"})
+        n.poe(c, 1);
+    for (const char* c : {"DecValor", "DecIva", "DecDesc", "DecMerLin", "DecDescLin", "DecIvaLin",
+                          "DecMerGeral", "DecDescGeral", "DecIvaGeral", "DecTotalGeral"})
+        n.poe(c, 2);
+}
+
+} // namespace conv
