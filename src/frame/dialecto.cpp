@@ -132,8 +132,12 @@ public:
     QString insereDevolvendo(const QString& tabela, const QStringList& colunas,
                              const QString& identidade) const override
     {
-        return QStringLiteral("INSERT INTO %1 (%2) OUTPUT INSERTED.%3 VALUES (%4)")
-            .arg(cita(tabela), colunasCitadas(colunas), cita(identidade), marcas(colunas.size()));
+        // SCOPE_IDENTITY rather than OUTPUT INSERTED: the server refuses an
+        // OUTPUT clause without INTO on a table that has a trigger, and the
+        // target product's tables may have them.
+        return QStringLiteral("SET NOCOUNT ON; INSERT INTO %1 (%2) VALUES (%3); "
+                              "SELECT CAST(SCOPE_IDENTITY() AS bigint) AS %4")
+            .arg(cita(tabela), colunasCitadas(colunas), marcas(colunas.size()), cita(identidade));
     }
     QString adicionaColuna(const QString& tabela, const QString& coluna, const QString& definicao) const override
     {

@@ -33,7 +33,8 @@ public:
     virtual QString semBloqueio() const = 0;                // lock hint after a table name
     // "SELECT <resto>" limited to the first n rows.
     virtual QString primeiros(int n, const QString& resto) const = 0;
-    // INSERT of the named columns (one ? each) that gives back `identidade`.
+    // INSERT of the named columns (one ? each) whose one result row holds the
+    // new `identidade`.
     virtual QString insereDevolvendo(const QString& tabela, const QStringList& colunas,
                                      const QString& identidade) const = 0;
     virtual QString insere(const QString& tabela, const QStringList& colunas) const;

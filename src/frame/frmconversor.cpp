@@ -731,17 +731,32 @@ int frmConversor::eliminar() const
 }
 
 int frmConversor::catalogoLinhas() const { return m_lvwTabelas->topLevelItemCount(); }
-QString frmConversor::catalogoTexto(int i) const { return m_lvwTabelas->topLevelItem(i)->text(0); }
-QString frmConversor::catalogoDestino(int i) const { return m_lvwTabelas->topLevelItem(i)->text(1); }
+// The lists can change while a command yields (a directory typed during step
+// 2 rebuilds the DBF list): a row that is no longer there reads as empty and
+// unticked.
+QString frmConversor::catalogoTexto(int i) const
+{
+    const QTreeWidgetItem* linha = m_lvwTabelas->topLevelItem(i);
+    return linha ? linha->text(0) : QString();
+}
+
+QString frmConversor::catalogoDestino(int i) const
+{
+    const QTreeWidgetItem* linha = m_lvwTabelas->topLevelItem(i);
+    return linha ? linha->text(1) : QString();
+}
 
 bool frmConversor::catalogoMarcada(int i) const
 {
-    return m_lvwTabelas->topLevelItem(i)->checkState(0) == Qt::Checked;
+    const QTreeWidgetItem* linha = m_lvwTabelas->topLevelItem(i);
+    return linha && linha->checkState(0) == Qt::Checked;
 }
 
 void frmConversor::catalogoSeleciona(int i)
 {
     QTreeWidgetItem* linha = m_lvwTabelas->topLevelItem(i);
+    if (!linha)
+        return;
     m_lvwTabelas->setCurrentItem(linha);
     m_lvwTabelas->scrollToItem(linha);
 }
@@ -754,16 +769,23 @@ void frmConversor::ficheirosAdiciona(const QString& nome, const QString& observa
 }
 
 int frmConversor::ficheirosLinhas() const { return m_lvwFicheirosDBF->topLevelItemCount(); }
-QString frmConversor::ficheiroNome(int i) const { return m_lvwFicheirosDBF->topLevelItem(i)->text(0); }
+QString frmConversor::ficheiroNome(int i) const
+{
+    const QTreeWidgetItem* linha = m_lvwFicheirosDBF->topLevelItem(i);
+    return linha ? linha->text(0) : QString();
+}
 
 bool frmConversor::ficheiroMarcado(int i) const
 {
-    return m_lvwFicheirosDBF->topLevelItem(i)->checkState(0) == Qt::Checked;
+    const QTreeWidgetItem* linha = m_lvwFicheirosDBF->topLevelItem(i);
+    return linha && linha->checkState(0) == Qt::Checked;
 }
 
 void frmConversor::ficheiroSeleciona(int i)
 {
     QTreeWidgetItem* linha = m_lvwFicheirosDBF->topLevelItem(i);
+    if (!linha)
+        return;
     m_lvwFicheirosDBF->setCurrentItem(linha);
     m_lvwFicheirosDBF->scrollToItem(linha);
 }

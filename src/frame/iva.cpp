@@ -34,11 +34,14 @@ QString CodigoIva(Janela& janela, Ligacao& lig, Quantia& taxa, const QString& co
     const Dialecto& d = lig.dialecto();
     // The rate travels as its decimal text, which both engines compare with a
     // money column exactly.
-    Consulta c(lig, d.primeiros(1, QStringLiteral("Codigo FROM TabIva WHERE CompraVenda=? AND Taxa=?")));
+    Consulta& c = lig.prepara(d.primeiros(1, QStringLiteral("Codigo FROM TabIva WHERE CompraVenda=? AND Taxa=?")));
     for (;;) {
         c.executa({compraVenda, taxa.texto()});
-        if (c.proxima())
-            return c.valor(0).toString();
+        if (c.proxima()) {
+            const QString codigo = c.valor(0).toString();
+            c.termina();
+            return codigo;
+        }
         c.termina();
         const std::optional<QString> resposta = janela.pedeTexto(
             QStringLiteral("Indique a Taxa de Iva"), QStringLiteral("Iva Inexistente. Taxa ") + taxa.texto(),

@@ -49,6 +49,15 @@ int comparaSqlsrv(void*, int n1, const void* v1, int n2, const void* v2)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+// A value of an ODBC connection string, braced so that ";", "=" and braces in
+// it are data.
+QString valorOdbc(const QString& v)
+{
+    QString t = v;
+    t.replace(u'}', QStringLiteral("}}"));
+    return u'{' + t + u'}';
+}
+
 QString caminhoSqlite(const QString& pasta, const QString& nome)
 {
     return QDir(pasta).filePath(nome + QStringLiteral(".sqlite"));
@@ -104,6 +113,7 @@ bool Ligacao::aberta() const
 
 void Ligacao::fecha()
 {
+    m_preparadas.clear();
     if (QSqlDatabase::contains(m_nome)) {
         {
             QSqlDatabase d = db();
@@ -176,18 +186,21 @@ void Ligacao::abre(const QString& servidor, const QString& baseDados, const QStr
         porta = srv.mid(virgula + 1).trimmed();
     }
     const QString driver = qEnvironmentVariable("CONVERSOR_ODBC_DRIVER", QStringLiteral("FreeTDS"));
-    QString ligacao = QStringLiteral("DRIVER={%1};SERVER=%2;DATABASE=%3;").arg(driver, host, baseDados);
-    if (driver.contains(QStringLiteral("FreeTDS"), Qt::CaseInsensitive)) {
+    const bool freeTds = driver.contains(QStringLiteral("FreeTDS"), Qt::CaseInsensitive);
+    QString ligacao = QStringLiteral("DRIVER=%1;SERVER=%2;DATABASE=%3;")
+                          .arg(valorOdbc(driver),
+                               valorOdbc(!freeTds && !porta.isEmpty() ? host + u',' + porta : host),
+                               valorOdbc(baseDados));
+    if (freeTds) {
         if (!porta.isEmpty())
-            ligacao += QStringLiteral("PORT=%1;").arg(porta);
+            ligacao += QStringLiteral("PORT=%1;").arg(valorOdbc(porta));
         ligacao += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
-    } else if (!porta.isEmpty()) {
-        ligacao = QStringLiteral("DRIVER={%1};SERVER=%2,%3;DATABASE=%4;").arg(driver, host, porta, baseDados);
     }
+    // Login and password go into the connection string braced here: Qt would
+    // append them as they are, and a ";" in a password would cut it.
+    ligacao += QStringLiteral("UID=%1;PWD=%2;").arg(valorOdbc(login), valorOdbc(password));
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_nome);
     d.setDatabaseName(ligacao);
-    d.setUserName(login);
-    d.setPassword(password);
     d.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(connectionTimeout));
     if (!d.open()) {
         ErroBD e = erroDe(d.lastError());
@@ -197,15 +210,42 @@ void Ligacao::abre(const QString& servidor, const QString& baseDados, const QStr
     }
 }
 
+Consulta& Ligacao::prepara(const QString& sql)
+{
+    auto it = m_preparadas.find(sql);
+    if (it != m_preparadas.end())
+        return *it->second;
+    // A run of one-off statements (table creation, say) must not pile up.
+    if (m_preparadas.size() >= 256)
+        m_preparadas.clear();
+    auto c = std::make_unique<Consulta>(*this, sql);
+    Consulta& r = *c;
+    m_preparadas.emplace(sql, std::move(c));
+    return r;
+}
+
+namespace {
+
+// Ends the read of a kept statement whatever happens, so that its open result
+// never blocks the next statement on the connection.
+struct Termina {
+    Consulta& c;
+    ~Termina() { c.termina(); }
+};
+
+} // namespace
+
 void Ligacao::executa(const QString& sql, const QVariantList& valores)
 {
-    Consulta c(*this, sql, false);
+    Consulta& c = prepara(sql);
+    Termina t{c};
     c.executa(valores);
 }
 
 QVariant Ligacao::valor(const QString& sql, const QVariantList& valores, const QString& coluna)
 {
-    Consulta c(*this, sql);
+    Consulta& c = prepara(sql);
+    Termina t{c};
     c.executa(valores);
     if (!c.proxima())
         return QVariant();

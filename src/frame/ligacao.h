@@ -6,11 +6,14 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+#include <map>
 #include <memory>
 
 struct sqlite3;
 
 namespace conv {
+
+class Consulta;
 
 // One database connection, owned by the operation that opened it and closed
 // when it goes out of scope. The server text chooses the engine:
@@ -39,9 +42,16 @@ public:
     sqlite3* handleSqlite() const; // embedded engine only, else nullptr
 
     // Statements with bound values (one ? per value); every failure throws ErroBD.
+    // Each distinct text is prepared once per connection and reused, so a
+    // routine called for every row of a table pays for one preparation.
     void executa(const QString& sql, const QVariantList& valores = {});
     // First column (or the named column) of the first row; an invalid QVariant when no row.
     QVariant valor(const QString& sql, const QVariantList& valores = {}, const QString& coluna = {});
+    // The statement `sql` prepared on this connection, kept for the next call
+    // with the same text. The caller reads what it needs and calls termina()
+    // (a SQL Server connection holds one open result at a time); it must not
+    // hold the reference across another call of prepara() with the same text.
+    Consulta& prepara(const QString& sql);
 
     void iniciaTransacao();
     void confirma();
@@ -60,6 +70,7 @@ private:
     QString m_pastaSqlite; // set on the embedded engine
     bool m_master = false;
     const Dialecto* m_dialecto;
+    std::map<QString, std::unique_ptr<Consulta>> m_preparadas;
 };
 
 // A prepared statement on a connection, reused for many executions.

@@ -71,11 +71,11 @@ bool ExecutaSQL(Ligacao& lig, const QString& sql, const QVariantList& valores)
 QVariant DevolveValorSQL(Ligacao& lig, const QString& sql, const QString& campo, bool numerico,
                          const QVariantList& valores)
 {
-    Consulta c(lig, sql);
+    Consulta& c = lig.prepara(sql);
     c.executa(valores);
-    if (!c.proxima())
-        return omissao(numerico);
-    return c.valor(campo);
+    QVariant v = c.proxima() ? c.valor(campo) : omissao(numerico);
+    c.termina();
+    return v;
 }
 
 QVariant DevolveCampo(Ligacao& lig, const QString& tabela, const QString& campo,
@@ -335,9 +335,9 @@ QString PagaComoLivre(Ligacao& lig, const QString& tipo, const QString& numero, 
             l << QString(c);
         return l;
     }();
-    Consulta sonda(lig,
-                   QStringLiteral("SELECT NumRegisto FROM MovCaixa%1 WHERE Tipo=? AND Numero=? AND Ano=? AND PagaComo=?")
-                       .arg(lig.dialecto().semBloqueio()));
+    Consulta& sonda = lig.prepara(
+        QStringLiteral("SELECT NumRegisto FROM MovCaixa%1 WHERE Tipo=? AND Numero=? AND Ano=? AND PagaComo=?")
+            .arg(lig.dialecto().semBloqueio()));
     auto livre = [&](const QString& codigo) {
         sonda.executa({tipo, numero, ano, codigo});
         const bool ocupado = sonda.proxima();

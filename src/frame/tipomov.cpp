@@ -46,13 +46,15 @@ void LeTipoMovimento(Ligacao& lig, const QString& observa, QString& codigo, QStr
         valores << codigo;
     }
     const Dialecto& d = lig.dialecto();
-    Consulta c(lig, d.primeiros(1, QStringLiteral("Codigo, AfectaCli, AfectaFor, AfectaStk, AfectaBan, "
+    Consulta& c = lig.prepara(d.primeiros(1, QStringLiteral("Codigo, AfectaCli, AfectaFor, AfectaStk, AfectaBan, "
                                                   "AfectaCaixa, Modulo, AfectaIva, UltNumero FROM TabTipoMov%1 "
                                                   "WHERE NumRegisto>0%2 ORDER BY NumRegisto")
                                        .arg(d.semBloqueio(), condicao)));
     c.executa(valores);
-    if (!c.proxima())
+    if (!c.proxima()) {
+        c.termina();
         return;
+    }
     // A Null column reads as the empty text.
     codigo = c.valor(0).toString();
     afectaCli = c.valor(1).toString();
@@ -62,8 +64,10 @@ void LeTipoMovimento(Ligacao& lig, const QString& observa, QString& codigo, QStr
     afectaCaixa = c.valor(5).toString();
     modulo = c.valor(6).toString();
     afectaIva = int(qint16(ValorNumerico(c.valor(7).toString())));
+    const QString ultimo = c.valor(8).toString();
+    c.termina();
     if (ultNumero != QStringLiteral("Nothing")) {
-        const double seguinte = ValorNumerico(c.valor(8).toString()) + 1.0;
+        const double seguinte = ValorNumerico(ultimo) + 1.0;
         ultNumero = PreencheTexto(QString::number(seguinte, 'f', QLocale::FloatingPointShortest), 8);
     }
 }

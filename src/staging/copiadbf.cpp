@@ -7,15 +7,32 @@
 
 namespace conv {
 
-void ResumoCopia::contaDataInvalida(const QString& tabela, const QString& campo)
+void ResumoCopia::conta(QList<Ocorrencias>& lista, const QString& tabela, const QString& campo)
 {
-    for (DatasInvalidas& d : datasInvalidas) {
-        if (d.tabela == tabela && d.campo == campo) {
-            ++d.quantas;
+    for (Ocorrencias& o : lista) {
+        if (o.tabela == tabela && o.campo == campo) {
+            ++o.quantas;
             return;
         }
     }
-    datasInvalidas << DatasInvalidas{tabela, campo, 1};
+    lista << Ocorrencias{tabela, campo, 1};
+}
+
+QString ResumoCopia::texto() const
+{
+    QString t;
+    auto junta = [&t](const QList<Ocorrencias>& lista, const QString& titulo) {
+        if (lista.isEmpty())
+            return;
+        if (!t.isEmpty())
+            t += QStringLiteral("\r\n\r\n");
+        t += titulo;
+        for (const Ocorrencias& o : lista)
+            t += QStringLiteral("\r\n%1.%2: %3").arg(o.tabela, o.campo).arg(o.quantas);
+    };
+    junta(datasInvalidas, QStringLiteral("Datas inválidas, copiadas em branco:"));
+    junta(numerosIlegiveis, QStringLiteral("Valores numéricos ilegíveis, copiados como 0 ou como o número com que começam:"));
+    return t;
 }
 
 namespace {
@@ -136,7 +153,7 @@ void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
     const QString caminho = localizaFicheiroDbf(pasta, tabela + QStringLiteral(".DBF"));
     if (caminho.isEmpty())
         throw ErroBD(ErroFicheiroDbf, QStringLiteral("O ficheiro %1.dbf não existe em \"%2\".").arg(tabela, pasta));
-    const double n = double(contaRegistosDbf(caminho)) + 1;
+    const double n = double(ContaRegistos(pasta, tabela + QStringLiteral(".dbf"))) + 1;
     janela.progressoValor(0);
     janela.progressoMaximo(1);
     janela.progressoMaximo(n);
@@ -206,6 +223,8 @@ void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
                 const int p = k + 1;
                 switch (leitor.campos().at(i).genero) {
                 case CampoDbf::Genero::Numero: {
+                    if (resumo && leitor.numeroIlegivel(i))
+                        ResumoCopia::conta(resumo->numerosIlegiveis, tabela, leitor.campos().at(i).nome);
                     const std::optional<double> v = leitor.numero(i);
                     ins->numero(p, v ? *v : 0.0);
                     break;
@@ -217,7 +236,7 @@ void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
                 }
                 case CampoDbf::Genero::Data:
                     if (resumo && leitor.dataInvalida(i))
-                        resumo->contaDataInvalida(tabela, leitor.campos().at(i).nome);
+                        ResumoCopia::conta(resumo->datasInvalidas, tabela, leitor.campos().at(i).nome);
                     ins->texto(p, leitor.texto(i));
                     break;
                 default:

@@ -5,16 +5,22 @@
 
 namespace conv {
 
-// Values that a copy met and could not carry as they were: a date field that
-// was neither blank nor a valid date is copied as the empty text and counted.
+// Values that a copy met and could not carry as they were, counted by table
+// and field so that the closing message names them: a date field that was
+// neither blank nor a valid date is copied as the empty text; a number field
+// that held no number as a whole is copied as 0, or as the number it starts
+// with.
 struct ResumoCopia {
-    struct DatasInvalidas {
+    struct Ocorrencias {
         QString tabela;
         QString campo;
         qint64 quantas = 0;
     };
-    QList<DatasInvalidas> datasInvalidas;
-    void contaDataInvalida(const QString& tabela, const QString& campo);
+    QList<Ocorrencias> datasInvalidas;
+    QList<Ocorrencias> numerosIlegiveis;
+    static void conta(QList<Ocorrencias>& lista, const QString& tabela, const QString& campo);
+    // The lines for the operator; empty when nothing was met.
+    QString texto() const;
 };
 
 // Copies one DBF file of the window's DBF directory into a new table of the

@@ -359,6 +359,24 @@ std::optional<double> numeroTexto(const char* p, int largura)
     return v + 0.0; // no negative zero
 }
 
+// A number field that holds something other than one whole number: an
+// overflow written as "****", or a number followed by other characters.
+bool numeroTextoIlegivel(const char* p, int largura)
+{
+    const char* e = p + largura;
+    while (p < e && branco(uchar(*p)))
+        ++p;
+    while (e > p && branco(uchar(e[-1])))
+        --e;
+    if (p == e)
+        return false;
+    if (*p == '+')
+        ++p;
+    double v = 0;
+    const auto r = std::from_chars(p, e, v);
+    return r.ec != std::errc() || r.ptr != e || !std::isfinite(v);
+}
+
 int diasDoMes(int ano, int mes)
 {
     static const int dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -669,6 +687,14 @@ bool LeitorDbf::dataInvalida(int campo) const
     return p.leitura == Leitura::Data && decodificaData(p, nullptr) < 0;
 }
 
+bool LeitorDbf::numeroIlegivel(int campo) const
+{
+    if (!m_registo || campo < 0 || campo >= int(m_posicoes.size()))
+        return false;
+    const Posicao& p = m_posicoes[size_t(campo)];
+    return p.leitura == Leitura::NumeroTexto && numeroTextoIlegivel(m_registo + p.inicio, p.largura);
+}
+
 QStringView LeitorDbf::texto(int campo) const
 {
     if (!m_registo || campo < 0 || campo >= int(m_posicoes.size()))
@@ -727,6 +753,22 @@ qint64 contaRegistosDbf(const QString& caminho)
     qint64 n = 0;
     while (leitor.proximo())
         ++n;
+    return n;
+}
+
+qint64 ContaRegistos(const QString& pastaDbf, const QString& tabela)
+{
+    const QString caminho = localizaFicheiroDbf(pastaDbf, tabela);
+    if (caminho.isEmpty())
+        return 0;
+    qint64 n = 0;
+    try {
+        LeitorDbf leitor(caminho);
+        while (leitor.proximo())
+            ++n;
+    } catch (const ErroBD&) {
+        // the count reached stands
+    }
     return n;
 }
 

@@ -66,6 +66,9 @@ public:
     QVariant valor(int campo) const;
     // A date field that is neither blank nor a valid date; its valor() is the empty text.
     bool dataInvalida(int campo) const;
+    // A number field that is neither blank nor one number (an overflow written
+    // as "****", "12a"); numero() gives no value or the number it starts with.
+    bool numeroIlegivel(int campo) const;
 
     // The same values without allocating, for copy loops; a view stays valid
     // until the next proximo(). texto: a Texto field as valor(), a Data field as
@@ -117,5 +120,11 @@ QString localizaFicheiroDbf(const QString& dir, const QString& nome);
 
 // The rows of a DBF file not marked deleted, stepping through the file.
 qint64 contaRegistosDbf(const QString& caminho);
+
+// The row count of the legacy table `tabela` ("VqCl01.dbf", the name in any
+// case) of the directory `pastaDbf`, stepping through its rows. Never raises:
+// a file that cannot be opened counts 0, one damaged part-way the rows read
+// before the fault.
+qint64 ContaRegistos(const QString& pastaDbf, const QString& tabela);
 
 } // namespace conv

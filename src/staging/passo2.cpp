@@ -106,15 +106,12 @@ QString resumoFinal(const ResumoCopia& resumo, bool semSementes, bool semPrepara
         t += kCrLf + kCrLf
             + QStringLiteral("A base de dados de passagem não abriu: as colunas Equivalencia de VqTb10 e VqTb11 e o "
                              "índice de VqPr03 não foram criados.");
-    if (!resumo.datasInvalidas.isEmpty()) {
-        t += kCrLf + kCrLf + QStringLiteral("Datas inválidas, copiadas em branco:");
-        for (const ResumoCopia::DatasInvalidas& d : resumo.datasInvalidas)
-            t += kCrLf + QStringLiteral("%1.%2: %3").arg(d.tabela, d.campo).arg(d.quantas);
-    }
+    if (!resumo.texto().isEmpty())
+        t += kCrLf + kCrLf + resumo.texto();
     return t;
 }
 
-void executa(Janela& janela)
+void executa(Janela& janela, ResumoCopia& resumo)
 {
     if (janela.servidor().trimmed().isEmpty()) {
         janela.mensagem(QStringLiteral("Não definiu os Dados de SQL"), Janela::Icone::Critico);
@@ -151,7 +148,7 @@ void executa(Janela& janela)
     }
 
     janela.mensagem(QStringLiteral("DEVE EFECTUAR OS PACK E MODI STRU NAS TABELAS DBF."), Janela::Icone::Informacao);
-    if (janela.mensagem(QStringLiteral("Continuar a conversão?"), Janela::Icone::Pergunta, Janela::Botoes::SimNao)
+    if (janela.mensagem(QStringLiteral("Continuar a conversão?"), Janela::Icone::Nenhum, Janela::Botoes::SimNao)
         != Janela::Resposta::Sim)
         return;
 
@@ -164,7 +161,6 @@ void executa(Janela& janela)
         }
     }
 
-    ResumoCopia resumo;
     for (int i = 0; i < janela.ficheirosLinhas(); ++i) {
         janela.ficheiroSeleciona(i);
         janela.cede();
@@ -191,7 +187,17 @@ void executa(Janela& janela)
 
 void cmdConverterDBF_SQL_Click(Janela& janela)
 {
-    ComTratamentoErros(janela, [&] { executa(janela); });
+    ResumoCopia resumo;
+    ComTratamentoErros(janela, [&] {
+        try {
+            executa(janela, resumo);
+        } catch (const ErroBD& e) {
+            // What the copies met before the error is still told.
+            if (resumo.texto().isEmpty())
+                throw;
+            throw ErroBD(e.numero(), e.descricao() + kCrLf + kCrLf + resumo.texto());
+        }
+    });
 }
 
 } // namespace conv

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+#include <functional>
 
 using namespace conv;
 
@@ -19,6 +20,7 @@ class TstJanelaPassos : public QObject {
 private slots:
     void initTestCase();
     void passos2e3();
+    void directorioMudaDuranteOPasso2();
 
 private:
     // Answers every message box: "Sim" where there is one, else "OK".
@@ -26,6 +28,7 @@ private:
     QTemporaryDir m_definicoes;
     QStringList m_caixas;
     QTimer m_operador;
+    std::function<void()> m_depoisDeResponder;
 };
 
 void TstJanelaPassos::initTestCase()
@@ -48,6 +51,8 @@ void TstJanelaPassos::respondeCaixas()
     }
     QVERIFY(escolha);
     escolha->click();
+    if (m_depoisDeResponder && m_caixas.last() == QStringLiteral("Continuar a conversão?"))
+        QTimer::singleShot(0, this, m_depoisDeResponder);
 }
 
 void TstJanelaPassos::passos2e3()
@@ -82,6 +87,29 @@ void TstJanelaPassos::passos2e3()
     QCOMPARE(m_caixas.at(4), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
     QVERIFY2(janela.relatorioTexto().contains(QStringLiteral("MOVCLIENTE")), qPrintable(janela.relatorioTexto()));
     QCOMPARE(tabelas->currentItem(), tabelas->topLevelItem(35));
+}
+
+void TstJanelaPassos::directorioMudaDuranteOPasso2()
+{
+    // The operator types another directory while the files are being copied:
+    // the list empties under the running step, which must neither crash nor
+    // copy a row that is gone.
+    teste::ServidorTeste s;
+    frmConversor janela;
+    ligaJanela(janela);
+    janela.arranca();
+    janela.show();
+    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoServidor"))->setText(s.servidor());
+    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoBD"))->setText(s.baseDestino());
+    auto* caminho = janela.findChild<QLineEdit*>(QStringLiteral("txtCaminho"));
+    caminho->setText(QDir::cleanPath(QStringLiteral(FIXTURES_DIR "/../../staging/fixtures/passo2")));
+    m_caixas.clear();
+    m_depoisDeResponder = [caminho] { caminho->setText(QStringLiteral("/nao/existe")); };
+    janela.findChild<QPushButton*>(QStringLiteral("cmdConverterDBF_SQL"))->click();
+    m_depoisDeResponder = nullptr;
+    QTRY_COMPARE(janela.ficheirosLinhas(), 0);
+    QVERIFY(m_caixas.size() >= 3);
+    QVERIFY(!janela.executando());
 }
 
 QTEST_MAIN(TstJanelaPassos)

@@ -171,6 +171,17 @@ void TstBaseDados::duplicaRegisto()
     c.termina();
     QCOMPARE(DuplicaRegisto(lig, QStringLiteral("MovCaixa"), 9999, QString(), QString()), 0);
     QCOMPARE(ContaRegistos(lig, QStringLiteral("MovCaixa")), 2);
+
+    // Into another table of the same columns: every column but the identity.
+    esquema::Tabela historico = *esquema::tabela(QStringLiteral("MovCaixa"));
+    historico.nome = QStringLiteral("MovCaixaHistorico");
+    historico.indices.clear();
+    for (const QString& sql : esquema::ddl(historico, lig.dialecto()))
+        lig.executa(sql);
+    const qint64 outra = DuplicaRegisto(lig, QStringLiteral("MovCaixa"), origem, QString(), QStringLiteral("MovCaixaHistorico"));
+    QCOMPARE(outra, 1);
+    QCOMPARE(lig.valor(QStringLiteral("SELECT PagaComo || Numero FROM MovCaixaHistorico WHERE NumRegisto=1")).toString(),
+             QStringLiteral("100000007"));
 }
 
 void TstBaseDados::dialectoTsql()
@@ -180,7 +191,8 @@ void TstBaseDados::dialectoTsql()
     QCOMPARE(d.apagaBaseDados(QStringLiteral("VQ_Empresa")), QStringLiteral("DROP DATABASE [VQ_Empresa]"));
     QCOMPARE(d.primeiros(1, QStringLiteral("Codigo FROM TabIva")), QStringLiteral("SELECT TOP 1 Codigo FROM TabIva"));
     QCOMPARE(d.insereDevolvendo(QStringLiteral("MovCaixa"), {QStringLiteral("Tipo"), QStringLiteral("Ano")}, QStringLiteral("NumRegisto")),
-             QStringLiteral("INSERT INTO [MovCaixa] ([Tipo],[Ano]) OUTPUT INSERTED.[NumRegisto] VALUES (?,?)"));
+             QStringLiteral("SET NOCOUNT ON; INSERT INTO [MovCaixa] ([Tipo],[Ano]) VALUES (?,?); "
+                            "SELECT CAST(SCOPE_IDENTITY() AS bigint) AS [NumRegisto]"));
     QCOMPARE(d.semBloqueio(), QStringLiteral(" WITH (NOLOCK)"));
     QCOMPARE(d.agora(), QStringLiteral("GETDATE()"));
     QCOMPARE(d.tipoQuantia(), QStringLiteral("money"));
@@ -309,6 +321,13 @@ void TstBaseDados::leTipoMovimento()
     QCOMPARE(iva, 1);
     QCOMPARE(ult, seguinte);
 
+    // Both given and both matching one type: found.
+    codigo = QStringLiteral("C01");
+    modulo.clear();
+    ult = QStringLiteral("Nothing");
+    LeTipoMovimento(lig, QStringLiteral("C'1"), codigo, cli, forn, stk, ban, caixa, modulo, iva, ult);
+    QCOMPARE(modulo, QStringLiteral("CL"));
+
     // Both given: only a type matching both.
     codigo = QStringLiteral("P01");
     ult = QStringLiteral("Nothing");
@@ -370,6 +389,9 @@ void TstBaseDados::pagaComoLivre()
     for (const QString& c : {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")})
         ocupa(QStringLiteral("X01"), c);
     ocupa(QStringLiteral("X02"), QStringLiteral("5")); // another type does not count
+    // nor another number or year
+    lig.executa(QStringLiteral("INSERT INTO MovCaixa (Tipo, Numero, Ano, PagaComo) VALUES ('X01', '00000002', '2025', '5'), "
+                               "('X01', '00000001', '2024', '5')"));
     pc = QStringLiteral("0");
     QCOMPARE(PagaComoLivre(lig, QStringLiteral("X01"), QStringLiteral("00000001"), QStringLiteral("2025"), pc), QStringLiteral("5"));
     QCOMPARE(pc, QStringLiteral("5"));
@@ -412,7 +434,14 @@ void TstBaseDados::codigoIva()
     QCOMPARE(op.perguntas.at(0).titulo, QStringLiteral("Iva Inexistente. Taxa 23"));
     QCOMPARE(op.perguntas.at(0).proposta, QStringLiteral("23"));
 
-    // Giving up: 0, a cancelled box or a text that is not a number.
+    // A rate typed that does not exist either, then giving up: the caller keeps
+    // the last rate typed.
+    op.textos = {QStringLiteral("7"), QStringLiteral("0")};
+    taxa = Quantia(23);
+    QCOMPARE(CodigoIva(op, lig, taxa, QStringLiteral("C")), QString());
+    QCOMPARE(taxa, Quantia(7));
+
+        // Giving up: 0, a cancelled box or a text that is not a number.
     op.textos = {QStringLiteral("0"), std::nullopt, QStringLiteral("abc"), QStringLiteral("-5")};
     for (int i = 0; i < 4; ++i) {
         taxa = Quantia(7);

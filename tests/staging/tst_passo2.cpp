@@ -3,6 +3,7 @@
 #include "passagem.h"
 #include "frame/main.h"
 #include "staging/copiadbf.h"
+#include "staging/dbf.h"
 #include "staging/ficheirosdbf.h"
 #include "staging/passo2.h"
 #include <QtTest>
@@ -64,11 +65,14 @@ private slots:
     void segundaExecucao();
     void respostaNao();
     void nenhumFicheiroMarcado();
+    void erroGuardaOResumo();
     void destinoInexistente();
     void recusasIniciais_data();
     void recusasIniciais();
     void progressoDeMilEmMil();
     void copiaDeUmFicheiro();
+    void contaRegistosDbf_data();
+    void contaRegistosDbf();
 };
 
 void TstPasso2::listaFicheiros()
@@ -135,6 +139,7 @@ void TstPasso2::passo2Completo()
     QVERIFY2(fim.startsWith(QStringLiteral("Fim de Conversão de DBF para SQL")), qPrintable(fim));
     // The invalid date is reported, with its table and field.
     QVERIFY2(fim.contains(QStringLiteral("VQCL01.DNASC: 1")), qPrintable(fim));
+    QVERIFY2(fim.contains(QStringLiteral("VQCL01.LCRE: 1")), qPrintable(fim));
     QCOMPARE(op.caixas.at(2).icone, Janela::Icone::Informacao);
     QVERIFY(!op.ocupadoAgora);
     QCOMPARE(op.selecionadosFicheiros.size(), op.ficheiros.size());
@@ -282,6 +287,27 @@ void TstPasso2::nenhumFicheiroMarcado()
     QCOMPARE(conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabIva WHERE Codigo>='13'")), 12);
 }
 
+void TstPasso2::erroGuardaOResumo()
+{
+    // VqTb10 not copied: the run ends in the error trap, whose message still
+    // tells what the copies before it met.
+    ServidorTeste s;
+    Operador op;
+    prepara(op, s);
+    marca(op, QStringLiteral("VqTb10.dbf"), false);
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverterDBF_SQL_Click(op);
+    const QString erro = op.caixas.last().texto;
+    QCOMPARE(op.caixas.last().icone, Janela::Icone::Critico);
+    QVERIFY2(erro.contains(QStringLiteral("VqTb10"), Qt::CaseInsensitive), qPrintable(erro));
+    QVERIFY2(erro.contains(QStringLiteral("VQCL01.DNASC: 1")), qPrintable(erro));
+    QVERIFY2(erro.contains(QStringLiteral("VQCL01.LCRE: 1")), qPrintable(erro));
+    Ligacao passagem;
+    abre(passagem, s, QStringLiteral("VQ_Destino"));
+    // The credit limit that was no number is 0.
+    QCOMPARE(Quantia::deVariant(passagem.valor(QStringLiteral("SELECT LCRE FROM VqCl01 WHERE CODI='3'"))), Quantia());
+}
+
 void TstPasso2::destinoInexistente()
 {
     ServidorTeste s{QString()}; // a server folder without the target database
@@ -376,7 +402,17 @@ void TstPasso2::copiaDeUmFicheiro()
     QCOMPARE(semExtensao, QStringLiteral("VQTB10"));
     QCOMPARE(op.dicas, QStringList{QStringLiteral("0/4")});
     QCOMPARE(conta(passagem, QStringLiteral("SELECT COUNT(*) FROM VqTb10")), 3);
-    // The same table again fails and the error rises.
+    // A file without rows: its table, empty; the bar at 1 and "0/1".
+    op.caminhoTexto = QStringLiteral(FIXTURES_DIR);
+    op.dicas.clear();
+    QString vazio = QStringLiteral("vazio.dbf");
+    ConverteFicheiroDBF(op, vazio);
+    QCOMPARE(op.dicas, QStringList{QStringLiteral("0/1")});
+    QCOMPARE(op.maximo, 1.0);
+    QCOMPARE(op.valorBarra, 0.0);
+    QCOMPARE(conta(passagem, QStringLiteral("SELECT COUNT(*) FROM VAZIO")), 0);
+    op.caminhoTexto = kPasta;
+        // The same table again fails and the error rises.
     QString outraVez = QStringLiteral("VqTb10.dbf");
     QVERIFY_THROWS_EXCEPTION(ErroBD, ConverteFicheiroDBF(op, outraVez));
     // A file that is not there names itself.
@@ -387,6 +423,25 @@ void TstPasso2::copiaDeUmFicheiro()
     } catch (const ErroBD& e) {
         QVERIFY2(e.descricao().contains(QStringLiteral("VQFR01")), qPrintable(e.descricao()));
     }
+}
+
+void TstPasso2::contaRegistosDbf_data()
+{
+    QTest::addColumn<QString>("pasta");
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<qint64>("linhas");
+    QTest::newRow("apagadas nao contam") << kPasta << QStringLiteral("VqPr03.DbF") << qint64(3);
+    QTest::newRow("2500") << kPasta << QStringLiteral("vqcl03.dbf") << qint64(2500);
+    QTest::newRow("inexistente") << kPasta << QStringLiteral("VqFr01.dbf") << qint64(0);
+    QTest::newRow("danificado") << QStringLiteral(FIXTURES_DIR) << QStringLiteral("cortado_cabecalho.dbf") << qint64(0);
+}
+
+void TstPasso2::contaRegistosDbf()
+{
+    QFETCH(QString, pasta);
+    QFETCH(QString, tabela);
+    QFETCH(qint64, linhas);
+    QCOMPARE(ContaRegistos(pasta, tabela), linhas);
 }
 
 QTEST_GUILESS_MAIN(TstPasso2)
