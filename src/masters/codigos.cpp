@@ -62,6 +62,11 @@ void ConverteArmazens(Seccao& s)
             return QVariant(QMetaType(QMetaType::QString)); // absent stays absent
         return v.toString().trimmed();
     };
+    // A blank legacy code names no warehouse: it gets no code, so it is neither
+    // tested nor inserted, where the zero fill would make it "000".
+    auto formaCodigo = [](const QString& legado) {
+        return codigoLimpo(legado).isEmpty() ? QString() : codigoArmazem(legado);
+    };
     converteTabela(s, QStringLiteral("VqTb13"), QStringLiteral("Codi, Descr"),
                    {QStringLiteral("Codigo"), QStringLiteral("Descricao"), QStringLiteral("Linha1"),
                     QStringLiteral("Linha2"), QStringLiteral("Linha3"), QStringLiteral("Linha4"),
@@ -70,7 +75,7 @@ void ConverteArmazens(Seccao& s)
                     QStringLiteral("Descarga"), QStringLiteral("ControlaAno"), QStringLiteral("ControlaMes"),
                     QStringLiteral("Ano"), QStringLiteral("Mes"), QStringLiteral("Utilizador"),
                     QStringLiteral("DataSys"), QStringLiteral("ConfPassa")},
-                   codigoArmazem, [&](const QString& codigo, const QVariantList& l) {
+                   formaCodigo, [&](const QString& codigo, const QVariantList& l) {
                        const QString vazio;
                        return QVariantList{codigo, l.at(1).toString().left(25), nomeEmpresa(), vazio, vazio, vazio,
                                            vazio, vazio, vazio, vazio, vazio,

@@ -267,6 +267,10 @@ void TstCodigos::seccoes_data()
         << "Armazens" << "VqTb13" << "Codi C4; Descr C40" << Linhas{{"1", "Sede"}}
         << QStringList{"D:UPDATE ParamGeral SET NomeEmpresa=NULL"}
         << QStringList{"SELECT Codigo,Linha1 FROM Armazens"} << QStringList{"001|<nulo>"} << 1 << "ARMAZENS -> 001";
+    QTest::newRow("armazéns: código em branco fica de fora")
+        << "Armazens" << "VqTb13" << "Codi C4; Descr C40" << Linhas{{"   ", "Sem código"}, {"2", "Loja"}}
+        << QStringList{} << QStringList{"SELECT Codigo,Descricao FROM Armazens ORDER BY Codigo"}
+        << QStringList{"002|Loja"} << 2 << "ARMAZENS -> 002";
     QTest::newRow("famílias de clientes: últimos três")
         << "TabFamCli" << "VqTb02" << "Codi C5; Descr C30"
         << Linhas{{"00105", "Revenda"}, {"7", "Público"}, {"", "Branco"}} << QStringList{}
@@ -440,9 +444,10 @@ void TstCodigos::reconversao_data()
         << QStringList{"C|Manual|0", "N|Dinheiro|5", "T|Manual|0"};
 }
 
-// A second run without the delete box adds nothing and changes nothing; a run
-// with it replaces what the earlier runs wrote and keeps the rows of other
-// sources, whose codes the conversion skips.
+// A second run without the delete box adds nothing and changes nothing, nor
+// does one with the box greyed (2); a run with it ticked replaces what the
+// earlier runs wrote and keeps the rows of other sources, whose codes the
+// conversion skips.
 void TstCodigos::reconversao()
 {
     QFETCH(QString, chave);
@@ -467,6 +472,10 @@ void TstCodigos::reconversao()
     a.corre({chave});
     QCOMPARE(linhas(a.destino, consulta), primeira);
     QVERIFY(a.op.relatorio.isEmpty());
+    a.op.estados.clear();
+    a.corre({chave}, 2);
+    QCOMPARE(linhas(a.destino, consulta), primeira);
+    QVERIFY(!a.op.estados.join(QString()).contains(QStringLiteral("Eliminando")));
     a.corre({chave}, 1);
     QCOMPARE(linhas(a.destino, consulta), eliminando);
     QVERIFY(mostrouFim(a.op));

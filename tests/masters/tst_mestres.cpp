@@ -23,6 +23,8 @@ private slots:
     void iva();
     void repetidos_data();
     void repetidos();
+    void mesmoCodigo_data();
+    void mesmoCodigo();
     void eliminaOutrosCredores();
     void clientesSemLinhas();
     void unidades();
@@ -123,10 +125,11 @@ struct Empresa {
     void criaTabelasProduto()
     {
         teste::criaTabelaPassagem(passagem, QStringLiteral("VqTb10"), QStringLiteral("Codi C3; Descr C30; Equivalencia C3"),
-                                  {{"01", "Grupo 1", "002"}, {"02", "Grupo 2", ""}});
+                                  {{"01", "Grupo 1", "002"}, {"02", "Grupo 2", ""}, {"A", "Grupo A", "004"}});
         teste::criaTabelaPassagem(passagem, QStringLiteral("VqTb11"),
                                   QStringLiteral("Codi C3; Coda C3; Descr C30; Equivalencia C3"),
-                                  {{"01", "03", "Família 1", "007"}, {"02", "04", "Família 2", "009"}});
+                                  {{"01", "03", "Família 1", "007"}, {"02", "04", "Família 2", "009"},
+                                   {"A", "B ", "Família A", "005"}});
     }
 };
 
@@ -201,6 +204,8 @@ void TstMestres::clientes_data()
         << QVariantMap{{"Codigo", "0000000001"}, {"Familia", "´12"}} << QStringList();
     QTest::newRow("condição de pagamento") << true << QVariantMap{{"TPraz", "30"}}
         << QVariantMap{{"Codigo", "0000000001"}, {"CondPag", 60}} << QStringList();
+    QTest::newRow("condição de pagamento, outra caixa e brancos") << true << QVariantMap{{"TPraz", "a "}}
+        << QVariantMap{{"Codigo", "0000000001"}, {"CondPag", 90}} << QStringList();
     QTest::newRow("condição de pagamento sem tabela") << true << QVariantMap{{"TPraz", "45"}}
         << QVariantMap{{"Codigo", "0000000001"}, {"CondPag", 0}} << QStringList();
     QTest::newRow("observações, linha em branco") << true
@@ -228,7 +233,7 @@ void TstMestres::clientes()
     Empresa e(zeros);
     teste::criaTabelaPassagem(e.passagem, QStringLiteral("VqCl01"), kVqCl01, {linha(kVqCl01, kCliente, campos)});
     teste::criaTabelaPassagem(e.passagem, QStringLiteral("VqTb04"), QStringLiteral("Codi C3; Descr C30; Dias N"),
-                              {{"30", "30 dias", 60}});
+                              {{"30", "30 dias", 60}, {"A", "A prazo", 90}});
     Operador op;
     QCOMPARE(e.corre(op, {QStringLiteral("Clientes")}), kFim);
 
@@ -372,6 +377,8 @@ void TstMestres::produtos_data()
         << QVariantMap{{"Codigo", "000000000000001"}, {"Grupo", "002"}, {"Familia", "000"}};
     QTest::newRow("grupo sem equivalência") << true << true << QVariantMap{{"Grup", "02"}, {"SubG", "04"}}
         << QVariantMap{{"Codigo", "000000000000001"}, {"Grupo", "000"}, {"Familia", "009"}};
+    QTest::newRow("grupo e família, outra caixa e brancos") << true << true << QVariantMap{{"Grup", "a "}, {"SubG", "b"}}
+        << QVariantMap{{"Codigo", "000000000000001"}, {"Grupo", "004"}, {"Familia", "005"}};
     QTest::newRow("grupo desconhecido") << true << true << QVariantMap{{"Grup", "99"}}
         << QVariantMap{{"Codigo", "000000000000001"}, {"Grupo", "000"}, {"Familia", "000"}};
     QTest::newRow("fornecedor vazio, zeros") << true << true << QVariantMap{{"Forn", ""}}
@@ -446,6 +453,8 @@ void TstMestres::iva_data()
         << "3" << "77" << comOmissao << QStringList{"04", "18", "12", "23"} << QStringList();
     QTest::newRow("fornecedor vazio: mercado de taxa 18")
         << "3" << "" << comOmissao << QStringList{"04", "18", "12", "23"} << QStringList();
+    QTest::newRow("fornecedor e mercado, outra caixa e brancos")
+        << "2" << "f5 " << QStringList{"a;0;13;0;0"} << QStringList{"03", "10", "11", "13"} << QStringList();
     QTest::newRow("sem mercado nenhum")
         << "3" << "6" << QStringList{"1;0;0;13;23"} << zero
         << QStringList{QStringLiteral("Produto ") + codigo + QStringLiteral(" sem Mercado definido. Ficou com taxa de IVA 0%")};
@@ -468,11 +477,13 @@ void TstMestres::iva()
     teste::criaTabelaPassagem(e.passagem, QStringLiteral("VqPr01"), kVqPr01,
                               {linha(kVqPr01, kProduto, {{"TTiva", tTiva}, {"Forn", forn}})});
     e.criaTabelasProduto();
-    // Supplier 5 in market 1, supplier 6 without a market, supplier 8 in a market VqTb09 lacks.
+    // Supplier 5 in market 1, supplier 6 without a market, supplier 8 in a market VqTb09 lacks,
+    // supplier F5 in market "A ".
     teste::criaTabelaPassagem(e.passagem, QStringLiteral("VqFr01"), kVqFr01,
                               {linha(kVqFr01, kFornecedor, {{"Codi", "5"}, {"TIVA", "1"}}),
                                linha(kVqFr01, kFornecedor, {{"Codi", "6"}, {"TIVA", ""}}),
-                               linha(kVqFr01, kFornecedor, {{"Codi", "8"}, {"TIVA", "9"}})});
+                               linha(kVqFr01, kFornecedor, {{"Codi", "8"}, {"TIVA", "9"}}),
+                               linha(kVqFr01, kFornecedor, {{"Codi", "F5"}, {"TIVA", "A "}})});
     QList<QVariantList> linhas09;
     for (const QString& m : mercados) {
         QVariantList l;
@@ -589,6 +600,56 @@ void TstMestres::repetidos()
         QCOMPARE(op3.relatorio, op2.relatorio);
         QCOMPARE(descricao(convertido), QStringLiteral("Alterado"));
     }
+}
+
+void TstMestres::mesmoCodigo_data()
+{
+    QTest::addColumn<bool>("zeros");
+    QTest::addColumn<QStringList>("destinos");
+    QTest::addColumn<QStringList>("legados"); // "staging table:Codi", in the order converted
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("palavras");
+
+    QTest::newRow("clientes sem código, sem zeros")
+        << false << QStringList{"Clientes"} << QStringList{"VqCl01:", "VqCl01:  "} << "Clientes" << ""
+        << "Cliente Repetido -> ";
+    QTest::newRow("fornecedor OC12 e outro credor 12, zeros")
+        << true << QStringList{"Fornece", "ForneceOC"} << QStringList{"VqFr01:OC12", "VqOc01:12"} << "Fornece"
+        << "000000OC12" << "Fornecedor OC Repetido -> ";
+    QTest::newRow("fornecedor OC12 e outro credor 12, sem zeros")
+        << false << QStringList{"Fornece", "ForneceOC"} << QStringList{"VqFr01:OC12", "VqOc01:12"} << "Fornece"
+        << "OC12" << "Fornecedor OC Repetido -> ";
+}
+
+// Two legacy rows that give one code: the first converted is inserted, the
+// second is reported with the code and leaves that row as it was.
+void TstMestres::mesmoCodigo()
+{
+    QFETCH(bool, zeros);
+    QFETCH(QStringList, destinos);
+    QFETCH(QStringList, legados);
+    QFETCH(QString, tabela);
+    QFETCH(QString, codigo);
+    QFETCH(QString, palavras);
+
+    Empresa e(zeros, zeros);
+    QMap<QString, QList<QVariantList>> fontes{{"VqCl01", {}}, {"VqFr01", {}}, {"VqOc01", {}}};
+    for (int i = 0; i < legados.size(); ++i) {
+        const QString fonte = legados.at(i).section(u':', 0, 0);
+        const QVariantMap campos{{"Codi", legados.at(i).section(u':', 1)}, {"Nome", QStringLiteral("Ficha %1").arg(i + 1)}};
+        fontes[fonte] << (fonte == QStringLiteral("VqCl01") ? linha(kVqCl01, kCliente, campos)
+                                                             : linha(kVqFr01, kFornecedor, campos));
+    }
+    for (auto f = fontes.constBegin(); f != fontes.constEnd(); ++f)
+        teste::criaTabelaPassagem(e.passagem, f.key(), f.key() == QStringLiteral("VqCl01") ? kVqCl01 : kVqFr01, f.value());
+    teste::criaTabelaPassagem(e.passagem, QStringLiteral("VqTb04"), QStringLiteral("Codi C3; Descr C30; Dias N"));
+    Operador op;
+    QCOMPARE(e.corre(op, destinos), kFim);
+
+    QCOMPARE(op.relatorio, QStringList{palavras + codigo});
+    QCOMPARE(e.conta(tabela), 1);
+    QCOMPARE(e.registo(tabela, codigo).value("Descricao").toString(), QStringLiteral("Ficha 1"));
 }
 
 void TstMestres::eliminaOutrosCredores()

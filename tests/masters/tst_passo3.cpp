@@ -1,0 +1,146 @@
+#include "basedados.h"
+#include "operador.h"
+#include "masters/definicoes.h"
+#include "masters/passo3.h"
+#include <QtTest>
+
+using namespace conv;
+using conv::teste::Operador;
+using conv::teste::ServidorTeste;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kAnterior = QStringLiteral("linha da execução anterior");
+
+// Settings no run reads: a run that stops before reading them leaves them so.
+const DefinicoesExecucao kMarca{7, 7, 7, 7};
+
+QList<int> lidas()
+{
+    const DefinicoesExecucao& d = definicoesExecucao();
+    return {d.TamCodFor, d.TamCodCli, d.TamCodPro, d.NumCasasDec};
+}
+
+// A target "Destino", an operator on the 36-row catalogue with a report left
+// by an earlier run, and the movement converter replaced by a recorder.
+struct Ambiente {
+    ServidorTeste servidor;
+    Operador op;
+    QStringList movimentos;
+
+    explicit Ambiente(const esquema::Parametros& p = esquema::Parametros())
+        : servidor(QStringLiteral("Destino"), p)
+    {
+        op.servidorTexto = servidor.servidor();
+        op.baseDadosTexto = servidor.baseDestino();
+        op.usaCatalogo();
+        op.relatorio = QStringList{kAnterior};
+        definicoesExecucao() = kMarca;
+    }
+
+    void corre(const QStringList& destinos, const std::deque<Janela::Resposta>& respostas = {Janela::Resposta::Sim})
+    {
+        for (const QString& d : destinos)
+            op.marcaCatalogo(d);
+        op.respostas = respostas;
+        cmdConverteTabela_Click(op, {[this](Janela&, QString& d, int&) { movimentos << d; },
+                                     [](Janela&, QString&, int&) {}});
+    }
+};
+
+} // namespace
+
+class TstPasso3 : public QObject {
+    Q_OBJECT
+private slots:
+    void paraAntesDaPergunta_data();
+    void paraAntesDaPergunta();
+    void semParametros();
+    void semBasePassagem();
+};
+
+void TstPasso3::paraAntesDaPergunta_data()
+{
+    QTest::addColumn<bool>("servidorEmBranco");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("primeiraLinha"); // %1: the server
+
+    QTest::newRow("servidor em branco") << true << "Destino" << "Não definiu os Dados de SQL";
+    QTest::newRow("base de destino inexistente")
+        << false << "NaoExiste" << "Falnha na Ligação à Base de Dados (%1)";
+}
+
+// Without a server, or when the target does not open, the run ends with one
+// critical message: no setting is read, nothing is asked, the report keeps the
+// earlier run's lines and no row is reached.
+void TstPasso3::paraAntesDaPergunta()
+{
+    QFETCH(bool, servidorEmBranco);
+    QFETCH(QString, base);
+    QFETCH(QString, primeiraLinha);
+
+    Ambiente a;
+    if (servidorEmBranco)
+        a.op.servidorTexto = QStringLiteral("   ");
+    a.op.baseDadosTexto = base;
+    a.corre({QStringLiteral("TabVendedor"), QStringLiteral("MovCliente")});
+
+    QCOMPARE(a.op.caixas.size(), 1);
+    QCOMPARE(a.op.caixas.at(0).icone, Janela::Icone::Critico);
+    QCOMPARE(a.op.caixas.at(0).texto.section(kCrLf, 0, 0), primeiraLinha.arg(a.servidor.servidor()));
+    QCOMPARE(a.op.respostas.size(), std::size_t(1)); // the confirmation was never asked
+    QCOMPARE(lidas(), (QList<int>{7, 7, 7, 7}));
+    QCOMPARE(a.op.relatorio, QStringList{kAnterior});
+    QVERIFY(a.op.selecionadasCatalogo.isEmpty());
+    QVERIFY(a.movimentos.isEmpty());
+    QVERIFY(!a.op.ocupadoAgora);
+}
+
+// A company without its parameters row: codes are used as they are and
+// amounts are rounded to 2 decimals.
+void TstPasso3::semParametros()
+{
+    esquema::Parametros p;
+    p.zerarClientes = p.zerarFornece = p.zerarProduto = 1;
+    p.casaDec = 3;
+    Ambiente a(p);
+    {
+        Ligacao destino;
+        destino.abre(a.servidor.servidor(), a.servidor.baseDestino(), QStringLiteral("sa"), QString());
+        destino.executa(QStringLiteral("DELETE FROM ParamGeral"));
+    }
+    a.corre({}, {Janela::Resposta::Nao});
+
+    QCOMPARE(lidas(), (QList<int>{0, 0, 0, 2}));
+    QCOMPARE(a.op.caixas.size(), 1);
+    QCOMPARE(a.op.caixas.at(0).texto, QStringLiteral("Confirma a Importação ?"));
+}
+
+// A master row whose staging database is missing ends the run on that row with
+// the error's number and a description naming the server; the rows after it
+// are not reached and the window is left ready for another run.
+void TstPasso3::semBasePassagem()
+{
+    Ambiente a;
+    a.corre({QStringLiteral("TabVendedor"), QStringLiteral("TabFamCli"), QStringLiteral("MovCliente")});
+
+    QCOMPARE(a.op.caixas.size(), 2);
+    QCOMPARE(a.op.caixas.at(0).texto, QStringLiteral("Confirma a Importação ?"));
+    const Operador::Caixa& erro = a.op.caixas.at(1);
+    QCOMPARE(erro.icone, Janela::Icone::Critico);
+    bool numero = false;
+    erro.texto.section(kCrLf, 0, 0).toInt(&numero);
+    QVERIFY2(numero, qPrintable(erro.texto));
+    QVERIFY2(erro.texto.section(kCrLf, 1).startsWith(QStringLiteral("Falnha na Ligação à Base de Dados (")
+                                                     + a.servidor.servidor() + QStringLiteral(")")),
+             qPrintable(erro.texto));
+    QVERIFY(a.op.relatorio.isEmpty());
+    QCOMPARE(a.op.catalogo.at(a.op.selecionadasCatalogo.last()).destino, QStringLiteral("TabVendedor"));
+    QVERIFY(a.movimentos.isEmpty());
+    QVERIFY(!a.op.ocupadoAgora);
+    QVERIFY(!QFileInfo::exists(a.servidor.pasta() + QStringLiteral("/VQ_Destino.sqlite")));
+}
+
+QTEST_GUILESS_MAIN(TstPasso3)
+#include "tst_passo3.moc"
