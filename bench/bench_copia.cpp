@@ -70,7 +70,8 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         QString nome = QStringLiteral("VqPr03.dbf");
-        ConverteFicheiroDBF(op, nome);
+        ResumoCopia resumo;
+        ConverteFicheiroDBF(op, nome, &resumo);
         const double copia = t.nsecsElapsed() / 1e9;
 
         // The same rows as CSV, and a table of the same shape for sqlite3.
