@@ -114,19 +114,25 @@ qint64 DuplicaRegisto(Ligacao& lig, const QString& tabela, qint64 numRegisto, co
     const Dialecto& d = lig.dialecto();
     const QString destino = tabelaDestino.trimmed().isEmpty() ? tabela : tabelaDestino.trimmed();
 
+    // Called for every row a posting copies: the three statements are kept on
+    // the connection and prepared once.
     QSqlRecord origem;
     {
-        Consulta c(lig, QStringLiteral("SELECT * FROM %1 WHERE NumRegisto=?").arg(d.cita(tabela)));
+        Consulta& c = lig.prepara(QStringLiteral("SELECT * FROM %1 WHERE NumRegisto=?").arg(d.cita(tabela)));
         c.executa({numRegisto});
-        if (!c.proxima())
+        const bool existe = c.proxima();
+        if (existe)
+            origem = c.registo();
+        c.termina();
+        if (!existe)
             return 0;
-        origem = c.registo();
     }
     QSqlRecord colunasDestino;
     {
-        Consulta c(lig, QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(d.cita(destino)));
+        Consulta& c = lig.prepara(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(d.cita(destino)));
         c.executa();
         colunasDestino = c.registo();
+        c.termina();
     }
     // Walk the destination's columns and take each from the source by name; a
     // column that the source lacks keeps the destination's default.
@@ -143,13 +149,16 @@ qint64 DuplicaRegisto(Ligacao& lig, const QString& tabela, qint64 numRegisto, co
         colunas << nome;
         valores << origem.value(j);
     }
-    Consulta ins(lig, d.insereDevolvendo(destino, colunas, QStringLiteral("NumRegisto")), false);
+    Consulta& ins = lig.prepara(d.insereDevolvendo(destino, colunas, QStringLiteral("NumRegisto")));
     ins.executa(valores);
-    if (!ins.proxima())
+    const bool devolveu = ins.proxima();
+    const qint64 novo = devolveu ? ins.valor(0).toLongLong() : 0;
+    ins.termina();
+    if (!devolveu)
         throw ErroBD(-1, QStringLiteral("A cópia do registo %1 de %2 não devolveu o seu número.")
                              .arg(numRegisto)
                              .arg(tabela));
-    return ins.valor(0).toLongLong();
+    return novo;
 }
 
 QVariant SeNulo(const QVariant& conteudo, bool numerico, const QVariant& omissaoDada)
