@@ -306,6 +306,44 @@ void Ligacao::apagaBaseDados(const QString& nome)
         throw ErroBD(3702, QStringLiteral("Cannot drop database \"%1\".").arg(nome));
 }
 
+Lote::Lote(Ligacao& lig, int tamanho)
+    : m_lig(lig)
+    , m_tamanho(tamanho)
+{
+    if (m_lig.aberta()) {
+        m_lig.iniciaTransacao();
+        m_aberto = true;
+    }
+}
+
+Lote::~Lote()
+{
+    if (!m_aberto)
+        return;
+    try {
+        m_lig.confirma();
+    } catch (const ErroBD&) {
+        m_lig.desfaz();
+    }
+}
+
+void Lote::linha()
+{
+    if (++m_linhas >= m_tamanho)
+        confirma();
+}
+
+void Lote::confirma()
+{
+    m_linhas = 0;
+    if (!m_aberto)
+        return;
+    m_aberto = false;
+    m_lig.confirma();
+    m_lig.iniciaTransacao();
+    m_aberto = true;
+}
+
 Consulta::Consulta(Ligacao& lig, const QString& sql, bool soLeitura)
     : m_q(lig.db())
     , m_sql(sql)

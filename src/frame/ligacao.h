@@ -73,6 +73,28 @@ private:
     std::map<QString, std::unique_ptr<Consulta>> m_preparadas;
 };
 
+// Rows written in batches: a transaction on `lig` committed every `tamanho`
+// rows and when the batch ends, also when it ends by an error, so every row
+// written before a failure stays, as if each had been committed on its own,
+// without paying for a commit per row.
+class Lote {
+public:
+    explicit Lote(Ligacao& lig, int tamanho = 1000);
+    ~Lote();
+    Lote(const Lote&) = delete;
+    Lote& operator=(const Lote&) = delete;
+    // One row written; commits when the batch is full.
+    void linha();
+    // Commits what is pending now.
+    void confirma();
+
+private:
+    Ligacao& m_lig;
+    int m_tamanho;
+    int m_linhas = 0;
+    bool m_aberto = false;
+};
+
 // A prepared statement on a connection, reused for many executions.
 class Consulta {
 public:

@@ -38,6 +38,8 @@ void Seccao::avanca()
     janela.progressoValor(janela.progressoValorAtual() + 1);
     janela.progressoRedesenha();
     janela.cede();
+    if (lote)
+        lote->linha();
 }
 
 Alvo::Alvo(Seccao& s, const QStringList& colunas)
@@ -104,8 +106,13 @@ void executaConversor(Janela& janela, QString& destino, int eliminar, const std:
     abreLigacoesConversao(janela, origem, destinoLig);
     janela.ocupado(true);
     janela.progressoValor(0);
-    Seccao s{janela, origem, destinoLig, destino, eliminar};
-    seccao(s);
+    {
+        // Rows are committed a batch at a time, and what was written before an
+        // error is committed as the error leaves.
+        Lote lote(destinoLig);
+        Seccao s{janela, origem, destinoLig, destino, eliminar, &lote};
+        seccao(s);
+    }
     janela.ocupado(false);
 }
 

@@ -17,6 +17,7 @@ struct Seccao {
     Ligacao& destino;
     QString destinoNome;
     int eliminar;
+    Lote* lote = nullptr; // the target's rows, committed in batches
 
     bool elimina() const { return eliminar == 1; }
     // "Eliminando Registos na Tabela " + key + "..." on the status line.
@@ -30,7 +31,8 @@ struct Seccao {
     void mostraCodigo(const QString& codigo);
     // The progress bar's maximum: rows of staging table `tabela` plus one; value 0.
     void preparaProgresso(const QString& tabela);
-    // One row read: the value rises by one, the bar is repainted, the window yields.
+    // One row read: the value rises by one, the bar is repainted, the window
+    // yields, and the target's batch counts the row.
     void avanca();
 };
 
@@ -51,9 +53,7 @@ private:
 // code, formed from the first field of `camposLidos`, is not blank and not in
 // the target. Rows are read in copy order, so of two legacy codes that give
 // the same code the first one copied wins; an existing row is never changed.
-// `camposLidos` is the field list as SQL text with the names unquoted: a field
-// the legacy file did not have then fails the statement, where the embedded
-// engine would read a quoted name it does not know as a text constant.
+// `camposLidos` is the field list as SQL text.
 // `extra` runs after the probe for every row with a code, the row added or not.
 void converteTabela(Seccao& s, const QString& tabela, const QString& camposLidos, const QStringList& colunas,
                     const std::function<QString(const QString&)>& formaCodigo,

@@ -3,6 +3,7 @@
 #include "frame/erros.h"
 #include "frame/main.h"
 #include <sqlite3.h>
+#include <limits>
 #include <memory>
 
 namespace conv {
@@ -96,42 +97,6 @@ private:
     QVariantList m_valores;
 };
 
-// A batch of rows committed together: every row copied before a failure stays.
-class Lote {
-public:
-    explicit Lote(Ligacao& lig)
-        : m_lig(lig)
-    {
-        m_lig.iniciaTransacao();
-    }
-    ~Lote()
-    {
-        if (m_aberto) {
-            try {
-                m_lig.confirma();
-            } catch (const ErroBD&) {
-                m_lig.desfaz();
-            }
-        }
-    }
-    void confirmaEContinua()
-    {
-        m_lig.confirma();
-        m_aberto = false;
-        m_lig.iniciaTransacao();
-        m_aberto = true;
-    }
-    void termina()
-    {
-        m_aberto = false;
-        m_lig.confirma();
-    }
-
-private:
-    Ligacao& m_lig;
-    bool m_aberto = true;
-};
-
 } // namespace
 
 void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
@@ -207,14 +172,16 @@ void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
     static const QString logicoF = QStringLiteral("F");
     qint64 j = 0;
     {
-        Lote lote(passagem);
+        // Committed at every yield: the rows of a file stop short of an error
+        // rather than vanish with it.
+        Lote lote(passagem, std::numeric_limits<int>::max());
         while (leitor.proximo()) {
             ++j;
             janela.progressoValor(double(j));
             if (j % 1000 == 0) {
                 janela.progressoDica(QString::number(j) + u'/' + total);
                 janela.progressoRedesenha();
-                lote.confirmaEContinua();
+                lote.confirma();
                 janela.cede();
             }
             ins->texto(0, u"N");
@@ -246,7 +213,6 @@ void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
             }
             ins->executa();
         }
-        lote.termina();
     }
     ins.reset();
     janela.ocupado(false);
