@@ -138,7 +138,6 @@ void Ligacao::abre(const QString& servidor, const QString& baseDados, const QStr
 {
     Q_UNUSED(commandTimeout);
     fecha();
-    m_baseDados = baseDados;
     const QString srv = servidor.trimmed();
     if (srv.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive)) {
         m_dialecto = &Dialecto::sqliteDialecto();

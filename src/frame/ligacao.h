@@ -38,7 +38,6 @@ public:
     const Dialecto& dialecto() const { return *m_dialecto; }
     bool sqlite() const { return m_dialecto->sqlite(); }
     QSqlDatabase db() const;
-    QString baseDadosNome() const { return m_baseDados; }
     sqlite3* handleSqlite() const; // embedded engine only, else nullptr
 
     // Statements with bound values (one ? per value); every failure throws ErroBD.
@@ -66,7 +65,6 @@ public:
 
 private:
     QString m_nome;
-    QString m_baseDados;
     QString m_pastaSqlite; // set on the embedded engine
     bool m_master = false;
     const Dialecto* m_dialecto;
@@ -105,9 +103,7 @@ public:
     QVariant valor(int i) const { return m_q.value(i); }
     QVariant valor(const QString& coluna) const;
     QSqlRecord registo() const { return m_q.record(); }
-    int linhasAfectadas() const { return m_q.numRowsAffected(); }
     void termina() { m_q.finish(); }
-    QSqlQuery& query() { return m_q; }
 
 private:
     QSqlQuery m_q;

@@ -15,6 +15,23 @@
 
 using namespace conv;
 
+namespace {
+
+// The window as the program starts it, with the connection fields on `s` and
+// the step-2 fixture directory typed in.
+void abreJanela(frmConversor& janela, const teste::ServidorTeste& s)
+{
+    ligaJanela(janela);
+    janela.arranca();
+    janela.show();
+    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoServidor"))->setText(s.servidor());
+    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoBD"))->setText(s.baseDestino());
+    janela.findChild<QLineEdit*>(QStringLiteral("txtCaminho"))
+        ->setText(QDir::cleanPath(QStringLiteral(FIXTURES_DIR "/../../staging/fixtures/passo2")));
+}
+
+} // namespace
+
 class TstJanelaPassos : public QObject {
     Q_OBJECT
 private slots:
@@ -59,12 +76,7 @@ void TstJanelaPassos::passos2e3()
 {
     teste::ServidorTeste s;
     frmConversor janela;
-    ligaJanela(janela);
-    janela.arranca();
-    janela.show();
-    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoServidor"))->setText(s.servidor());
-    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoBD"))->setText(s.baseDestino());
-    janela.findChild<QLineEdit*>(QStringLiteral("txtCaminho"))->setText(QDir::cleanPath(QStringLiteral(FIXTURES_DIR "/../../staging/fixtures/passo2")));
+    abreJanela(janela, s);
     QCOMPARE(janela.ficheirosLinhas(), 7);
 
     janela.findChild<QPushButton*>(QStringLiteral("cmdConverterDBF_SQL"))->click();
@@ -96,13 +108,8 @@ void TstJanelaPassos::directorioMudaDuranteOPasso2()
     // copy a row that is gone.
     teste::ServidorTeste s;
     frmConversor janela;
-    ligaJanela(janela);
-    janela.arranca();
-    janela.show();
-    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoServidor"))->setText(s.servidor());
-    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoBD"))->setText(s.baseDestino());
+    abreJanela(janela, s);
     auto* caminho = janela.findChild<QLineEdit*>(QStringLiteral("txtCaminho"));
-    caminho->setText(QDir::cleanPath(QStringLiteral(FIXTURES_DIR "/../../staging/fixtures/passo2")));
     m_caixas.clear();
     m_depoisDeResponder = [caminho] { caminho->setText(QStringLiteral("/nao/existe")); };
     janela.findChild<QPushButton*>(QStringLiteral("cmdConverterDBF_SQL"))->click();

@@ -20,21 +20,15 @@ const QString kCrLf = QStringLiteral("\r\n");
 // A target database "Destino" with its staging database, a scripted operator
 // on the 36-row catalogue, and the movement and opening-balance converters
 // replaced by recorders of what the dispatcher hands them.
-struct Ambiente {
-    ServidorTeste servidor;
+struct Ambiente : teste::EmpresaTeste {
     Operador op;
-    Ligacao passagem;
-    Ligacao destino;
     QList<std::pair<QString, int>> movimentos, saldos;
 
     explicit Ambiente(const esquema::Parametros& p = esquema::Parametros())
-        : servidor(QStringLiteral("Destino"), p)
+        : EmpresaTeste(p)
     {
-        op.servidorTexto = servidor.servidor();
-        op.baseDadosTexto = servidor.baseDestino();
+        op.usaServidor(servidor.servidor(), servidor.baseDestino());
         op.usaCatalogo();
-        teste::abrePassagem(passagem, servidor.servidor(), servidor.baseDestino());
-        destino.abre(servidor.servidor(), servidor.baseDestino(), QStringLiteral("sa"), QString());
     }
 
     ConversoresPasso3 conversores()

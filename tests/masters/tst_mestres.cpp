@@ -79,16 +79,10 @@ QString hoje()
 }
 
 // A target with the company's zero-fill settings and its staging database.
-struct Empresa {
-    ServidorTeste servidor;
-    Ligacao passagem;
-    Ligacao destino;
-
+struct Empresa : teste::EmpresaTeste {
     explicit Empresa(bool zeros = true, bool zerosFornecedor = true)
-        : servidor(QStringLiteral("Destino"), parametros(zeros, zerosFornecedor))
+        : EmpresaTeste(parametros(zeros, zerosFornecedor))
     {
-        teste::abrePassagem(passagem, servidor.servidor(), servidor.baseDestino());
-        destino.abre(servidor.servidor(), servidor.baseDestino(), QStringLiteral("sa"), QString());
     }
     static esquema::Parametros parametros(bool zeros, bool zerosFornecedor)
     {
@@ -101,8 +95,7 @@ struct Empresa {
     // Ticks the catalogue rows `destinos` and runs step 3; the last box shown.
     QString corre(Operador& op, const QStringList& destinos, int eliminar = 0)
     {
-        op.servidorTexto = servidor.servidor();
-        op.baseDadosTexto = servidor.baseDestino();
+        op.usaServidor(servidor.servidor(), servidor.baseDestino());
         op.usaCatalogo();
         for (const QString& d : destinos)
             op.marcaCatalogo(d);

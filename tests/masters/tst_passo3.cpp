@@ -32,8 +32,7 @@ struct Ambiente {
     explicit Ambiente(const esquema::Parametros& p = esquema::Parametros())
         : servidor(QStringLiteral("Destino"), p)
     {
-        op.servidorTexto = servidor.servidor();
-        op.baseDadosTexto = servidor.baseDestino();
+        op.usaServidor(servidor.servidor(), servidor.baseDestino());
         op.usaCatalogo();
         op.relatorio = QStringList{kAnterior};
         definicoesExecucao() = kMarca;

@@ -25,21 +25,15 @@ const QList<std::pair<QString, QString>> kMovimentos = {
     {QStringLiteral("VqBc03"), QStringLiteral("Num2 C3; Tipo C1; Desc C40")},
 };
 
-struct Ambiente {
-    ServidorTeste servidor;
+struct Ambiente : teste::EmpresaTeste {
     Operador op;
-    Ligacao passagem;
-    Ligacao destino;
 
     // The staging movement files, with `dados` in their tables.
     explicit Ambiente(const QMap<QString, Linhas>& dados)
     {
-        op.servidorTexto = servidor.servidor();
-        op.baseDadosTexto = servidor.baseDestino();
+        op.usaServidor(servidor.servidor(), servidor.baseDestino());
         op.usaCatalogo();
         op.marcaCatalogo(QStringLiteral("TabTipoMov"));
-        teste::abrePassagem(passagem, servidor.servidor(), servidor.baseDestino());
-        destino.abre(servidor.servidor(), servidor.baseDestino(), QStringLiteral("sa"), QString());
         for (const auto& [tabela, colunas] : kMovimentos)
             teste::criaTabelaPassagem(passagem, tabela, colunas, dados.value(tabela));
     }

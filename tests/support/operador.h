@@ -58,6 +58,12 @@ public:
     std::function<void()> aoCeder;
 
     void usaCatalogo();
+    // The connection fields of a test server's target database.
+    void usaServidor(const QString& servidor, const QString& baseDados)
+    {
+        servidorTexto = servidor;
+        baseDadosTexto = baseDados;
+    }
     void marcaCatalogo(const QString& destino, bool marcada = true);
     // Report as the operator copies it: newest line first, each ended by CR LF.
     QString relatorioTexto() const;

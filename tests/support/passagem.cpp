@@ -55,4 +55,11 @@ void criaTabelaPassagem(Ligacao& lig, const QString& tabela, const QString& colu
     }
 }
 
+EmpresaTeste::EmpresaTeste(const esquema::Parametros& p)
+    : servidor(QStringLiteral("Destino"), p)
+{
+    abrePassagem(passagem, servidor.servidor(), servidor.baseDestino());
+    destino.abre(servidor.servidor(), servidor.baseDestino(), QStringLiteral("sa"), QString());
+}
+
 } // namespace conv::teste

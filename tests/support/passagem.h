@@ -1,4 +1,5 @@
 #pragma once
+#include "basedados.h"
 #include "frame/ligacao.h"
 #include <QList>
 #include <QString>
@@ -16,5 +17,14 @@ void abrePassagem(Ligacao& lig, const QString& servidor, const QString& baseDest
 // QVariant() value is copied as step 2 copies a Null: 0 or the empty text).
 void criaTabelaPassagem(Ligacao& lig, const QString& tabela, const QString& colunas,
                         const QList<QVariantList>& linhas = {});
+
+// A target database "Destino" with its staging database, both open.
+struct EmpresaTeste {
+    ServidorTeste servidor;
+    Ligacao passagem;
+    Ligacao destino;
+
+    explicit EmpresaTeste(const esquema::Parametros& p = esquema::Parametros());
+};
 
 } // namespace conv::teste
