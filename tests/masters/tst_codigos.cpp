@@ -102,6 +102,7 @@ private slots:
     void reconversao();
     void gruposAlemDe999();
     void erroAMeio();
+    void erroDepoisDeEscrever();
 };
 
 void TstCodigos::definicoesENao_data()
@@ -534,6 +535,25 @@ void TstCodigos::erroAMeio()
     QVERIFY(mostrouFim(a.op));
     QCOMPARE(linhas(a.destino, QStringLiteral("SELECT Codigo FROM TabFamCli")), QStringList{QStringLiteral("10")});
     QCOMPARE(a.movimentos.size(), 1);
+}
+
+// A section that fails on its second row keeps the first: the batch it was
+// written in is committed as the error leaves, and the error reaches the operator.
+void TstCodigos::erroDepoisDeEscrever()
+{
+    Ambiente a;
+    teste::criaTabelaPassagem(a.passagem, QStringLiteral("VqVd01"), QStringLiteral("Codi C4; Nome C30"),
+                              {{QStringLiteral("01"), QStringLiteral("Ana")}, {QStringLiteral("02"), QStringLiteral("Rui")}});
+    a.destino.executa(QStringLiteral("CREATE TRIGGER SoUmVendedor BEFORE INSERT ON TabVendedor "
+                                     "WHEN (SELECT COUNT(*) FROM TabVendedor) >= 1 "
+                                     "BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+    a.corre({QStringLiteral("TabVendedor")});
+
+    QCOMPARE(a.op.caixas.size(), 2);
+    QCOMPARE(a.op.caixas.last().icone, Janela::Icone::Critico);
+    QVERIFY2(a.op.caixas.last().texto.contains(QStringLiteral("recusado")), qPrintable(a.op.caixas.last().texto));
+    QCOMPARE(linhas(a.destino, QStringLiteral("SELECT Codigo,Descricao FROM TabVendedor")), QStringList{QStringLiteral("01|Ana")});
+    QVERIFY(!a.op.ocupadoAgora);
 }
 
 QTEST_GUILESS_MAIN(TstCodigos)
