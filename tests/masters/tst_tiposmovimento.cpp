@@ -111,6 +111,7 @@ private slots:
     void transbordo();
     void chaveRepetida();
     void reexecucao();
+    void novaChaveNaReexecucao();
 };
 
 void TstTiposMovimento::decisao_data()
@@ -309,6 +310,22 @@ void TstTiposMovimento::reexecucao()
     QCOMPARE(a.linhas(todos), quantos);
     QCOMPARE(a.linhas(QStringLiteral("SELECT Codigo,ConfPassa FROM TabTipoMov WHERE ConfPassa<>5 ORDER BY Codigo")),
              (QStringList{QStringLiteral("F05|0"), QStringLiteral("VD|6")}));
+    QVERIFY(a.mostrouFim());
+}
+
+// A key added to staging after a run gets, on the next run without the delete
+// box, the code that follows the keys already converted: the counter counts
+// every key, those that already have a type too.
+void TstTiposMovimento::novaChaveNaReexecucao()
+{
+    Ambiente a({{QStringLiteral("VqBc03"), Linhas{{"DP", "D", "Depósito"}}}});
+    a.corre();
+    QCOMPARE(a.convertidos(), QStringList{QStringLiteral("BDPD|B01")});
+
+    a.passagem.executa(a.passagem.dialecto().insere(QStringLiteral("VqBc03"), {"CONVERTIDO", "Num2", "Tipo", "Desc"}),
+                       {"N", "LV", "C", "Levantamento"});
+    a.corre();
+    QCOMPARE(a.convertidos(), (QStringList{QStringLiteral("BDPD|B01"), QStringLiteral("BLVC|B02")}));
     QVERIFY(a.mostrouFim());
 }
 
