@@ -22,6 +22,8 @@ private slots:
     void trataCodigoPostal();
     void trataCodigoPostalRegista();
     void criaTipoMov();
+    void criaTipoMovLinhaInteira_data();
+    void criaTipoMovLinhaInteira();
     void leTipoMovimento_data();
     void leTipoMovimento();
     void leTipoMovimentoSemTipo();
@@ -283,6 +285,68 @@ void TstBaseDados::criaTipoMov()
     QVERIFY(c.proxima());
     QCOMPARE(c.valor(3).toString(), QStringLiteral("ba"));
     QCOMPARE(c.valor(5).toInt(), 1); // only "BA" exactly
+}
+
+void TstBaseDados::criaTipoMovLinhaInteira_data()
+{
+    QTest::addColumn<QStringList>("argumentos"); // Modulo, AfectaStk, AfectaCli, AfectaFor, AfectaBan, AfectaCaixa
+    QTest::addColumn<int>("afectaIva");
+    QTest::addColumn<int>("ivaGuardado");
+
+    QTest::newRow("clientes") << QStringList{"CL", "NA", "D+", "NA", "NA", "NA"} << 0 << 0;
+    QTest::newRow("facturas de clientes") << QStringList{"FC", "S-", "C+", "NA", "NA", "NA"} << 0 << 0;
+    QTest::newRow("fornecedores") << QStringList{"FF", "E-", "NA", "D+", "NA", "NA"} << 1 << 1;
+    QTest::newRow("outros credores") << QStringList{"FO", "NA", "NA", "C+", "NA", "NA"} << 1 << 1;
+    QTest::newRow("stocks") << QStringList{"ST", "E+", "NA", "NA", "NA", "NA"} << 0 << 0;
+    QTest::newRow("caixa") << QStringList{"CA", "NA", "NA", "NA", "NA", "R+"} << 0 << 0;
+    QTest::newRow("bancos") << QStringList{"BA", "NA", "NA", "NA", "C+", "NA"} << 1 << 0;
+}
+
+// Every column of a created type: the arguments, and the same fixed values
+// for all the others, whatever the module.
+void TstBaseDados::criaTipoMovLinhaInteira()
+{
+    QFETCH(QStringList, argumentos);
+    QFETCH(int, afectaIva);
+    QFETCH(int, ivaGuardado);
+
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+    CriaTipoMov(lig, QStringLiteral("XK1"), QStringLiteral("K01"), QStringLiteral("Tipo K"), argumentos.at(0),
+                argumentos.at(1), argumentos.at(2), argumentos.at(3), argumentos.at(4), argumentos.at(5), afectaIva, 5);
+    const QDateTime depois = QDateTime::currentDateTime().addSecs(1);
+
+    const QVariantMap esperado{
+        {"Codigo", "K01"}, {"Descricao", "Tipo K"}, {"UltNumero", "00000000"}, {"Modulo", argumentos.at(0)},
+        {"AfectaStk", argumentos.at(1)}, {"AfectaCli", argumentos.at(2)}, {"AfectaFor", argumentos.at(3)},
+        {"AfectaBan", argumentos.at(4)}, {"AfectaCaixa", argumentos.at(5)}, {"AfectaIva", ivaGuardado},
+        {"Devolucao", 0}, {"Proforma", 0}, {"GuiaTransp", 0}, {"ImpDoc", "00"}, {"AbreCaixa", 0}, {"Vias", 1},
+        {"AfectaLOJAS", ""}, {"TipoTransit", 0}, {"CodigoEDI", ""}, {"PermiteLancarStkZero", 0},
+        {"EfectuaReconciliacao", 0}, {"Situacao", "B"}, {"Observa", "XK1"}, {"ConfPassa", 5},
+        {"CopiaDocumentoOriginal", 1}, {"ControloHash", 0}, {"TipoMovClassifica", ""}, {"Utilizador", "00"}};
+    Consulta c(lig, QStringLiteral("SELECT * FROM TabTipoMov"));
+    c.executa();
+    QVERIFY(c.proxima());
+    const QSqlRecord r = c.registo();
+    QStringList diferencas;
+    QStringList colunas;
+    for (int i = 0; i < r.count(); ++i) {
+        const QString nome = r.fieldName(i);
+        if (nome == QStringLiteral("NumRegisto") || nome == QStringLiteral("DataSys"))
+            continue;
+        colunas << nome;
+        const QVariant v = r.value(i);
+        if (v.isNull() || v.toString() != esperado.value(nome).toString())
+            diferencas << nome + QStringLiteral(": ") + (v.isNull() ? QStringLiteral("<nulo>") : v.toString());
+    }
+    QVERIFY2(diferencas.isEmpty(), qPrintable(diferencas.join(QStringLiteral(", "))));
+    colunas.sort();
+    QCOMPARE(colunas, esperado.keys());
+    const QDateTime escrito = QDateTime::fromString(r.value(QStringLiteral("DataSys")).toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QVERIFY2(escrito >= antes && escrito <= depois, qPrintable(r.value(QStringLiteral("DataSys")).toString()));
+    QVERIFY(!c.proxima());
 }
 
 void TstBaseDados::leTipoMovimento_data()
