@@ -28,6 +28,7 @@ private slots:
     void leTipoMovimento();
     void leTipoMovimentoSemTipo();
     void pagaComoLivre();
+    void pagaComoLivreOrdem();
     void codigoIva();
 };
 
@@ -470,6 +471,30 @@ void TstBaseDados::pagaComoLivre()
     ocupa(QStringLiteral("X01"), QStringLiteral("K"));
     QCOMPARE(PagaComoLivre(lig, QStringLiteral("X01"), QStringLiteral("00000001"), QStringLiteral("2025"), pc), QStringLiteral("K"));
     QCOMPARE(pc, QStringLiteral("K"));
+}
+
+// Taking each code as it comes back gives every candidate once, in order,
+// and then "K".
+void TstBaseDados::pagaComoLivreOrdem()
+{
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    QStringList esperado;
+    for (QChar c : QStringLiteral("123456789+-\\/|#&()=?@\u00A3\u00A7\u00AB\u00BB<>_[]{}*\u00AA\u00BA.:;,"
+                                  "ACDEFGHIJLMNOPQRSTUVXZWY"))
+        esperado << QString(c);
+    esperado << QStringLiteral("K");
+
+    const QString sql = QStringLiteral("INSERT INTO MovCaixa (Tipo, Numero, Ano, PagaComo) VALUES ('X01', '00000001', '2025', ?)");
+    lig.executa(sql, {QStringLiteral("0")});
+    QStringList obtido;
+    for (int i = 0; i < esperado.size(); ++i) {
+        QString pc = QStringLiteral("0");
+        obtido << PagaComoLivre(lig, QStringLiteral("X01"), QStringLiteral("00000001"), QStringLiteral("2025"), pc);
+        lig.executa(sql, {obtido.last()});
+    }
+    QCOMPARE(obtido, esperado);
 }
 
 void TstBaseDados::codigoIva()
