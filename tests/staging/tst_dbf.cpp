@@ -129,6 +129,8 @@ void TstDbf::campos_data()
         << QStringList{"CODI C 10 0 Texto", "VALO N 10 2 Numero", "DATA D 8 0 Data"} << quint32(0) << 850;
     QTest::newRow("sem código de página") << "vqtb10.dbf"
         << QStringList{"CODI C 4 0 Texto", "DESCR C 30 0 Texto"} << quint32(2) << 850;
+    QTest::newRow("texto de 300 (Clipper)") << "longo.dbf"
+        << QStringList{"CODI C 4 0 Texto", "TEXTO C 300 0 Texto"} << quint32(1) << 850;
 }
 
 void TstDbf::campos()
@@ -174,6 +176,9 @@ void TstDbf::valores_data()
     QTest::newRow("acentos em CP850 por omissão") << "vqtb10.dbf" << QStringList{
         "s:01|s:Peças e acessórios",
         "s:02|s:Órgãos de máquinas",
+    };
+    QTest::newRow("texto de 300 lido inteiro") << "longo.dbf" << QStringList{
+        QStringLiteral("s:L1|s:Peça ") + QString(290, u'x') + QStringLiteral(" fim."),
     };
 }
 
