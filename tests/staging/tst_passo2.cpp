@@ -71,6 +71,7 @@ private slots:
     void recusasIniciais();
     void progressoDeMilEmMil();
     void copiaDeUmFicheiro();
+    void dataSoZeros();
     void contaRegistosDbf_data();
     void contaRegistosDbf();
 };
@@ -423,6 +424,28 @@ void TstPasso2::copiaDeUmFicheiro()
     } catch (const ErroBD& e) {
         QVERIFY2(e.descricao().contains(QStringLiteral("VQFR01")), qPrintable(e.descricao()));
     }
+}
+
+// A date of eight zeros is a blank date: Null to the reader, and not among the
+// invalid dates that the closing message counts.
+void TstPasso2::dataSoZeros()
+{
+    LeitorDbf leitor(QStringLiteral(FIXTURES_DIR "/datas.dbf"));
+    QVERIFY(leitor.proximo());
+    QCOMPARE(leitor.valor(0).toString(), QStringLiteral("Z1"));
+    QVERIFY(leitor.valor(1).isNull());
+    QVERIFY(!leitor.dataInvalida(1));
+
+    ServidorTeste s;
+    Ligacao passagem;
+    teste::abrePassagem(passagem, s.servidor(), s.baseDestino());
+    Operador op;
+    prepara(op, s);
+    op.caminhoTexto = QStringLiteral(FIXTURES_DIR);
+    ResumoCopia resumo;
+    QString nome = QStringLiteral("datas.dbf");
+    ConverteFicheiroDBF(op, nome, &resumo);
+    QCOMPARE(resumo.texto(), QStringLiteral("Datas inválidas, copiadas em branco:\r\nDATAS.DATA: 1"));
 }
 
 void TstPasso2::contaRegistosDbf_data()
