@@ -77,7 +77,8 @@ QString tipoSql(const Coluna& c, const Dialecto& d)
 
 const QList<Tabela>& tabelasDestino()
 {
-    static const QList<Tabela> l = tabelasGerais() + tabelasCodigos() + tabelasMestres();
+    static const QList<Tabela> l = tabelasGerais() + tabelasCodigos() + tabelasMestres()
+        + tabelasMovimentos() + tabelasDocumentos();
     return l;
 }
 
@@ -139,8 +140,9 @@ void criaBaseDestino(const QString& servidor, const QString& nome, const QString
     lig.abre(servidor, nome, login, password);
     criaTabelas(lig);
     lig.executa(QStringLiteral("INSERT INTO ParamGeral (ZerarFornece,ZerarClientes,ZerarProduto,CasaDec,"
-                               "NomeEmpresa,AnoCalculo) VALUES (?,?,?,?,?,?)"),
-                {p.zerarFornece, p.zerarClientes, p.zerarProduto, p.casaDec, p.nomeEmpresa, p.anoCalculo});
+                               "CasaDecPreco,NomeEmpresa,AnoCalculo) VALUES (?,?,?,?,?,?,?)"),
+                {p.zerarFornece, p.zerarClientes, p.zerarProduto, p.casaDec, p.casaDecPreco, p.nomeEmpresa,
+                 p.anoCalculo});
     // The target product's own VAT tables, which converted products refer to:
     // four for sales, the rest for purchases.
     const struct { const char* codigo; const char* descricao; int taxa; const char* compraVenda; } kIva[] = {

@@ -36,6 +36,8 @@ Tabela descreve(const QString& nome, const QString& descricao);
 QList<Tabela> tabelasGerais();
 QList<Tabela> tabelasCodigos();
 QList<Tabela> tabelasMestres();
+QList<Tabela> tabelasMovimentos();
+QList<Tabela> tabelasDocumentos();
 
 // The target tables, in creation order.
 const QList<Tabela>& tabelasDestino();
@@ -53,6 +55,7 @@ struct Parametros {
     int zerarFornece = 1;
     int zerarProduto = 1;
     int casaDec = 2;
+    int casaDecPreco = 2;
     QString nomeEmpresa = QStringLiteral("Empresa de Demonstração");
     QString anoCalculo = QStringLiteral("2025");
 };

@@ -2,14 +2,19 @@
 
 namespace conv::esquema {
 
-// Company parameters, VAT, movement types, supplier groups, postal codes and
-// the cash movements that the payment-method search probes.
+// Company parameters, VAT, movement types, supplier groups and postal codes.
 QList<Tabela> tabelasGerais()
 {
     QList<Tabela> l;
+    // The movement types of opening balances (blank when the company has not
+    // set them), the price decimals, the average cost method and the settings
+    // of product codes that carry a price or a quantity.
     l << descreve(QStringLiteral("ParamGeral"),
             QStringLiteral("NumRegisto id; ZerarFornece i; ZerarClientes i; ZerarProduto i; CasaDec i; "
-                           "NomeEmpresa t100; AnoCalculo t4"));
+                           "NomeEmpresa t100; AnoCalculo t4; TipoSICliD t10; TipoSICliC t10; TipoSIForD t10; "
+                           "TipoSIForC t10; TipoSIPro t10; TipoSIPro_Neg t10; TipoSICaiD t10; TipoSICaiC t10; "
+                           "TipoSIBanD t10; TipoSIBanC t10; CasaDecPreco i; FormulaPrecoMedioCusto i; "
+                           "ControlOficial i; PrefixoPrecoCorte1 i; PrefixoQuantCorte1 i"));
     l << descreve(QStringLiteral("TabIva"),
             QStringLiteral("NumRegisto id; Codigo t2; Descricao t50; Taxa m; Zona t1; Incluido i; "
                            "CompraVenda t1; Utilizador t2; DataSys dt; CodIvaContabil t20; IvaServicos i; "
@@ -31,12 +36,7 @@ QList<Tabela> tabelasGerais()
     l << descreve(QStringLiteral("TabPostal"),
             QStringLiteral("NumRegisto id; Codigo t10; Descricao t100; Rua t100; Utilizador t2='00'; DataSys dt; "
                            "!Codigo"));
-    l << descreve(QStringLiteral("MovCaixa"),
-            QStringLiteral("NumRegisto id; Tipo t10; Numero t8; Ano t4; PagaComo t1; Data t10; Valor m; "
-                           "Integrou t1='N'; ConfPassa i; Utilizador t2='00'; DataSys dt; "
-                           "~Tipo,Numero,Ano,PagaComo"));
     return l;
 }
-
 
 } // namespace conv::esquema

@@ -30,6 +30,9 @@ private slots:
     void pagaComoLivre();
     void pagaComoLivreOrdem();
     void codigoIva();
+    void tabelasDestino_data();
+    void tabelasDestino();
+    void historicoGuiasCopiaMovProduto();
 };
 
 namespace {
@@ -538,6 +541,85 @@ void TstBaseDados::codigoIva()
         QCOMPARE(taxa, Quantia(7));
     }
     QVERIFY(op.textos.empty());
+}
+
+void TstBaseDados::tabelasDestino_data()
+{
+    QTest::addColumn<QString>("nome");
+    for (const esquema::Tabela& t : esquema::tabelasDestino())
+        QTest::newRow(qPrintable(t.nome)) << t.nome;
+}
+
+// Every target table exists on a new target, takes a row that names only one
+// of its columns (the others take their defaults, Null only where the table
+// says so), and has SQL Server DDL whose index statements match its indexes.
+void TstBaseDados::tabelasDestino()
+{
+    QFETCH(QString, nome);
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    const esquema::Tabela& t = *esquema::tabela(nome);
+
+    QVERIFY(t.colunas.size() >= 2);
+    QCOMPARE(t.colunas.first().tipo, esquema::Tipo::Identidade);
+    const esquema::Coluna& c = t.colunas.at(1);
+    QVariant valor;
+    switch (c.tipo) {
+    case esquema::Tipo::Inteiro:
+    case esquema::Tipo::Quantia: valor = 7; break;
+    case esquema::Tipo::DataHora: valor = QStringLiteral("2025-01-31"); break;
+    default: valor = QStringLiteral("X"); break;
+    }
+    const qint64 antes = lig.valor(QStringLiteral("SELECT COUNT(*) FROM ") + lig.dialecto().cita(nome)).toLongLong();
+    lig.executa(lig.dialecto().insere(nome, {c.nome}), {valor});
+    QCOMPARE(lig.valor(QStringLiteral("SELECT COUNT(*) FROM ") + lig.dialecto().cita(nome)).toLongLong(), antes + 1);
+
+    QStringList colunas;
+    for (const esquema::Coluna& k : t.colunas)
+        colunas << lig.dialecto().cita(k.nome);
+    Consulta& q = lig.prepara(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC")
+                                  .arg(colunas.join(u','), lig.dialecto().cita(nome), colunas.first()));
+    q.executa();
+    QVERIFY(q.proxima());
+    QCOMPARE(q.valor(1).toString(), valor.toString());
+    for (int i = 2; i < t.colunas.size(); ++i) {
+        const esquema::Coluna& k = t.colunas.at(i);
+        const bool nulo = k.tipo == esquema::Tipo::DataHora || k.omissao == QStringLiteral("NULL");
+        QVERIFY2(q.valor(i).isNull() == nulo, qPrintable(k.nome));
+    }
+    q.termina();
+
+    const QStringList tsql = esquema::ddl(t, Dialecto::tsql());
+    QCOMPARE(tsql.size(), 1 + t.indices.size());
+    QVERIFY(tsql.first().startsWith(QStringLiteral("CREATE TABLE [") + nome + QStringLiteral("] (")));
+    for (const esquema::Coluna& k : t.colunas)
+        QVERIFY2(tsql.first().contains(u'[' + k.nome + u']'), qPrintable(k.nome));
+}
+
+// The delivery-note history takes a copy of a product line, every column of it.
+void TstBaseDados::historicoGuiasCopiaMovProduto()
+{
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    lig.executa(QStringLiteral("INSERT INTO MovProduto (Codigo, Tipo, Numero, Data, Ano, QuantNormal, PMCusto, Identifica, "
+                               "MC_IvaTaxaCompra) VALUES ('000000000000123', 'GR+', '00000012', '2025-03-04', '2025', 2.5, "
+                               "1.75, '{5E1C2F4A-0000-4000-8000-000000000001}', 23)"));
+    const qint64 linha = lig.valor(QStringLiteral("SELECT MAX(NumRegisto) FROM MovProduto")).toLongLong();
+    QVERIFY(DuplicaRegisto(lig, QStringLiteral("MovProduto"), linha, QString(), QStringLiteral("HistoricoGuias")) > 0);
+
+    const esquema::Tabela& produto = *esquema::tabela(QStringLiteral("MovProduto"));
+    const esquema::Tabela& historico = *esquema::tabela(QStringLiteral("HistoricoGuias"));
+    QCOMPARE(historico.colunas.size(), produto.colunas.size());
+    for (int i = 1; i < produto.colunas.size(); ++i) {
+        const QString c = lig.dialecto().cita(produto.colunas.at(i).nome);
+        const QVariant a = lig.valor(QStringLiteral("SELECT %1 FROM MovProduto WHERE NumRegisto=?").arg(c), {linha});
+        const QVariant b = lig.valor(QStringLiteral("SELECT %1 FROM HistoricoGuias").arg(c));
+        QVERIFY2(a == b, qPrintable(produto.colunas.at(i).nome));
+    }
+    QCOMPARE(lig.valor(QStringLiteral("SELECT Identifica FROM HistoricoGuias")).toString(),
+             QStringLiteral("{5E1C2F4A-0000-4000-8000-000000000001}"));
 }
 
 QTEST_GUILESS_MAIN(TstBaseDados)
