@@ -83,6 +83,7 @@ public:
     }
     QString agora() const override { return QStringLiteral("datetime('now','localtime')"); }
     QString semBloqueio() const override { return QString(); }
+    QString colacao() const override { return QStringLiteral(" COLLATE SQLSRV"); }
     QString primeiros(int n, const QString& resto) const override
     {
         return QStringLiteral("SELECT %1 LIMIT %2").arg(resto).arg(n);
@@ -125,6 +126,7 @@ public:
     }
     QString agora() const override { return QStringLiteral("GETDATE()"); }
     QString semBloqueio() const override { return QStringLiteral(" WITH (NOLOCK)"); }
+    QString colacao() const override { return QString(); }
     QString primeiros(int n, const QString& resto) const override
     {
         return QStringLiteral("SELECT TOP %1 %2").arg(n).arg(resto);

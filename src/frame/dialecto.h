@@ -31,6 +31,10 @@ public:
     virtual QString adicionaColuna(const QString& tabela, const QString& coluna, const QString& definicao) const = 0;
     virtual QString agora() const = 0;                      // the server's clock
     virtual QString semBloqueio() const = 0;                // lock hint after a table name
+    // Put after a text expression (SUBSTRING of a column, say), which loses the
+    // column's collation: it then compares as the server compares text, without
+    // regard to case and ignoring trailing blanks.
+    virtual QString colacao() const = 0;
     // "SELECT <resto>" limited to the first n rows.
     virtual QString primeiros(int n, const QString& resto) const = 0;
     // INSERT of the named columns (one ? each) whose one result row holds the

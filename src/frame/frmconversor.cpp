@@ -3,6 +3,7 @@
 #include "catalogo.h"
 #include "erros.h"
 #include "selopta.h"
+#include "seletores.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -422,10 +423,14 @@ QWidget* frmConversor::paginaPasso4()
     for (int c = 9; c <= 10; ++c)
         tipos->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     ajustaColunas(tipos, 1);
+    m_lvwTiposMov = tipos;
+    connect(tipos, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* linha) { emit tipoMovClicado(m_lvwTiposMov->indexOfTopLevelItem(linha)); });
     v->addWidget(tipos, 1);
 
     auto* tipo = rotulo(QStringLiteral("lblTipoMovimento"), QStringLiteral("..............."), true);
     tipo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_lblTipoMovimento = tipo;
     v->addWidget(tipo);
 
     auto* seletores = new QGridLayout;
@@ -508,15 +513,16 @@ QWidget* frmConversor::paginaPasso5()
     m_txtRetiraDigitosCodPro->installEventFilter(this);
     digitos->addWidget(m_txtRetiraDigitosCodPro);
     digitos->addSpacing(16);
-    digitos->addWidget(caixaMarcar(QStringLiteral("chkRetiraDigitosCodPro_Zerar"),
-                                   QStringLiteral("Zerar o código resultante"), false));
+    m_chkRetiraDigitosCodPro_Zerar = caixaMarcar(QStringLiteral("chkRetiraDigitosCodPro_Zerar"),
+                                                 QStringLiteral("Zerar o código resultante"), false);
+    digitos->addWidget(m_chkRetiraDigitosCodPro_Zerar);
     digitos->addSpacing(16);
     auto* rotuloZeros = rotulo(QStringLiteral("Label1(23)"), QStringLiteral("Número de zeros"));
     rotuloZeros->setWordWrap(false);
     digitos->addWidget(rotuloZeros);
-    auto* zeros = caixaTexto(QStringLiteral("txtRetiraDigitosCodPro_Zeros"), QStringLiteral("15"), 2);
-    zeros->setFixedWidth(50);
-    digitos->addWidget(zeros);
+    m_txtRetiraDigitosCodPro_Zeros = caixaTexto(QStringLiteral("txtRetiraDigitosCodPro_Zeros"), QStringLiteral("15"), 2);
+    m_txtRetiraDigitosCodPro_Zeros->setFixedWidth(50);
+    digitos->addWidget(m_txtRetiraDigitosCodPro_Zeros);
     digitos->addStretch(1);
     v->addLayout(digitos);
 
@@ -612,18 +618,14 @@ void frmConversor::arranca()
             m_lvwTabelas->addTopLevelItem(linhaMarcavel({l.texto, l.destino, l.origem}, false));
     }
 
-    const QString afectaTerceiro = QStringLiteral(
-        "NA:Não Afecta;D+:D+ Débito (+);D-:D- Débito (-);C+:C+ Crédito (+);C-:C- Crédito (-);S+:S+ Simultâneo (+);S-:S- Simultâneo (-);");
-    m_eselModulo->defineLista(QStringLiteral(
-        "CL:Clientes;FO:Fornecedores;ST:Stocks;BA:Bancos;CA:Caixa;FC:F.Clientes;FF:F.Fornecedores;"));
-    m_eselAfectaIva->defineLista(QStringLiteral("0:Não;1:Sim;"));
-    m_eselAfectaCli->defineLista(afectaTerceiro);
-    m_eselAfectaFor->defineLista(afectaTerceiro);
-    m_eselAfectaStk->defineLista(QStringLiteral(
-        "NA:Não Afecta;E+:E+ Entrada (+);E-:E- Entrada (-);S+:S+ Saída (+);S-:S- Saída (-);"));
-    m_eselAfectaBan->defineLista(afectaTerceiro);
-    m_eselAfectaCaixa->defineLista(QStringLiteral(
-        "NA:Não Afecta;R+:R+ Recebimentos (+);R-:R- Recebimentos (-);P+:P+ Pagamentos (+);P-:P- Pagamentos (-);"));
+    // The seven selectors, in this order.
+    m_eselModulo->defineLista(listaSeletor(Seletor::Modulo));
+    m_eselAfectaIva->defineLista(listaSeletor(Seletor::AfectaIva));
+    m_eselAfectaCli->defineLista(listaSeletor(Seletor::AfectaCli));
+    m_eselAfectaFor->defineLista(listaSeletor(Seletor::AfectaFor));
+    m_eselAfectaStk->defineLista(listaSeletor(Seletor::AfectaStk));
+    m_eselAfectaBan->defineLista(listaSeletor(Seletor::AfectaBan));
+    m_eselAfectaCaixa->defineLista(listaSeletor(Seletor::AfectaCaixa));
 
     QSettings definicoes(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::applicationName());
     definicoes.beginGroup(kGrupoDefinicoes);
@@ -965,6 +967,102 @@ std::optional<QString> frmConversor::pedeTexto(const QString& prompt, const QStr
     if (caixa.exec() != QDialog::Accepted)
         return std::nullopt;
     return caixa.textValue();
+}
+
+// ---- Movement types ("Passo 4") and product recoding ("Passo 5") ---------
+
+int frmConversor::paginaAtual() const
+{
+    return m_tabPagina->currentIndex();
+}
+
+void frmConversor::tiposMovLimpa()
+{
+    m_lvwTiposMov->clear();
+}
+
+void frmConversor::tiposMovAdiciona(const QStringList& celulas)
+{
+    auto* linha = new QTreeWidgetItem(celulas);
+    linha->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
+    // Module and effects centred, the two counts to the right.
+    for (int c = 2; c <= 8; ++c)
+        linha->setTextAlignment(c, Qt::AlignCenter);
+    for (int c = 9; c <= 10; ++c)
+        linha->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    m_lvwTiposMov->addTopLevelItem(linha);
+}
+
+int frmConversor::tiposMovLinhas() const
+{
+    return m_lvwTiposMov->topLevelItemCount();
+}
+
+QString frmConversor::tiposMovCelula(int linha, int coluna) const
+{
+    const QTreeWidgetItem* item = m_lvwTiposMov->topLevelItem(linha);
+    return item ? item->text(coluna) : QString();
+}
+
+void frmConversor::tiposMovDefineCelula(int linha, int coluna, const QString& texto)
+{
+    if (QTreeWidgetItem* item = m_lvwTiposMov->topLevelItem(linha))
+        item->setText(coluna, texto);
+}
+
+int frmConversor::tiposMovSelecionada() const
+{
+    const QList<QTreeWidgetItem*> escolhidas = m_lvwTiposMov->selectedItems();
+    return escolhidas.isEmpty() ? -1 : m_lvwTiposMov->indexOfTopLevelItem(escolhidas.first());
+}
+
+void frmConversor::tiposMovFoca()
+{
+    m_lvwTiposMov->setFocus();
+}
+
+void frmConversor::tipoMovimentoLegenda(const QString& texto)
+{
+    m_lblTipoMovimento->setText(texto);
+}
+
+SelOpta* frmConversor::seletor(Seletor s) const
+{
+    switch (s) {
+    case Seletor::Modulo: return m_eselModulo;
+    case Seletor::AfectaIva: return m_eselAfectaIva;
+    case Seletor::AfectaCli: return m_eselAfectaCli;
+    case Seletor::AfectaFor: return m_eselAfectaFor;
+    case Seletor::AfectaStk: return m_eselAfectaStk;
+    case Seletor::AfectaBan: return m_eselAfectaBan;
+    case Seletor::AfectaCaixa: return m_eselAfectaCaixa;
+    }
+    return m_eselModulo;
+}
+
+QString frmConversor::seletorChave(Seletor s) const
+{
+    return seletor(s)->chave();
+}
+
+void frmConversor::seletorDefineChave(Seletor s, const QString& chave)
+{
+    seletor(s)->defineChave(chave);
+}
+
+QString frmConversor::digitosRetirar() const
+{
+    return m_txtRetiraDigitosCodPro->text();
+}
+
+int frmConversor::zerarCodigo() const
+{
+    return m_chkRetiraDigitosCodPro_Zerar->isChecked() ? 1 : 0;
+}
+
+QString frmConversor::numeroZeros() const
+{
+    return m_txtRetiraDigitosCodPro_Zeros->text();
 }
 
 } // namespace conv

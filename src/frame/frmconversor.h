@@ -91,9 +91,26 @@ public:
     std::optional<QString> pedeTexto(const QString& prompt, const QString& titulo,
                                      const QString& proposta) override;
 
+    // ---- Movement types ("Passo 4") and product recoding ("Passo 5") --------
+    int paginaAtual() const override;
+    void tiposMovLimpa() override;
+    void tiposMovAdiciona(const QStringList& celulas) override;
+    int tiposMovLinhas() const override;
+    QString tiposMovCelula(int linha, int coluna) const override;
+    void tiposMovDefineCelula(int linha, int coluna, const QString& texto) override;
+    int tiposMovSelecionada() const override;
+    void tiposMovFoca() override;
+    void tipoMovimentoLegenda(const QString& texto) override;
+    QString seletorChave(Seletor seletor) const override;
+    void seletorDefineChave(Seletor seletor, const QString& chave) override;
+    QString digitosRetirar() const override;
+    int zerarCodigo() const override;
+    QString numeroZeros() const override;
+
 signals:
     void caminhoAlterado(const QString& caminho); // every change of txtCaminho's text
     void paginaMudou(int pagina);
+    void tipoMovClicado(int linha);               // a row of lvwTiposMov clicked
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
@@ -149,6 +166,13 @@ private:
     bool m_ocupado = false;
     bool m_executando = false;
     QElapsedTimer m_ultimaCedencia;
+
+    // ---- Movement types ("Passo 4") and product recoding ("Passo 5") --------
+    SelOpta* seletor(Seletor seletor) const;
+    QTreeWidget* m_lvwTiposMov = nullptr;
+    QLabel* m_lblTipoMovimento = nullptr;
+    QCheckBox* m_chkRetiraDigitosCodPro_Zerar = nullptr;
+    QLineEdit* m_txtRetiraDigitosCodPro_Zeros = nullptr;
 };
 
 } // namespace conv

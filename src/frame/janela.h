@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace conv {
@@ -64,6 +65,33 @@ public:
     // Input box; std::nullopt when cancelled.
     virtual std::optional<QString> pedeTexto(const QString& prompt, const QString& titulo,
                                              const QString& proposta) = 0;
+
+    // ---- Movement types ("Passo 4") and product recoding ("Passo 5") --------
+    // The page in front of the page control tabPagina: 0 is "Passo 1".
+    virtual int paginaAtual() const = 0;
+
+    // The movement-type list lvwTiposMov: eleven cells a row (code, description,
+    // module, the six effects, then the two movement counts).
+    virtual void tiposMovLimpa() = 0;
+    virtual void tiposMovAdiciona(const QStringList& celulas) = 0;
+    virtual int tiposMovLinhas() const = 0;
+    virtual QString tiposMovCelula(int linha, int coluna) const = 0; // empty when out of range
+    virtual void tiposMovDefineCelula(int linha, int coluna, const QString& texto) = 0;
+    virtual int tiposMovSelecionada() const = 0;                     // -1 when no row is selected
+    virtual void tiposMovFoca() = 0;                                 // the focus to the list
+    virtual void tipoMovimentoLegenda(const QString& texto) = 0;     // lblTipoMovimento
+
+    // The seven option selectors under the list, one per column of a type.
+    enum class Seletor { Modulo, AfectaIva, AfectaCli, AfectaFor, AfectaStk, AfectaBan, AfectaCaixa };
+    // The code shown; setting a code that is not in the selector's list shows
+    // its first entry.
+    virtual QString seletorChave(Seletor seletor) const = 0;
+    virtual void seletorDefineChave(Seletor seletor, const QString& chave) = 0;
+
+    // Removal of leading digits from product codes, as typed.
+    virtual QString digitosRetirar() const = 0; // txtRetiraDigitosCodPro
+    virtual int zerarCodigo() const = 0;        // chkRetiraDigitosCodPro_Zerar: 1 ticked, 0 not
+    virtual QString numeroZeros() const = 0;    // txtRetiraDigitosCodPro_Zeros
 };
 
 } // namespace conv

@@ -1,5 +1,6 @@
 #include "operador.h"
 #include "frame/catalogo.h"
+#include "frame/seletores.h"
 #include <QTest>
 
 namespace conv::teste {
@@ -58,6 +59,62 @@ std::optional<QString> Operador::pedeTexto(const QString& prompt, const QString&
     std::optional<QString> r = textos.front();
     textos.pop_front();
     return r;
+}
+
+// ---- Movement types ("Passo 4") and product recoding ("Passo 5") ---------
+
+namespace {
+
+// The codes of a selector's list, in order: what stands before each entry's
+// first colon.
+QStringList codigosSeletor(Janela::Seletor seletor)
+{
+    QStringList codigos;
+    const QStringList entradas = listaSeletor(seletor).split(u';');
+    for (qsizetype j = 0; j + 1 < entradas.size(); ++j)
+        codigos << entradas.at(j).section(u':', 0, 0);
+    return codigos;
+}
+
+} // namespace
+
+void Operador::tiposMovDefineCelula(int linha, int coluna, const QString& texto)
+{
+    if (linha < 0 || linha >= tiposMov.size())
+        return;
+    QStringList& celulas = tiposMov[linha];
+    while (celulas.size() <= coluna)
+        celulas << QString();
+    celulas[coluna] = texto;
+}
+
+QString Operador::seletorChave(Seletor seletor) const
+{
+    const auto i = chaves.find(seletor);
+    return i != chaves.end() ? i->second : codigosSeletor(seletor).value(0);
+}
+
+void Operador::seletorDefineChave(Seletor seletor, const QString& chave)
+{
+    // As the selector does: the first code equal without regard to case, or
+    // the first entry.
+    const QStringList codigos = codigosSeletor(seletor);
+    QString escolhido = codigos.value(0);
+    for (const QString& c : codigos) {
+        if (c.compare(chave, Qt::CaseInsensitive) == 0) {
+            escolhido = c;
+            break;
+        }
+    }
+    chaves[seletor] = escolhido;
+}
+
+int Operador::linhaTipo(const QString& codigo) const
+{
+    for (int i = 0; i < tiposMov.size(); ++i)
+        if (tiposMov.at(i).value(0) == codigo)
+            return i;
+    return -1;
 }
 
 } // namespace conv::teste

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <map>
 
 namespace conv::teste {
 
@@ -109,6 +110,38 @@ public:
     Resposta mensagem(const QString& texto, Icone icone, Botoes botoes, const QString& titulo) override;
     std::optional<QString> pedeTexto(const QString& prompt, const QString& titulo,
                                      const QString& proposta) override;
+
+    // ---- Movement types ("Passo 4") and product recoding ("Passo 5") --------
+    int pagina = 0;                 // the page in front
+    QList<QStringList> tiposMov;    // lvwTiposMov, eleven cells a row
+    int tipoSelecionado = -1;       // the row the operator selected
+    QString legendaTipo = QStringLiteral("...............");
+    int focosTipos = 0;             // times the focus was given to the list
+    // The selectors' codes, each starting at its list's first entry as at start-up.
+    std::map<Seletor, QString> chaves;
+    QString digitosTexto = QStringLiteral("26");
+    int zerarValor = 0;
+    QString zerosTexto = QStringLiteral("15");
+
+    int paginaAtual() const override { return pagina; }
+    void tiposMovLimpa() override { tiposMov.clear(); }
+    void tiposMovAdiciona(const QStringList& celulas) override { tiposMov << celulas; }
+    int tiposMovLinhas() const override { return int(tiposMov.size()); }
+    QString tiposMovCelula(int linha, int coluna) const override
+    {
+        return tiposMov.value(linha).value(coluna);
+    }
+    void tiposMovDefineCelula(int linha, int coluna, const QString& texto) override;
+    int tiposMovSelecionada() const override { return tipoSelecionado < tiposMovLinhas() ? tipoSelecionado : -1; }
+    void tiposMovFoca() override { ++focosTipos; }
+    void tipoMovimentoLegenda(const QString& texto) override { legendaTipo = texto; }
+    QString seletorChave(Seletor seletor) const override;
+    void seletorDefineChave(Seletor seletor, const QString& chave) override;
+    QString digitosRetirar() const override { return digitosTexto; }
+    int zerarCodigo() const override { return zerarValor; }
+    QString numeroZeros() const override { return zerosTexto; }
+    // The row of lvwTiposMov whose code is `codigo`, or -1.
+    int linhaTipo(const QString& codigo) const;
 };
 
 } // namespace conv::teste
