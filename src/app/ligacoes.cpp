@@ -1,5 +1,6 @@
 #include "ligacoes.h"
 #include "masters/passo3.h"
+#include "postconversion/passo4.h"
 #include "staging/ficheirosdbf.h"
 #include "staging/passo2.h"
 
@@ -26,6 +27,17 @@ void ligaJanela(frmConversor& janela)
     liga(janela, "cmdConverterDBF_SQL", [&janela] { cmdConverterDBF_SQL_Click(janela); });
     const ConversoresPasso3 conversores = conversoresPorConstruir();
     liga(janela, "cmdConverteTabela", [&janela, conversores] { cmdConverteTabela_Click(janela, conversores); });
+
+    // ---- Movement types ("Passo 4") and product recoding ("Passo 5") --------
+    // Bringing "Passo 4" to the front rebuilds its list, as a command of its
+    // own; the other pages read nothing.
+    QObject::connect(&janela, &frmConversor::paginaMudou, &janela, [&janela](int pagina) {
+        if (pagina == kPaginaTiposMov)
+            janela.executaComando([&janela] { tabPagina_Click(janela); });
+    });
+    QObject::connect(&janela, &frmConversor::tipoMovClicado, &janela,
+                     [&janela](int linha) { lvwTiposMov_ItemClick(janela, linha); });
+    liga(janela, "cmdActTipoMov", [&janela] { cmdActTipoMov_Click(janela); });
 }
 
 } // namespace conv
