@@ -62,14 +62,13 @@ void criaTiposCompanheiros(Ligacao& lig, const QString& companheiro, const QStri
         c.termina();
     }
     const QString descricaoDe = QStringLiteral("SELECT COALESCE(Descricao,'') AS Descricao FROM TabTipoMov WHERE Codigo=?");
-    const QString na = kNA;
     for (const Linha& l : linhas) {
         // Of several rows of one code the first decides: the type exists after it.
         const QVariant descricao = lig.valor(descricaoDe, {origem + l.tipo.mid(1, 2)});
         if (!descricao.isValid())
             continue;
         CriaTipoMov(lig, origem + l.tipo.right(2), l.tipo, descricao.toString(), QStringLiteral("ST"), l.afectaStk,
-                    na, na, na, na, 0, 5);
+                    kNA, kNA, kNA, kNA, 0, 5);
     }
 }
 
