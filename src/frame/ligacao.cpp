@@ -7,6 +7,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace conv {
@@ -114,6 +115,7 @@ bool Ligacao::aberta() const
 void Ligacao::fecha()
 {
     m_preparadas.clear();
+    m_emTransacao = false;
     if (QSqlDatabase::contains(m_nome)) {
         {
             QSqlDatabase d = db();
@@ -211,15 +213,38 @@ void Ligacao::abre(const QString& servidor, const QString& baseDados, const QStr
 
 Consulta& Ligacao::prepara(const QString& sql)
 {
+    return preparada(sql, true);
+}
+
+Consulta& Ligacao::preparada(const QString& sql, bool entregue)
+{
     auto it = m_preparadas.find(sql);
-    if (it != m_preparadas.end())
-        return *it->second;
-    // A run of one-off statements (table creation, say) must not pile up.
-    if (m_preparadas.size() >= 256)
-        m_preparadas.clear();
+    if (it != m_preparadas.end()) {
+        it->second.entregue = it->second.entregue || entregue;
+        return *it->second.consulta;
+    }
+    // A run of one-off statements (ContaRegistos with many conditions, table
+    // creation) must not pile up: statements no caller holds go, and those a
+    // caller may hold give back what the engine keeps for them. A statement
+    // still being read is left alone.
+    if (m_preparadas.size() >= m_limite) {
+        for (auto i = m_preparadas.begin(); i != m_preparadas.end();) {
+            Consulta& c = *i->second.consulta;
+            if (c.ativa()) {
+                ++i;
+            } else if (i->second.entregue) {
+                c.liberta();
+                ++i;
+            } else {
+                i = m_preparadas.erase(i);
+            }
+        }
+        // Held statements stay; the next sweep waits until as many again have come.
+        m_limite = std::max<std::size_t>(256, 2 * m_preparadas.size());
+    }
     auto c = std::make_unique<Consulta>(*this, sql);
     Consulta& r = *c;
-    m_preparadas.emplace(sql, std::move(c));
+    m_preparadas.emplace(sql, Preparada{std::move(c), entregue});
     return r;
 }
 
@@ -236,14 +261,14 @@ struct Termina {
 
 void Ligacao::executa(const QString& sql, const QVariantList& valores)
 {
-    Consulta& c = prepara(sql);
+    Consulta& c = preparada(sql, false);
     Termina t{c};
     c.executa(valores);
 }
 
 QVariant Ligacao::valor(const QString& sql, const QVariantList& valores, const QString& coluna)
 {
-    Consulta& c = prepara(sql);
+    Consulta& c = preparada(sql, false);
     Termina t{c};
     c.executa(valores);
     if (!c.proxima())
@@ -255,17 +280,49 @@ void Ligacao::iniciaTransacao()
 {
     if (!db().transaction())
         throw erroDe(db().lastError());
+    m_emTransacao = true;
 }
 
 void Ligacao::confirma()
 {
     if (!db().commit())
         throw erroDe(db().lastError());
+    m_emTransacao = false;
 }
 
 void Ligacao::desfaz()
 {
+    m_emTransacao = false;
     db().rollback();
+}
+
+void Ligacao::exigeTransacao(const QString& nome) const
+{
+    if (nome.size() > 32 || !Dialecto::identificadorValido(nome))
+        throw ErroBD(-1, QStringLiteral("Nome inválido para um ponto de salvaguarda: \"%1\"").arg(nome));
+    if (!m_emTransacao)
+        throw ErroBD(3902, QStringLiteral("O ponto de salvaguarda \"%1\" pede uma transacção aberta.").arg(nome));
+}
+
+void Ligacao::pontoSalvaguarda(const QString& nome)
+{
+    exigeTransacao(nome);
+    executa((sqlite() ? QStringLiteral("SAVEPOINT ") : QStringLiteral("SAVE TRANSACTION ")) + nome);
+}
+
+void Ligacao::libertaPonto(const QString& nome)
+{
+    exigeTransacao(nome);
+    // The server keeps its savepoints until the transaction ends; there is
+    // nothing to release.
+    if (sqlite())
+        executa(QStringLiteral("RELEASE SAVEPOINT ") + nome);
+}
+
+void Ligacao::voltaAoPonto(const QString& nome)
+{
+    exigeTransacao(nome);
+    executa((sqlite() ? QStringLiteral("ROLLBACK TO SAVEPOINT ") : QStringLiteral("ROLLBACK TRANSACTION ")) + nome);
 }
 
 void Ligacao::criaBaseDados(const QString& nome)
@@ -344,19 +401,34 @@ void Lote::confirma()
 }
 
 Consulta::Consulta(Ligacao& lig, const QString& sql, bool soLeitura)
-    : m_q(lig.db())
+    : m_lig(&lig)
     , m_sql(sql)
 {
-    if (!lig.aberta())
-        throw ErroBD(3704, QStringLiteral("Operation is not allowed when the object is closed."));
     Q_UNUSED(soLeitura);
+    preparaNoMotor();
+}
+
+void Consulta::preparaNoMotor()
+{
+    if (!m_lig->aberta())
+        throw ErroBD(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+    m_q = QSqlQuery(m_lig->db());
     m_q.setForwardOnly(true);
-    if (!m_q.prepare(sql))
+    if (!m_q.prepare(m_sql))
         throw Ligacao::erroDe(m_q.lastError());
+    m_preparada = true;
+}
+
+void Consulta::liberta()
+{
+    m_q = QSqlQuery();
+    m_preparada = false;
 }
 
 Consulta& Consulta::executa(const QVariantList& valores)
 {
+    if (!m_preparada)
+        preparaNoMotor();
     for (int i = 0; i < valores.size(); ++i) {
         const QVariant& v = valores.at(i);
         // Qt binds a default-constructed QString as Null; in this program it is

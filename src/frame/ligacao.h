@@ -48,13 +48,24 @@ public:
     QVariant valor(const QString& sql, const QVariantList& valores = {}, const QString& coluna = {});
     // The statement `sql` prepared on this connection, kept for the next call
     // with the same text. The caller reads what it needs and calls termina()
-    // (a SQL Server connection holds one open result at a time); it must not
-    // hold the reference across another call of prepara() with the same text.
+    // (a SQL Server connection holds one open result at a time). The reference
+    // stays valid while the connection is open, whatever other statements are
+    // prepared meanwhile; the same text gives the same statement.
     Consulta& prepara(const QString& sql);
 
     void iniciaTransacao();
     void confirma();
     void desfaz();
+    bool emTransacao() const { return m_emTransacao; }
+
+    // Savepoints inside the open transaction (a document written inside a
+    // batch, say): voltaAoPonto undoes what was written since the point and
+    // keeps the point set; libertaPonto keeps what was written and forgets the
+    // point. Names are identifiers (letters, digits, "_", at most 32). Without
+    // an open transaction, or with a name that is not one, they throw ErroBD.
+    void pontoSalvaguarda(const QString& nome);
+    void libertaPonto(const QString& nome);
+    void voltaAoPonto(const QString& nome);
 
     // On the MASTER connection: create, drop and test databases of the server.
     void criaBaseDados(const QString& nome);
@@ -64,11 +75,24 @@ public:
     static ErroBD erroDe(const QSqlError& e);
 
 private:
+    // A kept statement. One that prepara() handed out may be held by its
+    // caller for as long as the connection is open, so it is never destroyed
+    // before the connection closes; one used only inside executa() and valor()
+    // is held by no one between calls and may go.
+    struct Preparada {
+        std::unique_ptr<Consulta> consulta;
+        bool entregue = false;
+    };
+    Consulta& preparada(const QString& sql, bool entregue);
+    void exigeTransacao(const QString& nome) const;
+
     QString m_nome;
     QString m_pastaSqlite; // set on the embedded engine
     bool m_master = false;
+    bool m_emTransacao = false;
     const Dialecto* m_dialecto;
-    std::map<QString, std::unique_ptr<Consulta>> m_preparadas;
+    std::map<QString, Preparada> m_preparadas;
+    std::size_t m_limite = 256;
 };
 
 // Rows written in batches: a transaction on `lig` committed every `tamanho`
@@ -106,8 +130,18 @@ public:
     void termina() { m_q.finish(); }
 
 private:
+    friend class Ligacao;
+    // Whether a read is under way (executed, not yet ended by termina()).
+    bool ativa() const { return m_q.isActive() && m_q.isSelect(); }
+    // Gives back what the engine holds for the statement; the next executa()
+    // prepares it again.
+    void liberta();
+    void preparaNoMotor();
+
+    Ligacao* m_lig;
     QSqlQuery m_q;
     QString m_sql;
+    bool m_preparada = false;
 };
 
 } // namespace conv
