@@ -1,6 +1,7 @@
 #include "ligacoes.h"
 #include "masters/passo3.h"
 #include "postconversion/passo4.h"
+#include "postconversion/recodificacao.h"
 #include "staging/ficheirosdbf.h"
 #include "staging/passo2.h"
 
@@ -38,6 +39,8 @@ void ligaJanela(frmConversor& janela)
     QObject::connect(&janela, &frmConversor::tipoMovClicado, &janela,
                      [&janela](int linha) { lvwTiposMov_ItemClick(janela, linha); });
     liga(janela, "cmdActTipoMov", [&janela] { cmdActTipoMov_Click(janela); });
+    liga(janela, "cmdRecodificar26", [&janela] { cmdRecodificar26_Click(janela); });
+    liga(janela, "cmdRetiraDigitosCodPro", [&janela] { cmdRetiraDigitosCodPro_Click(janela); });
 }
 
 } // namespace conv

@@ -484,16 +484,19 @@ QWidget* frmConversor::paginaPasso5()
          QStringLiteral("cmdCalculaPrecos"), QStringLiteral("3ª   Execução"), false},
         {17, QStringLiteral("Reordenação de Guias de Remessa  (GR+)"), QStringLiteral("cmdAcertaGuiasRemessa"),
          QStringLiteral("4ª   Execução"), false},
-        {19, QStringLiteral("Recodificar os códigos dos produtos que começam por 26/27/28/29 (serão zerados de acordo com o comp. do código)"),
+        {19, QStringLiteral("Recodificar os códigos dos produtos que começam por 26/27/28/29 (serão zerados de acordo com o comp. do código) ------------>"),
          QStringLiteral("cmdRecodificar26"), QStringLiteral("Recodificar 26/27/28/29"), true},
-        {21, QStringLiteral("Retirar os primeiros digitos do código do produto conforme a respectiva definição"),
+        {21, QStringLiteral("Retirar os primeiros digitos do código do produto conforme a respectiva definição ")
+                 + QString(74, u'-') + u'>',
          QStringLiteral("cmdRetiraDigitosCodPro"), QStringLiteral("Retirar Dígitos"), true},
     };
     auto* g = new QGridLayout;
     g->setVerticalSpacing(10);
     int r = 0;
     for (const Linha& l : linhas) {
-        g->addWidget(rotulo(QStringLiteral("Label1(%1)").arg(l.rotulo), l.texto + kSeta), r, 0);
+        // The two recoding rows carry arrows of their own.
+        g->addWidget(rotulo(QStringLiteral("Label1(%1)").arg(l.rotulo), l.texto.endsWith(u'>') ? l.texto : l.texto + kSeta),
+                     r, 0);
         auto* b = botao(l.botao, l.legenda);
         if (l.dica)
             b->setToolTip(dicaRecodifica);

@@ -314,9 +314,10 @@ void TstJanela::controlos_data()
     linha(QStringLiteral("cmdCalculaPrecos"), B, 4, QStringLiteral("3ª   Execução"));
     linha(QStringLiteral("Label1(17)"), L, 4, QStringLiteral("Reordenação de Guias de Remessa  (GR+) ----->"));
     linha(QStringLiteral("cmdAcertaGuiasRemessa"), B, 4, QStringLiteral("4ª   Execução"));
-    linha(QStringLiteral("Label1(19)"), L, 4, QStringLiteral("Recodificar os códigos dos produtos que começam por 26/27/28/29 (serão zerados de acordo com o comp. do código) ----->"));
+    linha(QStringLiteral("Label1(19)"), L, 4, QStringLiteral("Recodificar os códigos dos produtos que começam por 26/27/28/29 (serão zerados de acordo com o comp. do código) ------------>"));
     linha(QStringLiteral("cmdRecodificar26"), B, 4, QStringLiteral("Recodificar 26/27/28/29"), -1, -1, dica);
-    linha(QStringLiteral("Label1(21)"), L, 4, QStringLiteral("Retirar os primeiros digitos do código do produto conforme a respectiva definição ----->"));
+    linha(QStringLiteral("Label1(21)"), L, 4, QStringLiteral("Retirar os primeiros digitos do código do produto conforme a respectiva definição ")
+                                                      + QString(74, u'-') + u'>');
     linha(QStringLiteral("cmdRetiraDigitosCodPro"), B, 4, QStringLiteral("Retirar Dígitos"), -1, -1, dica);
     linha(QStringLiteral("Label1(22)"), L, 4, QStringLiteral("Digitos a retirar"), -1, -1, QStringLiteral("Também serve de filtro para os produtos"));
     linha(QStringLiteral("txtRetiraDigitosCodPro"), T, 4, QStringLiteral("26"), 15);
