@@ -1,11 +1,14 @@
-// "Passo 4" in the real window, wired as the program wires it: bringing the
-// page to the front fills the list, a click loads the selectors and the button
-// carries the change into the movements.
+// "Passo 4" and the recoding tools of "Passo 5" in the real window, wired as
+// the program wires it: bringing "Passo 4" to the front fills the list, a
+// click loads the selectors and the button carries the change into the
+// movements; the recoding buttons read the page's boxes and ask before they run.
 #include "basedados.h"
 #include "app/ligacoes.h"
 #include "frame/ligacao.h"
 #include "frame/selopta.h"
+#include <QCheckBox>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -18,24 +21,46 @@
 
 using namespace conv;
 
-class TstJanelaPasso4 : public QObject {
+class TstJanelaPassos4e5 : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
     void listaCliqueEActualizacao();
     void entradaDuranteOutroComando();
+    void recodificacoes();
 
 private:
     void abreJanela(frmConversor& janela, const teste::ServidorTeste& s);
+    // Answers every message box: "Sim" where there is one, else "OK".
+    void respondeCaixas();
     QTemporaryDir m_definicoes;
+    QStringList m_caixas;
+    QTimer m_operador;
 };
 
-void TstJanelaPasso4::initTestCase()
+void TstJanelaPassos4e5::respondeCaixas()
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_definicoes.path());
+    auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!caixa || !caixa->isVisible())
+        return;
+    m_caixas << caixa->windowTitle() + QStringLiteral(": ") + caixa->text();
+    QAbstractButton* escolha = nullptr;
+    for (QAbstractButton* b : caixa->buttons()) {
+        if (b->text() == QStringLiteral("Sim") || (!escolha && b->text() == QStringLiteral("OK")))
+            escolha = b;
+    }
+    QVERIFY(escolha);
+    escolha->click();
 }
 
-void TstJanelaPasso4::abreJanela(frmConversor& janela, const teste::ServidorTeste& s)
+void TstJanelaPassos4e5::initTestCase()
+{
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_definicoes.path());
+    connect(&m_operador, &QTimer::timeout, this, &TstJanelaPassos4e5::respondeCaixas);
+    m_operador.start(10);
+}
+
+void TstJanelaPassos4e5::abreJanela(frmConversor& janela, const teste::ServidorTeste& s)
 {
     ligaJanela(janela);
     janela.arranca();
@@ -44,7 +69,7 @@ void TstJanelaPasso4::abreJanela(frmConversor& janela, const teste::ServidorTest
     janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoBD"))->setText(s.baseDestino());
 }
 
-void TstJanelaPasso4::listaCliqueEActualizacao()
+void TstJanelaPassos4e5::listaCliqueEActualizacao()
 {
     teste::ServidorTeste s;
     {
@@ -95,7 +120,7 @@ void TstJanelaPasso4::listaCliqueEActualizacao()
     QCOMPARE(barra->value(), 0);
 }
 
-void TstJanelaPasso4::entradaDuranteOutroComando()
+void TstJanelaPassos4e5::entradaDuranteOutroComando()
 {
     teste::ServidorTeste s;
     {
@@ -118,5 +143,61 @@ void TstJanelaPasso4::entradaDuranteOutroComando()
     QCOMPARE(tipos->topLevelItemCount(), 1);
 }
 
-QTEST_MAIN(TstJanelaPasso4)
-#include "tst_janela_passo4.moc"
+void TstJanelaPassos4e5::recodificacoes()
+{
+    teste::ServidorTeste s;
+    Ligacao d;
+    d.abre(s.servidor(), s.baseDestino(), QStringLiteral("sa"), QString());
+    d.executa(QStringLiteral("UPDATE ParamGeral SET ControlOficial=1, PrefixoPrecoCorte1=4, PrefixoQuantCorte1=4"));
+    for (const char* c : {"2611", "3012", "313"})
+        d.executa(QStringLiteral("INSERT INTO Produtos (Codigo,Descricao) VALUES (?,'P')"), {QString::fromLatin1(c)});
+    d.executa(QStringLiteral("INSERT INTO MovProduto (Codigo,Tipo,Numero) VALUES ('3012','C01','1')"));
+    frmConversor janela;
+    abreJanela(janela, s);
+    janela.findChild<QTabWidget*>(QStringLiteral("tabPagina"))->setCurrentIndex(4);
+    auto codigos = [&d] {
+        QStringList r;
+        Consulta c(d, QStringLiteral("SELECT Codigo FROM Produtos ORDER BY NumRegisto"));
+        c.executa();
+        while (c.proxima())
+            r << c.valor(0).toString();
+        return r;
+    };
+
+    m_caixas.clear();
+    janela.findChild<QPushButton*>(QStringLiteral("cmdRecodificar26"))->click();
+    QCOMPARE(m_caixas,
+             (QStringList{QStringLiteral("Conversor: Confirma o Processamento?"),
+                          QStringLiteral("Conversor: Foi criada a tabela [ProdutosRecodificados] para relatório dos "
+                                         "produtos recodificados")}));
+    QCOMPARE(codigos(), (QStringList{"0001", "3012", "313"}));
+
+    // The digits typed with blanks lose them when the box loses the focus.
+    auto* digitos = janela.findChild<QLineEdit*>(QStringLiteral("txtRetiraDigitosCodPro"));
+    digitos->setText(QStringLiteral(" 3 "));
+    QFocusEvent saida(QEvent::FocusOut);
+    QApplication::sendEvent(digitos, &saida);
+    QCOMPARE(digitos->text(), QStringLiteral("3"));
+    janela.findChild<QLineEdit*>(QStringLiteral("txtRetiraDigitosCodPro_Zeros"))->setText(QStringLiteral("3"));
+    janela.findChild<QCheckBox*>(QStringLiteral("chkRetiraDigitosCodPro_Zerar"))->setChecked(true);
+    m_caixas.clear();
+    janela.findChild<QPushButton*>(QStringLiteral("cmdRetiraDigitosCodPro"))->click();
+    QCOMPARE(m_caixas.size(), 3);
+    QCOMPARE(m_caixas.last(), QStringLiteral("Conversor: Todos os produtos foram alterados com sucesso."));
+    QCOMPARE(codigos(), (QStringList{"0001", "012", "013"}));
+    QCOMPARE(d.valor(QStringLiteral("SELECT Codigo FROM MovProduto")).toString(), QStringLiteral("012"));
+
+    // A failure is shown under the title "ERRO" and changes nothing.
+    d.executa(QStringLiteral("CREATE TRIGGER falha BEFORE INSERT ON ProdutosRecodificados "
+                             "BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+    digitos->setText(QStringLiteral("0"));
+    m_caixas.clear();
+    janela.findChild<QPushButton*>(QStringLiteral("cmdRetiraDigitosCodPro"))->click();
+    QCOMPARE(m_caixas.size(), 2);
+    QVERIFY2(m_caixas.last().startsWith(QStringLiteral("ERRO: ")), qPrintable(m_caixas.last()));
+    QCOMPARE(codigos(), (QStringList{"0001", "012", "013"}));
+    QVERIFY(!janela.executando());
+}
+
+QTEST_MAIN(TstJanelaPassos4e5)
+#include "tst_janela_passos4e5.moc"
