@@ -84,6 +84,10 @@ public:
     QString agora() const override { return QStringLiteral("datetime('now','localtime')"); }
     QString semBloqueio() const override { return QString(); }
     QString colacao() const override { return QStringLiteral(" COLLATE SQLSRV"); }
+    QString subcadeia(const QString& expressao, int inicio, int comprimento) const override
+    {
+        return QStringLiteral("substr(%1,%2,%3)").arg(expressao).arg(inicio).arg(comprimento);
+    }
     QString primeiros(int n, const QString& resto) const override
     {
         return QStringLiteral("SELECT %1 LIMIT %2").arg(resto).arg(n);
@@ -127,6 +131,10 @@ public:
     QString agora() const override { return QStringLiteral("GETDATE()"); }
     QString semBloqueio() const override { return QStringLiteral(" WITH (NOLOCK)"); }
     QString colacao() const override { return QString(); }
+    QString subcadeia(const QString& expressao, int inicio, int comprimento) const override
+    {
+        return QStringLiteral("SUBSTRING(%1,%2,%3)").arg(expressao).arg(inicio).arg(comprimento);
+    }
     QString primeiros(int n, const QString& resto) const override
     {
         return QStringLiteral("SELECT TOP %1 %2").arg(n).arg(resto);

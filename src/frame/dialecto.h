@@ -35,6 +35,8 @@ public:
     // column's collation: it then compares as the server compares text, without
     // regard to case and ignoring trailing blanks.
     virtual QString colacao() const = 0;
+    // `comprimento` characters of `expressao` from position `inicio` (1-based).
+    virtual QString subcadeia(const QString& expressao, int inicio, int comprimento) const = 0;
     // "SELECT <resto>" limited to the first n rows.
     virtual QString primeiros(int n, const QString& resto) const = 0;
     // INSERT of the named columns (one ? each) whose one result row holds the

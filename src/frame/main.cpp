@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QRandomGenerator>
 #include <QUuid>
 #include <cmath>
 #include <limits>
@@ -173,10 +174,18 @@ QVariant SeNulo(const QVariant& conteudo, bool numerico, const QVariant& omissao
 QVariant MomentoAtual(const Ligacao& lig)
 {
     const QDateTime agora = QDateTime::currentDateTime();
+    if (!lig.sqlite())
+        return agora;
     // SQLite keeps date-times as text in the form its own date functions write.
-    if (lig.sqlite())
-        return agora.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    return agora;
+    // Rows come by the thousand each second: the text is made once a second.
+    thread_local qint64 segundo = -1;
+    thread_local QString texto;
+    const qint64 s = agora.toSecsSinceEpoch();
+    if (s != segundo) {
+        segundo = s;
+        texto = agora.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    return texto;
 }
 
 // ---- Texts, codes and numbers -------------------------------------------
@@ -368,7 +377,16 @@ QString PagaComoLivre(Ligacao& lig, const QString& tipo, const QString& numero, 
 
 QString GeraGUID()
 {
-    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    // A random (version 4) identifier. The generator is seeded once from the
+    // system's entropy: asking the system for every row of a large table would
+    // cost more than writing the row.
+    quint32 b[4];
+    QRandomGenerator::global()->fillRange(b);
+    QUuid u(b[0], quint16(b[1] >> 16), quint16(b[1]), uchar(b[2] >> 24), uchar(b[2] >> 16), uchar(b[2] >> 8),
+            uchar(b[2]), uchar(b[3] >> 24), uchar(b[3] >> 16), uchar(b[3] >> 8), uchar(b[3]));
+    u.data3 = quint16((u.data3 & 0x0FFF) | 0x4000);
+    u.data4[0] = uchar((u.data4[0] & 0x3F) | 0x80);
+    return u.toString(QUuid::WithBraces).toUpper();
 }
 
 // ---- Error trap ----------------------------------------------------------

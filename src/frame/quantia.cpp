@@ -114,4 +114,11 @@ Quantia Quantia::operator*(Quantia o) const
     return deUnidades(dividePar(__int128(m_u) * o.m_u, 10000));
 }
 
+Quantia Quantia::operator/(Quantia o) const
+{
+    if (o.m_u == 0)
+        return Quantia();
+    return deUnidades(dividePar(__int128(m_u) * 10000, o.m_u));
+}
+
 } // namespace conv

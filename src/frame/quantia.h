@@ -43,6 +43,8 @@ public:
     Quantia& operator-=(Quantia o) { m_u -= o.m_u; return *this; }
     // Exact product, rounded to four decimals (half to even).
     Quantia operator*(Quantia o) const;
+    // Exact quotient, rounded to four decimals (half to even); 0 when `o` is 0.
+    Quantia operator/(Quantia o) const;
 
 private:
     qint64 m_u = 0;
