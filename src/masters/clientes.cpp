@@ -21,16 +21,16 @@ const char* const kCampos[] = {"NumRegisto", "Codi", "Nome", "Conh", "TZona", "C
                                "Telf", "Telm", "TFax", "TVend", "LCre", "TFPag", "TPraz", "Emai", "Obse1",
                                "Obse2", "Obse3", "Agra", "TDesc", "DNasc"};
 
-// A staging date (dd/mm/yyyy, read by position) as a date for the target; the
-// empty text for an empty one; nullopt when it is not a date.
-std::optional<QVariant> dataAlvo(const QString& legado)
+// A staging date as a date for the target; the empty text for an empty one;
+// nullopt when it is not a date.
+std::optional<QVariant> dataAlvo(const QVariant& legado)
 {
-    if (legado.trimmed().isEmpty())
+    if (textoDe(legado).trimmed().isEmpty())
         return QVariant(QStringLiteral(""));
-    const QDate d = QDate::fromString(legado.left(10), QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
+    const std::optional<QDate> d = dataLegado(legado);
+    if (!d)
         return std::nullopt;
-    return QVariant(d);
+    return QVariant(*d);
 }
 
 } // namespace
@@ -70,10 +70,10 @@ void ConverteClientes(Seccao& s)
         if (nivel > 1 && nivel <= 7)
             precoStock = nivel == std::floor(nivel) ? QVariant(int(nivel)) : QVariant(nivel);
 
-        std::optional<QVariant> nascimento = dataAlvo(textoDe(r.at(DNasc)));
+        std::optional<QVariant> nascimento = dataAlvo(r.at(DNasc));
         if (!nascimento) {
-            EscreveRelatorio(s.janela, QStringLiteral("Data Inválida -> VqCl01 NumRegisto ") + textoDe(r.at(NumRegisto))
-                                           + QStringLiteral(" DNasc ") + textoDe(r.at(DNasc)));
+            EscreveRelatorio(s.janela, linhaDataInvalida(QStringLiteral("VqCl01"), r.at(NumRegisto),
+                                                         QStringLiteral("DNasc"), r.at(DNasc)));
             nascimento = QVariant(QStringLiteral(""));
         }
 
@@ -143,7 +143,7 @@ void ConverteClientes(Seccao& s)
         n.poe("DataSys", MomentoAtual(s.destino));
 
         if (!insere)
-            insere.emplace(s.destino, d.insere(s.destinoNome, n.colunas), false);
+            insere.emplace(s.destino, d.insere(s.destinoNome, n.colunas()), false);
         insere->executa(n.valores);
     }
 }

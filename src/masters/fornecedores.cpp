@@ -97,7 +97,7 @@ void converteCredores(Seccao& s, const Credores& k)
         n.poe("DataSys", MomentoAtual(s.destino));
 
         if (!insere)
-            insere.emplace(s.destino, d.insere(QStringLiteral("Fornece"), n.colunas), false);
+            insere.emplace(s.destino, d.insere(QStringLiteral("Fornece"), n.colunas()), false);
         insere->executa(n.valores);
     }
 }

@@ -35,6 +35,23 @@ QString textoDe(const QVariant& v)
     return v.isNull() ? QString() : v.toString();
 }
 
+std::optional<QDate> dataLegado(const QVariant& v)
+{
+    const QString t = textoDe(v).trimmed();
+    if (t.size() != 10)
+        return std::nullopt;
+    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+QString linhaDataInvalida(const QString& tabela, const QVariant& numRegisto, const QString& campo,
+                          const QVariant& valor)
+{
+    return QStringLiteral("Data Inválida -> %1 NumRegisto %2 %3 %4").arg(tabela, textoDe(numRegisto), campo, textoDe(valor));
+}
+
 QString chaveServidor(const QVariant& v)
 {
     QString t = textoDe(v);
@@ -93,6 +110,36 @@ QString observacoes(std::initializer_list<QVariant> linhas)
         primeira = false;
     }
     return r;
+}
+
+QStringList NovaLinha::colunas() const
+{
+    QStringList c;
+    c.reserve(qsizetype(nomes.size()));
+    for (const char* n : nomes)
+        c << QString::fromLatin1(n);
+    return c;
+}
+
+Consulta& Insercoes::para(const QString& tabela, const NovaLinha& n, bool devolveIdentidade)
+{
+    auto& c = m_consultas[Chave{tabela, n.nomes, devolveIdentidade}];
+    if (!c) {
+        const Dialecto& d = m_destino.dialecto();
+        c = std::make_unique<Consulta>(
+            m_destino,
+            devolveIdentidade ? d.insereDevolvendo(tabela, n.colunas(), QStringLiteral("NumRegisto"))
+                              : d.insere(tabela, n.colunas()),
+            false);
+    }
+    return *c;
+}
+
+void Insercoes::insere(const QString& tabela, const NovaLinha& n)
+{
+    Consulta& c = para(tabela, n);
+    c.executa(n.valores);
+    c.termina();
 }
 
 Postais::Morada Postais::trata(const QVariant& loca)

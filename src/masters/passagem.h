@@ -1,5 +1,6 @@
 #pragma once
 #include "frame/ligacao.h"
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -8,6 +9,11 @@
 #include <QVariant>
 #include <cstddef>
 #include <initializer_list>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+#include <optional>
 
 // Reading the staging tables and shaping what they hold for the target: the
 // pieces every section of the master-table and treasury converters uses the
@@ -23,6 +29,15 @@ Linhas leLinhas(Ligacao& lig, const QString& sql);
 
 // The text of a staging value; a Null gives the null text.
 QString textoDe(const QVariant& v);
+
+// A staging date, "dd/mm/yyyy" read by position (blanks around it ignored);
+// nullopt when the text is not a date, a blank one included.
+std::optional<QDate> dataLegado(const QVariant& v);
+
+// The report line of a staging date that is not a date: the table, the row's
+// NumRegisto, the field and the value as stored.
+QString linhaDataInvalida(const QString& tabela, const QVariant& numRegisto, const QString& campo,
+                          const QVariant& valor);
 
 // A text key compared as the server compares text: without regard to case,
 // trailing blanks ignored.
@@ -61,15 +76,43 @@ QVariant diasPagamento(const QHash<QString, QVariant>& condicoes, const QVariant
 QString observacoes(std::initializer_list<QVariant> linhas);
 
 // The columns and values of a target row, built up one column at a time, so a
-// column's name stands next to its value.
+// column's name stands next to its value. Names are the literals the builder
+// gives: rows of one kind share them, and a statement is found by them
+// without comparing texts.
 struct NovaLinha {
-    QStringList colunas;
+    std::vector<const char*> nomes;
     QVariantList valores;
     void poe(const char* coluna, const QVariant& valor)
     {
-        colunas << QString::fromLatin1(coluna);
+        nomes.push_back(coluna);
         valores << valor;
     }
+    QStringList colunas() const;
+};
+
+// The INSERTs of one run into target tables, one prepared statement per table
+// and set of columns, made the first time a row of that kind comes.
+class Insercoes {
+public:
+    explicit Insercoes(Ligacao& destino) : m_destino(destino) {}
+    // With `devolveIdentidade` the statement's one result row holds the new
+    // row's NumRegisto.
+    Consulta& para(const QString& tabela, const NovaLinha& n, bool devolveIdentidade = false);
+    // Inserts `n` into `tabela`.
+    void insere(const QString& tabela, const NovaLinha& n);
+
+private:
+    struct Chave {
+        QString tabela;
+        std::vector<const char*> nomes;
+        bool devolve;
+        bool operator<(const Chave& o) const
+        {
+            return std::tie(devolve, nomes, tabela) < std::tie(o.devolve, o.nomes, o.tabela);
+        }
+    };
+    Ligacao& m_destino;
+    std::map<Chave, std::unique_ptr<Consulta>> m_consultas;
 };
 
 // The locality and postal code of the legacy Loca field of the rows of one

@@ -213,7 +213,7 @@ void ConverteProdutos(Seccao& s)
     Referencias ref(s.origem);
     Consulta sonda(s.destino, d.primeiros(1, QStringLiteral("Codigo FROM ") + tabela + QStringLiteral(" WHERE Codigo=?")));
     // With and without the VAT columns, each prepared once.
-    QHash<QString, std::shared_ptr<Consulta>> insercoes;
+    Insercoes insercoes(s.destino);
 
     for (const QVariantList& r : linhas) {
         s.avanca();
@@ -319,10 +319,7 @@ void ConverteProdutos(Seccao& s)
         n.poe("Utilizador", QStringLiteral("00"));
         n.poe("DataSys", MomentoAtual(s.destino));
 
-        std::shared_ptr<Consulta>& insere = insercoes[n.colunas.join(u',')];
-        if (!insere)
-            insere = std::make_shared<Consulta>(s.destino, d.insere(s.destinoNome, n.colunas), false);
-        insere->executa(n.valores);
+        insercoes.insere(s.destinoNome, n);
     }
 }
 

@@ -93,6 +93,12 @@ void preparaPassagem(Ligacao& passagem)
                               d.cita(QStringLiteral("CLIE")), d.cita(QStringLiteral("CONVERTIDO")),
                               d.cita(QStringLiteral("NUM3")), d.cita(QStringLiteral("NUM2")),
                               d.cita(QStringLiteral("NUM1"))));
+    // The lines of one document, whatever its party: the movement converter
+    // looks them up by number for every document it posts.
+    passagem.executa(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4 ASC,%5 ASC)")
+                         .arg(d.sqlite() ? QString() : QStringLiteral("NONCLUSTERED "),
+                              d.cita(QStringLiteral("Num1_Convertido")), d.cita(QStringLiteral("VQPR03")),
+                              d.cita(QStringLiteral("NUM1")), d.cita(QStringLiteral("CONVERTIDO"))));
 }
 
 QString resumoFinal(const ResumoCopia& resumo, bool semSementes, bool semPreparacao)
