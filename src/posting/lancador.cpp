@@ -1,0 +1,133 @@
+#include "lancador.h"
+#include "frame/iva.h"
+#include "masters/passagem.h"
+
+namespace conv {
+
+namespace {
+
+bool soDigitos(const QString& t)
+{
+    if (t.isEmpty())
+        return false;
+    for (QChar c : t) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Lancador::Lancador(Janela& j, Ligacao& o, Ligacao& d)
+    : janela(j)
+    , origem(o)
+    , destino(d)
+{
+}
+
+const DefinicoesExecucao& Lancador::definicoes() const
+{
+    return definicoesExecucao();
+}
+
+std::optional<Lancador::Produto> Lancador::leProduto(const QString& codigo)
+{
+    Consulta& c = destino.prepara(destino.dialecto().primeiros(
+        1, QStringLiteral("Codigo,Descricao,ForneceExterno,UnidadeCompra,UltPrecoCompra,UltPrecoCusto,"
+                          "PrecoMedioCusto FROM Produtos WHERE Codigo=?")));
+    c.executa({codigo});
+    std::optional<Produto> p;
+    if (c.proxima()) {
+        p = Produto{textoDe(c.valor(0)),
+                    textoDe(c.valor(2)),
+                    c.valor(3),
+                    c.valor(1),
+                    Quantia::deVariant(c.valor(4)),
+                    Quantia::deVariant(c.valor(5)),
+                    Quantia::deVariant(c.valor(6))};
+    }
+    c.termina();
+    return p;
+}
+
+const Lancador::Produto* Lancador::produto(const QString& codigo)
+{
+    const QString chave = chaveServidor(codigo);
+    auto it = m_produtos.find(chave);
+    if (it == m_produtos.end())
+        it = m_produtos.insert(chave, leProduto(codigo));
+    return it->has_value() ? &**it : nullptr;
+}
+
+void Lancador::actualizaPrecos(const QString& codigo, Quantia compra, Quantia custo, Quantia medio)
+{
+    destino.executa(QStringLiteral("UPDATE Produtos SET UltPrecoCompra=?,UltPrecoCusto=?,PrecoMedioCusto=? "
+                                   "WHERE Codigo=?"),
+                    {compra.variant(), custo.variant(), medio.variant(), codigo});
+    auto it = m_produtos.find(chaveServidor(codigo));
+    if (it != m_produtos.end() && it->has_value()) {
+        (*it)->UltPrecoCompra = compra;
+        (*it)->UltPrecoCusto = custo;
+        (*it)->PrecoMedioCusto = medio;
+    }
+}
+
+QString Lancador::localizacao(int coluna, const QVariant& codi)
+{
+    if (coluna < 1 || coluna > 3 || textoDe(codi).trimmed().isEmpty())
+        return QStringLiteral("0");
+    const QString chave = QString::number(coluna) + u'\x1f' + chaveServidor(codi);
+    auto it = m_localizacoes.constFind(chave);
+    if (it != m_localizacoes.constEnd())
+        return *it;
+    const Dialecto& d = origem.dialecto();
+    const QString campo = d.cita(QStringLiteral("Loca%1").arg(coluna));
+    const QVariant v = origem.valor(d.primeiros(1, QStringLiteral("COALESCE(%1,'') FROM VqPr01%2 WHERE Codi=?")
+                                                       .arg(campo, d.semBloqueio())),
+                                    {codi});
+    QString local = textoDe(v).trimmed();
+    if (local.size() > 5)
+        local = local.left(5).trimmed();
+    if (local.isEmpty())
+        local = QStringLiteral("0");
+    m_localizacoes.insert(chave, local);
+    return local;
+}
+
+QString Lancador::codigoIva(Quantia taxa, const QString& compraVenda)
+{
+    const QString chave = compraVenda + QString::number(taxa.unidades());
+    auto it = m_codigosIva.constFind(chave);
+    if (it != m_codigosIva.constEnd())
+        return *it;
+    Quantia pedida = taxa;
+    const QString codigo = CodigoIva(janela, destino, pedida, compraVenda);
+    // Only a rate the table holds is remembered: one it lacks is asked again
+    // whenever it comes up.
+    if (pedida == taxa && !codigo.isEmpty())
+        m_codigosIva.insert(chave, codigo);
+    return codigo;
+}
+
+void Lancador::marca(const QString& tabela, qint64 numRegisto)
+{
+    origem.executa(QStringLiteral("UPDATE %1 SET CONVERTIDO='S' WHERE NumRegisto=?").arg(origem.dialecto().cita(tabela)),
+                   {numRegisto});
+}
+
+void Lancador::sobeNumero(const QString& tipo, const QString& numero)
+{
+    if (!soDigitos(numero))
+        return;
+    destino.executa(QStringLiteral("UPDATE TabTipoMov SET UltNumero=? WHERE Codigo=? AND UltNumero<?"),
+                    {numero, tipo, numero});
+}
+
+QVariant valorData(const QString& iso)
+{
+    const QDate d = QDate::fromString(iso, Qt::ISODate);
+    return d.isValid() ? QVariant(d) : QVariant(iso);
+}
+
+} // namespace conv

@@ -1,0 +1,82 @@
+#pragma once
+#include "frame/janela.h"
+#include "frame/ligacao.h"
+#include "frame/quantia.h"
+#include "masters/definicoes.h"
+#include "masters/passagem.h"
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+// The posting layer: what writes one converted document, line or settlement
+// into the target. A Lancador is made once for a run of a converter, on the
+// staging connection (origem) and the target connection (destino) that the
+// converter opened; the posting routines work through it and never open,
+// close or keep a connection of their own. It holds what a run looks up again
+// and again (products, locations, VAT codes) and the statements it prepares
+// once for the whole run.
+namespace conv {
+
+class Lancador {
+public:
+    Lancador(Janela& janela, Ligacao& origem, Ligacao& destino);
+    Lancador(const Lancador&) = delete;
+    Lancador& operator=(const Lancador&) = delete;
+
+    Janela& janela;
+    Ligacao& origem;
+    Ligacao& destino;
+    // The run settings (code widths and decimals) as step 3 read them.
+    const DefinicoesExecucao& definicoes() const;
+
+    // A target product as Produtos holds it, looked up by code as the server
+    // compares codes (case and trailing blanks ignored).
+    struct Produto {
+        QString Codigo;
+        QString ForneceExterno;
+        QVariant UnidadeCompra;
+        QVariant Descricao;
+        Quantia UltPrecoCompra;
+        Quantia UltPrecoCusto;
+        Quantia PrecoMedioCusto;
+    };
+    // nullptr when Produtos has no such code.
+    const Produto* produto(const QString& codigo);
+    // A stock entry sets the product's last purchase, last cost and average
+    // cost prices.
+    void actualizaPrecos(const QString& codigo, Quantia compra, Quantia custo, Quantia medio);
+
+    // The location of staging product `codi` in its column Loca1 to Loca3
+    // (`coluna` 1 to 3): trimmed, at most five characters, "0" when blank or
+    // when the product is not in VqPr01.
+    QString localizacao(int coluna, const QVariant& codi);
+
+    // The TabIva code of a rate for sales ("V") or purchases ("C"). A rate the
+    // target lacks is asked of the operator, each time it comes up; the empty
+    // text when the operator gives up. `taxa` is not changed.
+    QString codigoIva(Quantia taxa, const QString& compraVenda);
+
+    // Staging row `numRegisto` of `tabela` marked converted.
+    void marca(const QString& tabela, qint64 numRegisto);
+    // The type's last number raised to `numero` when it is higher and is made
+    // of digits only: a number such as "S/Número" never becomes one.
+    void sobeNumero(const QString& tipo, const QString& numero);
+
+    // The INSERTs of the run's target rows, each kind prepared once.
+    Insercoes insercoes{destino};
+
+private:
+    std::optional<Produto> leProduto(const QString& codigo);
+
+    QHash<QString, std::optional<Produto>> m_produtos;
+    QHash<QString, QString> m_localizacoes;
+    QHash<QString, QString> m_codigosIva;
+};
+
+// A target value of a date written "yyyy-mm-dd": the date itself when it is
+// one, else the text as it is.
+QVariant valorData(const QString& iso);
+
+} // namespace conv

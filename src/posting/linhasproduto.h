@@ -1,0 +1,38 @@
+#pragma once
+#include "lancador.h"
+#include <QString>
+
+namespace conv {
+
+// The product lines to post for one legacy document (or one staging line) and
+// the document they belong to.
+struct LinhasProduto {
+    QString Tipo;        // target movement type of the document; its last number is raised
+    QString Numero;      // document number; filled with zeros to 8 on the first line posted
+    QString Data;        // document date, yyyy-mm-dd
+    QString Ano;         // document year
+    QString Terceiro;    // target client or supplier; when blank, taken from the first line
+    QString CliFor;      // "C" lines of client CodTerceiro, "F" of supplier CodTerceiro, blank: any
+    QString Num1;        // legacy document number: the lines' key, as stored
+    QString Num2;        // when not blank, only lines of this Num2 (as given)
+    QString Num3;        // when not blank, only lines of this Num3 (as given)
+    QString CodTerceiro; // legacy client or supplier code of the lines, as stored
+    QString Aplic;       // the type's module
+    QString AfectaCli;
+    QString AfectaFor;
+    QString AfectaStk;
+    QString TipoLinha;   // when not blank, only lines of this legacy Tipo
+    bool EGuia = false;        // a delivery note: history copy, no companion row
+    bool DataDaLinha = false;  // rows dated by their own line, not by Data
+    bool SoUmaLinha = false;   // stop after the first line
+    qint64 NumRegistoLinha = 0; // above 0: only this staging line
+};
+
+// Posts the pending VqPr03 lines of one document as MovProduto rows, with their
+// amounts and cost prices; each line is marked converted once all its rows are
+// written. An invoicing document (module "FC" or "FF") also gets a stock-only
+// companion row per line, and a delivery note a HistoricoGuias copy. Numero and
+// Terceiro are written back as the first line filled them.
+void LancaLinhasProduto(Lancador& l, LinhasProduto& a);
+
+} // namespace conv

@@ -1,0 +1,63 @@
+#include "movimentos.h"
+#include "frame/erros.h"
+
+namespace conv::teste {
+
+const QString kLayoutVqPr03 = QStringLiteral(
+    "Clie C12; Forn C12; Num1 C10; Num2 C4; Num3 C6; Tipo C4; Codi C16; Nome C60; UniD C6; Vend C3; Depa C4; "
+    "Desc C40; Data D; TPro N; PUni N; Valo N; Quan N; Desc1 N; Desc2 N; Desc3 N; IVA N; Desp N; CMed N");
+const QString kLayoutVqPr01 = QStringLiteral("Codi C16; Nome C60; Forn C12; Loca1 C10; Loca2 C10; Loca3 C10");
+const QString kLayoutVqCl03 = QStringLiteral(
+    "Codi C12; Num3 C6; Num2 C4; Tipo C4; Num1 C10; Desc C40; NCon C12; Obse C60; DocP C10; Data D; Venc D; "
+    "Mer1 N; Mer2 N; Mer3 N; Mer4 N; Iva1 N; Iva2 N; Iva3 N; Iva4 N; Valo N; Pago N");
+const QString kLayoutVqFr03 = QStringLiteral(
+    "Codi C12; Num2 C4; Tipo C4; Num1 C10; Desc C40; NCon C12; Obse C60; Data D; Venc D; "
+    "Mer1 N; Mer2 N; Mer3 N; Mer4 N; Iva1 N; Iva2 N; Iva3 N; Iva4 N; Valo N; Pago N");
+
+QVariantList linhaLayout(const QString& layout, const QVariantMap& valores, const QVariantMap& omissao)
+{
+    QVariantList l;
+    for (const QString& c : layout.split(u';', Qt::SkipEmptyParts)) {
+        const QString nome = c.trimmed().section(u' ', 0, 0);
+        l << valores.value(nome, omissao.value(nome));
+    }
+    return l;
+}
+
+void poeLinhas(Ligacao& passagem, const QString& tabela, const QString& layout, const QList<QVariantMap>& linhas,
+               const QVariantMap& omissao)
+{
+    bool existe = true;
+    try {
+        passagem.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1=0").arg(tabela));
+    } catch (const ErroBD&) {
+        existe = false;
+    }
+    if (!existe)
+        criaTabelaPassagem(passagem, tabela, layout);
+    QStringList nomes{QStringLiteral("CONVERTIDO")};
+    QList<bool> numericas;
+    for (const QString& c : layout.split(u';', Qt::SkipEmptyParts)) {
+        nomes << c.trimmed().section(u' ', 0, 0);
+        numericas << (c.trimmed().section(u' ', 1, 1) == QStringLiteral("N"));
+    }
+    const QString sql = passagem.dialecto().insere(tabela, nomes);
+    for (const QVariantMap& m : linhas) {
+        // A value not given is copied as step 2 copies a blank field.
+        QVariantList v{QStringLiteral("N")};
+        const QVariantList l = linhaLayout(layout, m, omissao);
+        for (int i = 0; i < l.size(); ++i)
+            v << (l.at(i).isValid() ? l.at(i) : (numericas.at(i) ? QVariant(0) : QVariant(QStringLiteral(""))));
+        passagem.executa(sql, v);
+    }
+}
+
+void poeProduto(Ligacao& destino, const QString& codigo, const QString& fornecedor, double compra, double custo,
+                double medio)
+{
+    destino.executa(QStringLiteral("INSERT INTO Produtos (Codigo,Descricao,ForneceExterno,UltPrecoCompra,UltPrecoCusto,"
+                                   "PrecoMedioCusto) VALUES (?,?,?,?,?,?)"),
+                    {codigo, QStringLiteral("Produto ") + codigo, fornecedor, compra, custo, medio});
+}
+
+} // namespace conv::teste

@@ -1,0 +1,29 @@
+#pragma once
+#include "passagem.h"
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+// Staging layouts of the legacy movement files, as step 2 copies them, and the
+// pieces the movement tests build their fixtures from.
+namespace conv::teste {
+
+extern const QString kLayoutVqPr03; // product movement lines
+extern const QString kLayoutVqPr01; // products (the fields the movements read)
+extern const QString kLayoutVqCl03; // client documents
+extern const QString kLayoutVqFr03; // supplier documents
+
+// One staging row in the layout's column order: `valores` where given, else
+// `omissao`, else an invalid QVariant.
+QVariantList linhaLayout(const QString& layout, const QVariantMap& valores, const QVariantMap& omissao = {});
+
+// Adds rows to staging table `tabela` (made with `layout` when missing); a
+// value not given is copied as step 2 copies a blank field (0 or "").
+void poeLinhas(Ligacao& passagem, const QString& tabela, const QString& layout, const QList<QVariantMap>& linhas,
+               const QVariantMap& omissao = {});
+
+// A target product with its supplier and its three prices.
+void poeProduto(Ligacao& destino, const QString& codigo, const QString& fornecedor = {}, double compra = 0,
+                double custo = 0, double medio = 0);
+
+} // namespace conv::teste
