@@ -1457,6 +1457,12 @@ void criaDestino(const QString& servidor, const QString& nome)
             throw ErroDbf(QStringLiteral("Não foi possível criar o directório %1").arg(pasta));
     }
     esquema::criaBaseDestino(servidor, nome, QStringLiteral("sa"), QString());
+    // The product under which movements of unknown products are posted: the
+    // window proposes its code, and an operator creates it before step 3.
+    Ligacao lig;
+    lig.abre(servidor, nome, QStringLiteral("sa"), QString());
+    lig.executa(QStringLiteral("INSERT INTO Produtos (Codigo,Descricao,ConfPassa) VALUES (?,?,0)"),
+                {QStringLiteral("S/Codigo"), QStringLiteral("Produtos não encontrados na conversão")});
 }
 
 int corre(const QStringList& argumentos)

@@ -1,5 +1,6 @@
 #include "ligacoes.h"
 #include "masters/passo3.h"
+#include "movements/conversor.h"
 #include "postconversion/passo4.h"
 #include "postconversion/recodificacao.h"
 #include "staging/ficheirosdbf.h"
@@ -22,11 +23,18 @@ void liga(frmConversor& janela, const char* botao, std::function<void()> comando
 
 } // namespace
 
+ConversoresPasso3 conversoresPasso3()
+{
+    ConversoresPasso3 c = conversoresPorConstruir();
+    c.movimentos = ConverteTabelaMovimentos;
+    return c;
+}
+
 void ligaJanela(frmConversor& janela)
 {
     QObject::connect(&janela, &frmConversor::caminhoAlterado, &janela, [&janela] { txtCaminho_Change(janela); });
     liga(janela, "cmdConverterDBF_SQL", [&janela] { cmdConverterDBF_SQL_Click(janela); });
-    const ConversoresPasso3 conversores = conversoresPorConstruir();
+    const ConversoresPasso3 conversores = conversoresPasso3();
     liga(janela, "cmdConverteTabela", [&janela, conversores] { cmdConverteTabela_Click(janela, conversores); });
 
     // ---- Movement types ("Passo 4") and product recoding ("Passo 5") --------

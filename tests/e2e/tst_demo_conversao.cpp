@@ -3,6 +3,7 @@
 // the report.
 #include "operador.h"
 #include "frame/ligacao.h"
+#include "app/ligacoes.h"
 #include "masters/passo3.h"
 #include "staging/ficheirosdbf.h"
 #include "staging/passo2.h"
@@ -43,7 +44,7 @@ void TstDemoConversao::passos2e3()
     for (int i = 0; i < 15; ++i)
         op.catalogo[i].marcada = true;
     op.respostas = {Janela::Resposta::Sim};
-    cmdConverteTabela_Click(op, conversoresPorConstruir());
+    cmdConverteTabela_Click(op, conversoresPasso3());
     QCOMPARE(op.caixas.last().texto, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
     const QString relatorio = op.relatorioTexto();
     QVERIFY2(relatorio.contains(QStringLiteral("Cliente Repetido -> 0000000002")), qPrintable(relatorio));
@@ -55,7 +56,7 @@ void TstDemoConversao::passos2e3()
         return destino.valor(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabela)).toInt();
     };
     QCOMPARE(conta("Clientes"), 30);
-    QCOMPARE(conta("Produtos"), 40);
+    QCOMPARE(conta("Produtos"), 41); // and the substitute product the demo's target holds
     for (const char* t : {"PagaComo", "TabDescontosTabelados", "TabVendedor", "Armazens", "Bancos", "ContaBan", "Caixas",
                           "TabFamCli", "Fornece", "TabGrupoPro", "TabFamPro", "TabUnidades"})
         QVERIFY2(conta(t) > 0, t);
@@ -63,7 +64,21 @@ void TstDemoConversao::passos2e3()
     QVERIFY(destino.valor(QStringLiteral("SELECT COUNT(*) FROM TabTipoMov WHERE ConfPassa=5")).toInt() > 10);
     QCOMPARE(destino.valor(QStringLiteral("SELECT COUNT(*) FROM TabTipoMov WHERE ConfPassa=6")).toInt(), 10);
     // Every product's group and family exist.
-    QCOMPARE(destino.valor(QStringLiteral("SELECT COUNT(*) FROM Produtos WHERE Grupo NOT IN (SELECT Codigo FROM TabGrupoPro)")).toInt(), 0);
+    QCOMPARE(destino.valor(QStringLiteral("SELECT COUNT(*) FROM Produtos WHERE ConfPassa=5 AND Grupo NOT IN (SELECT Codigo FROM TabGrupoPro)")).toInt(), 0);
+
+    // Then every movement row with the window's defaults: the substitute
+    // product the window proposes is in the demo's target, so no row stops.
+    QCOMPARE(op.produtoNaoEncontradoTexto, QStringLiteral("S/Codigo"));
+    for (int i = 15; i < op.catalogo.size(); ++i)
+        op.catalogo[i].marcada = op.catalogo[i].texto.startsWith(QStringLiteral("Movimentos"));
+    for (int i = 0; i < 15; ++i)
+        op.catalogo[i].marcada = false;
+    op.respostas = {Janela::Resposta::Sim};
+    const int caixas = op.caixas.size();
+    cmdConverteTabela_Click(op, conversoresPasso3());
+    QCOMPARE(op.caixas.size(), caixas + 2);
+    QCOMPARE(op.caixas.last().texto, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    QVERIFY(conta("MovProduto") > 0);
 }
 
 QTEST_GUILESS_MAIN(TstDemoConversao)

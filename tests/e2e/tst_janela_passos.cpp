@@ -90,7 +90,13 @@ void TstJanelaPassos::passos2e3()
     }
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 
-    // Step 3 on a row whose converter is not built yet: one report line.
+    // Step 3 on a movement row, the substitute product created beforehand as
+    // the window's note asks.
+    {
+        Ligacao destino;
+        destino.abre(s.servidor(), s.baseDestino(), QStringLiteral("sa"), QString());
+        destino.executa(QStringLiteral("INSERT INTO Produtos (Codigo) VALUES ('S/Codigo')"));
+    }
     auto* tabelas = janela.findChild<QTreeWidget*>(QStringLiteral("lvwTabelas"));
     tabelas->topLevelItem(15)->setCheckState(0, Qt::Checked);
     janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"))->click();

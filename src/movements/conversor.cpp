@@ -1,0 +1,93 @@
+#include "conversor.h"
+#include "movimentos.h"
+#include "pontos.h"
+#include "seccoes.h"
+#include "frame/main.h"
+#include "masters/passagem.h"
+#include "masters/seccao.h"
+#include "posting/lancador.h"
+
+namespace conv {
+
+namespace {
+
+struct Entrada {
+    const char* chave;
+    void (*seccao)(Movimentos&); // nullptr: not converted by this version
+};
+
+// The section keys in the order they are compared; a key selects its section
+// only when it equals the row's key ("MOVFORNECE" is not "MOVFORNECE_OC").
+const Entrada kSeccoes[] = {
+    {"MOVCLIENTE", nullptr},
+    {"MOVFORNECE", nullptr},
+    {"MOVFORNECE_OC", nullptr},
+    {"MOVPRODUTO", ConverteMovProdutos},
+    {"MOVBANCO", nullptr},
+    {"MOVCAIXA", nullptr},
+    {"MOVCLIENTE_ATRIBUI", nullptr},
+    {"MOVFORNECE_ATRIBUI", nullptr},
+    {"MOVFORNECEOC_ATRIBUI", nullptr},
+    {"MOVPRODUTO_OBRAS", nullptr},
+    {"MOVPRODUTO_GUIAS", nullptr},
+    {"ENCOMENDASFOR", nullptr},
+    {"MOVPRODUTO_INCONSISTENCIA", nullptr},
+};
+
+// The busy pointer comes back however the run ends.
+struct Ocupado {
+    Janela& janela;
+    explicit Ocupado(Janela& j) : janela(j) { janela.ocupado(true); }
+    ~Ocupado() { janela.ocupado(false); }
+};
+
+bool substitutoExiste(Janela& janela, Ligacao& destino)
+{
+    const QString substituto = janela.produtoNaoEncontrado();
+    if (substituto.trimmed().isEmpty())
+        return true;
+    const QVariant codigo = DevolveValorSQL(
+        destino, destino.dialecto().primeiros(1, QStringLiteral("Codigo FROM Produtos WHERE Codigo=?")),
+        QStringLiteral("Codigo"), false, {substituto});
+    if (!textoDe(codigo).trimmed().isEmpty())
+        return true;
+    janela.mensagem(QStringLiteral("Produto inexistente ") + substituto, Janela::Icone::Aviso);
+    return false;
+}
+
+} // namespace
+
+void ConverteTabelaMovimentos(Janela& janela, QString& destino, int& eliminar)
+{
+    destino = destino.toUpper();
+    Ligacao origem;
+    Ligacao destinoLig;
+    abreLigacoesConversao(janela, origem, destinoLig, 300);
+    Ocupado ocupado(janela);
+    if (!substitutoExiste(janela, destinoLig))
+        return;
+
+    for (const Entrada& e : kSeccoes) {
+        if (destino != QLatin1String(e.chave))
+            continue;
+        if (!e.seccao) {
+            EscreveRelatorio(janela, QStringLiteral("Conversão ainda não disponível nesta versão -> ") + destino);
+            return;
+        }
+        // Documents are committed a batch at a time, the target's rows before
+        // the staging marks that record them; what was written before an
+        // error is committed as the error leaves.
+        Lote loteOrigem(origem);
+        Lote loteDestino(destinoLig);
+        Lancador lancador(janela, origem, destinoLig);
+        Movimentos m{janela, origem, destinoLig, destino, eliminar, lancador, loteDestino, loteOrigem};
+        e.seccao(m);
+        return;
+    }
+    if (destino == QStringLiteral("PONTOS"))
+        ConvertePontosCartoes(janela, origem, destinoLig);
+    else if (destino == QStringLiteral("PONTOSCREDITOS"))
+        ConvertePontosCreditos(janela, origem, destinoLig);
+}
+
+} // namespace conv

@@ -1,0 +1,134 @@
+#include "seccoes.h"
+#include "frame/main.h"
+#include "frame/tipomov.h"
+#include "masters/formas.h"
+#include "masters/passagem.h"
+#include "posting/linhasproduto.h"
+
+namespace conv {
+
+namespace {
+
+// The fields of VqPr03 the section reads, in the order of `Campo`.
+enum Campo { NumRegisto, Num1, Num2, Num3, Tipo, Data, Desc };
+const QStringList kCampos{"NumRegisto", "Num1", "Num2", "Num3", "Tipo", "Data", "Desc"};
+
+// The kinds of direct stock movement, posted line by line with their own legacy
+// type; receipts ("9012") and their returns ("9013") go whole under fixed types.
+const QStringList kTiposDirectos{"TF", "RT", "DT", "LD", "NP", "01"};
+
+const QString kPendentes = QStringLiteral(
+    "Num1<>'' AND Num3<>'9005' AND Num3<>'9006' AND Num3<>'9009' AND CONVERTIDO='N'");
+
+// Whether staging table `tabela` exists.
+bool existe(Ligacao& lig, const QString& tabela)
+{
+    try {
+        lig.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1=0").arg(lig.dialecto().cita(tabela)));
+        return true;
+    } catch (const ErroBD&) {
+        return false;
+    }
+}
+
+// The delete step: the rows this section wrote (the only product movements of
+// no party), then the staging lines it posted. Lines of a client or supplier
+// document that its own section converted were posted there and stay so.
+void elimina(Movimentos& m)
+{
+    m.mostraEliminando();
+    m.destino.executa(QStringLiteral("DELETE FROM MovProduto WHERE CliFor='' AND ConfPassa=5"));
+    QString onde = QStringLiteral("CONVERTIDO='S' AND (Num3 IN ('9012','9013') OR Num2 IN ('TF','RT','DT','LD','NP','01'))");
+    const struct { const char* tabela; const char* parte; } kDocumentos[] = {{"VqCl03", "Clie"}, {"VqFr03", "Forn"}};
+    for (const auto& doc : kDocumentos) {
+        const QString tabela = QString::fromLatin1(doc.tabela);
+        if (!existe(m.origem, tabela))
+            continue;
+        onde += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 d WHERE d.Codi=VqPr03.%2 AND d.Num1=VqPr03.Num1 "
+                               "AND d.Num2=VqPr03.Num2 AND d.Num3=VqPr03.Num3 AND d.CONVERTIDO='S')")
+                    .arg(tabela, QString::fromLatin1(doc.parte));
+    }
+    m.origem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N' WHERE ") + onde);
+}
+
+} // namespace
+
+void ConverteMovProdutos(Movimentos& m)
+{
+    if (m.elimina())
+        elimina(m);
+
+    Selecao s;
+    s.tabela = QStringLiteral("VqPr03");
+    s.campos = kCampos;
+    s.condicao = kPendentes + QStringLiteral(" AND Quan<>0");
+    s.condicaoContagem = QStringLiteral(" WHERE ") + kPendentes;
+
+    m.percorre(s, [&m](const QVariantList& r) {
+        const QString num3 = textoDe(r.at(Num3));
+        const QString num2 = textoDe(r.at(Num2));
+        const QString chave = chaveTipoMovimento(u'P', {textoDe(r.at(Num3)), num2, textoDe(r.at(Tipo))});
+        const QString numero = PreencheTexto(textoDe(r.at(Num1)), 8);
+        const std::optional<QDate> data = dataLegado(r.at(Data));
+        if (!data) {
+            EscreveRelatorio(m.janela, linhaDataInvalida(QStringLiteral("VqPr03"), r.at(NumRegisto),
+                                                         QStringLiteral("Data"), r.at(Data)));
+            return;
+        }
+        const QString dataTexto = data->toString(Qt::ISODate);
+
+        QString codigo, afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa, modulo;
+        int afectaIva = 0;
+        auto le = [&] {
+            QString ultNumero;
+            LeTipoMovimento(m.destino, chave, codigo, afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa,
+                            modulo, afectaIva, ultNumero);
+        };
+        if (num3 == QStringLiteral("9012") || num3 == QStringLiteral("9013")) {
+            const bool entrada = num3 == QStringLiteral("9012");
+            codigo = entrada ? QStringLiteral("TFC") : QStringLiteral("DTF");
+            afectaStk = entrada ? QStringLiteral("S+") : QStringLiteral("S-");
+            modulo = QStringLiteral("ST");
+            afectaCli = afectaFor = afectaBan = afectaCaixa = QStringLiteral("NA");
+        } else {
+            le();
+        }
+        if (codigo.trimmed().isEmpty()) {
+            EscreveRelatorio(m.janela, QStringLiteral("Tipo Mov. não Encontrado-> ") + textoDe(r.at(Desc))
+                                           + QStringLiteral(" Nº ") + numero + QStringLiteral(" de ") + dataTexto
+                                           + QStringLiteral(" (") + chave + QStringLiteral(")"));
+            return;
+        }
+        MostraStatus(m.janela, QStringLiteral("Movimentos de Produtos -> ") + codigo + QStringLiteral(" // ")
+                                   + dataTexto + QStringLiteral(" // ") + numero + QStringLiteral("   [")
+                                   + textoDe(r.at(Desc)) + QStringLiteral("]  "));
+        // A type of a party's module is made a stock-only type: once is
+        // enough, the lookup then reads it back with its new module.
+        if (modulo == QStringLiteral("FC") || modulo == QStringLiteral("CL") || modulo == QStringLiteral("FO")
+            || modulo == QStringLiteral("FF")) {
+            m.destino.executa(QStringLiteral("UPDATE TabTipoMov SET Modulo='ST' WHERE Codigo=?"), {codigo});
+            le();
+        }
+
+        LinhasProduto a;
+        a.Tipo = codigo;
+        a.Numero = numero;
+        a.Data = dataTexto;
+        a.Ano = dataTexto.left(4);
+        a.Num1 = textoDe(r.at(Num1));
+        a.Num2 = num2;
+        a.Num3 = num3;
+        a.Aplic = modulo;
+        a.AfectaCli = afectaCli;
+        a.AfectaFor = afectaFor;
+        a.AfectaStk = afectaStk;
+        if (num3 == QStringLiteral("9012") || num3 == QStringLiteral("9013")) {
+            LancaLinhasProduto(m.lancador, a);
+        } else if (kTiposDirectos.contains(num2)) {
+            a.TipoLinha = textoDe(r.at(Tipo));
+            LancaLinhasProduto(m.lancador, a);
+        }
+    });
+}
+
+} // namespace conv

@@ -1,0 +1,247 @@
+// The movement converter through the step-3 dispatcher: its keys, the
+// substitute product check, the section loop (one document at a time, whole or
+// not at all) and the direct product movements.
+#include "movimentos.h"
+#include "operador.h"
+#include "frame/main.h"
+#include "frame/tipomov.h"
+#include "masters/definicoes.h"
+#include "masters/passo3.h"
+#include "movements/conversor.h"
+#include <QSqlRecord>
+#include <QtTest>
+
+using namespace conv;
+using teste::Operador;
+
+class TstMovimentos : public QObject {
+    Q_OBJECT
+private slots:
+    void chaves_data();
+    void chaves();
+    void substitutoInexistente();
+    void directos();
+    void tipoDeParte();
+    void eliminaDuasVezes();
+    void erroNoMeioDeUmDocumento();
+    void ordemDasDatas();
+};
+
+namespace {
+
+// A company with a few direct stock movements in staging.
+struct Empresa : teste::EmpresaTeste {
+    Operador op;
+
+    Empresa()
+    {
+        op.usaServidor(servidor.servidor(), servidor.baseDestino());
+        op.usaCatalogo();
+        teste::poeLinhas(passagem, QStringLiteral("VqPr01"), teste::kLayoutVqPr01, {});
+        teste::poeProduto(destino, QStringLiteral("000000000000001"), QStringLiteral("0000000005"), 5, 6, 5.5);
+        teste::poeProduto(destino, QStringLiteral("000000000000002"));
+        teste::poeProduto(destino, QStringLiteral("S/Codigo"));
+        CriaTipoMov(destino, QStringLiteral("P1TF01"), QStringLiteral("T01"), QStringLiteral("Transferência"),
+                    QStringLiteral("ST"), QStringLiteral("S-"), QStringLiteral("NA"), QStringLiteral("NA"),
+                    QStringLiteral("NA"), QStringLiteral("NA"), 0, 5);
+    }
+
+    void linhas(const QList<QVariantMap>& ls)
+    {
+        const QVariantMap o{{"Num1", "1"}, {"Num2", "TF"}, {"Num3", "1"}, {"Tipo", "01"}, {"Codi", "1"},
+                            {"Nome", "Parafuso"}, {"Desc", "Transferência"}, {"Data", "15/03/2025"}, {"TPro", 1},
+                            {"PUni", 10}, {"Quan", 4}, {"IVA", 18}};
+        teste::poeLinhas(passagem, QStringLiteral("VqPr03"), teste::kLayoutVqPr03, ls, o);
+    }
+
+    // Ticks `destino` alone and runs step 3; the last box shown.
+    QString corre(const QString& destino, int eliminar = 0)
+    {
+        for (auto& l : op.catalogo)
+            l.marcada = l.destino == destino;
+        op.eliminarValor = eliminar;
+        op.respostas = {Janela::Resposta::Sim};
+        ConversoresPasso3 c = conversoresPorConstruir();
+        c.movimentos = ConverteTabelaMovimentos;
+        cmdConverteTabela_Click(op, c);
+        return op.caixas.isEmpty() ? QString() : op.caixas.last().texto;
+    }
+
+    QStringList movimentos()
+    {
+        QStringList r;
+        Consulta c(destino, QStringLiteral("SELECT Tipo,Numero,Codigo,QuantNormal,Aplic,CliFor FROM MovProduto "
+                                           "ORDER BY NumRegisto"));
+        c.executa();
+        while (c.proxima())
+            r << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                     .arg(c.valor(0).toString(), c.valor(1).toString(), c.valor(2).toString(),
+                          Quantia::deVariant(c.valor(3)).texto(), c.valor(4).toString(), c.valor(5).toString());
+        return r;
+    }
+    QString pendentes()
+    {
+        QStringList r;
+        Consulta c(passagem, QStringLiteral("SELECT NumRegisto FROM VqPr03 WHERE CONVERTIDO='N' ORDER BY NumRegisto"));
+        c.executa();
+        while (c.proxima())
+            r << c.valor(0).toString();
+        return r.join(u',');
+    }
+};
+
+const QString kFim = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
+
+} // namespace
+
+void TstMovimentos::chaves_data()
+{
+    QTest::addColumn<QString>("destino");
+    QTest::addColumn<QString>("relatorio");
+    QTest::newRow("maiúsculas e minúsculas") << "movProduto" << "";
+    QTest::newRow("outra chave por igualdade") << "MovFornece"
+                                               << "Conversão ainda não disponível nesta versão -> MOVFORNECE";
+    QTest::newRow("prefixo de uma chave") << "MovProd" << "";
+    QTest::newRow("chave desconhecida") << "MovProduto_X" << "";
+}
+
+void TstMovimentos::chaves()
+{
+    QFETCH(QString, destino);
+    QFETCH(QString, relatorio);
+    Empresa e;
+    e.linhas({{}});
+    QString chave = destino;
+    int eliminar = 0;
+    ConverteTabelaMovimentos(e.op, chave, eliminar);
+    QCOMPARE(chave, destino.toUpper());
+    QCOMPARE(e.op.relatorio.join(u'|'), relatorio);
+    QCOMPARE(e.movimentos().size(), destino.toUpper() == QStringLiteral("MOVPRODUTO") ? 1 : 0);
+    QVERIFY(!e.op.ocupadoAgora);
+}
+
+void TstMovimentos::substitutoInexistente()
+{
+    Empresa e;
+    e.linhas({{}});
+    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
+    QCOMPARE(e.movimentos().size(), 1);
+    // With a substitute the target lacks, every movement row stops before
+    // its delete step, the points rows included.
+    e.op.produtoNaoEncontradoTexto = QStringLiteral("XPTO");
+    for (const QString& d : {QStringLiteral("MovProduto"), QStringLiteral("PONTOS")}) {
+        e.op.caixas.clear();
+        QCOMPARE(e.corre(d, 1), kFim);
+        QCOMPARE(e.op.caixas.size(), 3); // the confirmation, the warning, the end
+        QCOMPARE(e.op.caixas[1].texto, QStringLiteral("Produto inexistente XPTO"));
+        QCOMPARE(e.op.caixas[1].icone, Janela::Icone::Aviso);
+        QVERIFY(e.op.relatorio.isEmpty());
+    }
+    QCOMPARE(e.movimentos().size(), 1);
+    QCOMPARE(e.pendentes(), QString());
+}
+
+void TstMovimentos::directos()
+{
+    Empresa e;
+    // A receipt of two lines under its fixed type; a transfer posted with the
+    // lines of its own legacy type only; a line whose type the target lacks; a
+    // kind that no trigger posts.
+    e.linhas({{{"Num1", "7"}, {"Num3", "9012"}, {"Num2", "XX"}, {"Quan", 2}},
+              {{"Num1", "7"}, {"Num3", "9012"}, {"Num2", "XX"}, {"Codi", "2"}, {"Quan", 3}, {"Tipo", "99"}},
+              {{"Num1", "8"}, {"Data", "16/03/2025"}},
+              {{"Num1", "8"}, {"Tipo", "02"}, {"Data", "16/03/2025"}},
+              {{"Num1", "9"}, {"Num2", "ZZ"}, {"Tipo", "01"}, {"Data", "17/03/2025"}},
+              {{"Num1", "10"}, {"Quan", 0}}});
+    CriaTipoMov(e.destino, QStringLiteral("P1ZZ01"), QStringLiteral("Z01"), QStringLiteral("Outro"),
+                QStringLiteral("ST"), QStringLiteral("E+"), QStringLiteral("NA"), QStringLiteral("NA"),
+                QStringLiteral("NA"), QStringLiteral("NA"), 0, 5);
+    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
+    QCOMPARE(e.movimentos(), (QStringList{"TFC 00000007 000000000000001 2 ST ", "TFC 00000007 000000000000002 3 ST ",
+                                          "T01 00000008 000000000000001 4 ST "}));
+    QCOMPARE(e.op.relatorio, QStringList{QStringLiteral(
+                                 "Tipo Mov. não Encontrado-> Transferência Nº 00000008 de 2025-03-16 (P1TF02)")});
+    // The count includes lines of no quantity; the last number of the fixed
+    // type is raised as any other.
+    QCOMPARE(e.op.maximo, 7.0);
+    QCOMPARE(e.pendentes(), QStringLiteral("4,5,6"));
+    QCOMPARE(e.destino.valor(QStringLiteral("SELECT UltNumero FROM TabTipoMov WHERE Codigo='T01'")).toString(),
+             QStringLiteral("00000008"));
+    // A second run finds nothing new to post.
+    e.op.relatorio.clear();
+    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
+    QCOMPARE(e.movimentos().size(), 3);
+}
+
+void TstMovimentos::tipoDeParte()
+{
+    Empresa e;
+    e.destino.executa(QStringLiteral("UPDATE TabTipoMov SET Modulo='FF' WHERE Codigo='T01'"));
+    e.linhas({{}});
+    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
+    QCOMPARE(e.destino.valor(QStringLiteral("SELECT Modulo FROM TabTipoMov WHERE Codigo='T01'")).toString(),
+             QStringLiteral("ST"));
+    QCOMPARE(e.movimentos(), QStringList{"T01 00000001 000000000000001 4 ST "});
+}
+
+void TstMovimentos::eliminaDuasVezes()
+{
+    Empresa e;
+    e.linhas({{}, {{"Num1", "2"}, {"Num3", "9012"}}});
+    // A client document's line of a direct kind, which the client section
+    // posted: the direct section's delete step leaves it alone.
+    teste::poeLinhas(e.passagem, QStringLiteral("VqCl03"), teste::kLayoutVqCl03,
+                     {{{"Codi", "3"}, {"Num1", "5"}, {"Num2", "TF"}, {"Num3", "1"}, {"Data", "01/03/2025"}}});
+    e.linhas({{{"Num1", "5"}, {"Clie", "3"}}});
+    e.passagem.executa(QStringLiteral("UPDATE VqCl03 SET CONVERTIDO='S'"));
+    e.passagem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='S' WHERE Num1='5'"));
+    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
+    const QStringList primeira = e.movimentos();
+    QCOMPARE(primeira.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(e.corre(QStringLiteral("MovProduto"), 1), kFim);
+        QCOMPARE(e.movimentos(), primeira);
+        QCOMPARE(e.pendentes(), QString());
+    }
+    QCOMPARE(e.op.estados.count(QStringLiteral("\r\nEliminando Registos na Tabela MOVPRODUTO...")), 2);
+}
+
+void TstMovimentos::erroNoMeioDeUmDocumento()
+{
+    Empresa e;
+    // The second document's second line is refused by the target.
+    e.linhas({{{"Num1", "1"}}, {{"Num1", "1"}}, {{"Num1", "2"}, {"Data", "16/03/2025"}},
+              {{"Num1", "2"}, {"Data", "16/03/2025"}, {"Codi", "2"}}});
+    e.destino.executa(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON MovProduto WHEN NEW.Codigo='000000000000002' "
+                                     "BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+    const QString caixa = e.corre(QStringLiteral("MovProduto"));
+    QVERIFY2(caixa.contains(QStringLiteral("recusado")), qPrintable(caixa));
+    QCOMPARE(e.op.caixas.last().icone, Janela::Icone::Critico);
+    QVERIFY(!e.op.ocupadoAgora);
+    // The first document stays whole and marked; the second left no row and
+    // its lines are pending, its number not raised.
+    QCOMPARE(e.movimentos(), (QStringList{"T01 00000001 000000000000001 4 ST ", "T01 00000001 000000000000001 4 ST "}));
+    QCOMPARE(e.pendentes(), QStringLiteral("3,4"));
+    QCOMPARE(e.destino.valor(QStringLiteral("SELECT UltNumero FROM TabTipoMov WHERE Codigo='T01'")).toString(),
+             QStringLiteral("00000001"));
+    // Once the target accepts it, a run converts what was left.
+    e.destino.executa(QStringLiteral("DROP TRIGGER recusa"));
+    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
+    QCOMPARE(e.movimentos().size(), 4);
+    QCOMPARE(e.pendentes(), QString());
+}
+
+void TstMovimentos::ordemDasDatas()
+{
+    Empresa e;
+    e.linhas({{{"Num1", "3"}, {"Data", "01/02/2025"}}, {{"Num1", "1"}, {"Data", "02/01/2025"}},
+              {{"Num1", "2"}, {"Data", "31/12/2024"}}, {{"Num1", "4"}, {"Data", "01/02/2025"}}});
+    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
+    QStringList numeros;
+    for (const QString& m : e.movimentos())
+        numeros << m.section(u' ', 1, 1);
+    QCOMPARE(numeros, (QStringList{"00000002", "00000001", "00000003", "00000004"}));
+}
+
+QTEST_GUILESS_MAIN(TstMovimentos)
+#include "tst_movimentos.moc"
