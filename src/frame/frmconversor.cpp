@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace conv {
@@ -228,6 +229,7 @@ frmConversor::frmConversor(QWidget* parent) : QWidget(parent)
     janela->addWidget(m_tabPagina, 1);
     janela->addWidget(m_prgBarra);
 
+    preparaAtribuicoes();
     resize(1000, 700);
 }
 
@@ -1066,6 +1068,162 @@ int frmConversor::zerarCodigo() const
 QString frmConversor::numeroZeros() const
 {
     return m_txtRetiraDigitosCodPro_Zeros->text();
+}
+
+// ---- Step 6 and the two seniority pages -----------------------------------
+
+namespace {
+
+int indice(Janela::Painel p)
+{
+    return p == Janela::Painel::Clientes ? 0 : 1;
+}
+
+// Column widths of the document lists in hundredths of a millimetre, the
+// hidden record number first; the supplier list has one column more. They
+// were set for a smaller font: a column is widened to what its usual content
+// needs, and "Descrição" takes what is left.
+const int kLargurasAtrib[] = {0, 2028, 3528, 1764, 1058, 1764, 1676, 2117, 2117, 2117, 1764};
+const char* const kAmostrasAtrib[] = {"", "0000000000", "", "0000-00-00", "XXX", "Nota de Crédito", "00000000",
+                                      "9999999.99", "9999999.99", "9999999.99", "0000000000"};
+constexpr int kDescricaoAtrib = 2;
+
+Qt::Alignment alinhamentoAtrib(int coluna)
+{
+    if (coluna == 3 || coluna == 6)
+        return Qt::AlignCenter;
+    if (coluna >= 7 && coluna <= 9)
+        return Qt::AlignRight | Qt::AlignVCenter;
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+} // namespace
+
+void frmConversor::preparaAtribuicoes()
+{
+    const char* listas[] = {"lvwAtribClientes", "lvwAtribFornece"};
+    const char* todos[] = {"chkAcertaAtribTodos_Cli", "chkAcertaAtribTodos_For"};
+    const char* terceiros[] = {"txtClienteAtrib", "txtForneceAtrib"};
+    const char* relatorios[] = {"txtRelatorioAtribui", "txtRelatorioAtribuiFOR"};
+    for (int i = 0; i < 2; ++i) {
+        m_lvwAtrib[i] = findChild<QTreeWidget*>(QString::fromLatin1(listas[i]));
+        m_chkAtribTodos[i] = findChild<QCheckBox*>(QString::fromLatin1(todos[i]));
+        m_txtAtribTerceiro[i] = findChild<QLineEdit*>(QString::fromLatin1(terceiros[i]));
+        m_txtRelatorioAtrib[i] = findChild<QPlainTextEdit*>(QString::fromLatin1(relatorios[i]));
+        Q_ASSERT(m_lvwAtrib[i] && m_chkAtribTodos[i] && m_txtAtribTerceiro[i] && m_txtRelatorioAtrib[i]);
+
+        QTreeWidget* v = m_lvwAtrib[i];
+        QHeaderView* h = v->header();
+        h->setStretchLastSection(false);
+        const double pontosPorMm = v->logicalDpiX() / 25.4;
+        const QFontMetrics cabecalho(h->font());
+        const QFontMetrics linhas(v->font());
+        for (int c = 1; c < v->columnCount(); ++c) {
+            v->headerItem()->setTextAlignment(c, alinhamentoAtrib(c));
+            if (c == kDescricaoAtrib) {
+                h->setSectionResizeMode(c, QHeaderView::Stretch);
+                continue;
+            }
+            h->setSectionResizeMode(c, QHeaderView::Interactive);
+            const int largura = std::max({qRound(kLargurasAtrib[c] / 100.0 * pontosPorMm),
+                                      cabecalho.horizontalAdvance(v->headerItem()->text(c)) + 20,
+                                      linhas.horizontalAdvance(QString::fromUtf8(kAmostrasAtrib[c])) + 16});
+            v->setColumnWidth(c, largura);
+        }
+        v->setColumnHidden(0, true);
+        v->setSortingEnabled(false);
+    }
+}
+
+void frmConversor::atribLimpa(Painel p)
+{
+    m_lvwAtrib[indice(p)]->clear();
+}
+
+void frmConversor::atribAdiciona(Painel p, const QStringList& celulas)
+{
+    QTreeWidget* v = m_lvwAtrib[indice(p)];
+    auto* item = new QTreeWidgetItem(celulas);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
+    for (int c = 0; c < v->columnCount(); ++c)
+        item->setTextAlignment(c, alinhamentoAtrib(c));
+    v->addTopLevelItem(item);
+}
+
+int frmConversor::atribLinhas(Painel p) const
+{
+    return m_lvwAtrib[indice(p)]->topLevelItemCount();
+}
+
+QString frmConversor::atribCelula(Painel p, int linha, int coluna) const
+{
+    const QTreeWidgetItem* item = m_lvwAtrib[indice(p)]->topLevelItem(linha);
+    return item ? item->text(coluna) : QString();
+}
+
+void frmConversor::atribDefineCelula(Painel p, int linha, int coluna, const QString& texto)
+{
+    if (QTreeWidgetItem* item = m_lvwAtrib[indice(p)]->topLevelItem(linha))
+        item->setText(coluna, texto);
+}
+
+int frmConversor::atribSelecionada(Painel p) const
+{
+    const QTreeWidget* v = m_lvwAtrib[indice(p)];
+    const QList<QTreeWidgetItem*> escolhidas = v->selectedItems();
+    return escolhidas.isEmpty() ? -1 : v->indexOfTopLevelItem(escolhidas.first());
+}
+
+void frmConversor::atribSeleciona(Painel p, int linha)
+{
+    QTreeWidget* v = m_lvwAtrib[indice(p)];
+    QTreeWidgetItem* item = v->topLevelItem(linha);
+    if (!item)
+        return;
+    v->setCurrentItem(item);
+    v->scrollToItem(item);
+}
+
+void frmConversor::atribFoco(Painel p)
+{
+    m_lvwAtrib[indice(p)]->setFocus();
+}
+
+int frmConversor::atribTodos(Painel p) const
+{
+    switch (m_chkAtribTodos[indice(p)]->checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+QString frmConversor::atribTerceiro(Painel p) const
+{
+    return m_txtAtribTerceiro[indice(p)]->text();
+}
+
+void frmConversor::atribRelatorioLimpa(Painel p)
+{
+    m_txtRelatorioAtrib[indice(p)]->clear();
+}
+
+void frmConversor::atribRelatorioLinha(Painel p, const QString& linha)
+{
+    // appendPlainText scrolls to the new line only when the box was showing
+    // its end, which is where a run's lines go.
+    m_txtRelatorioAtrib[indice(p)]->appendPlainText(linha);
+}
+
+QString frmConversor::atribRelatorioTexto(Painel p) const
+{
+    const QPlainTextEdit* t = m_txtRelatorioAtrib[indice(p)];
+    if (t->document()->isEmpty())
+        return QString();
+    QString texto = t->document()->toRawText();
+    texto.replace(QChar::ParagraphSeparator, kCrLf);
+    texto.replace(QChar::LineSeparator, kCrLf);
+    return texto + kCrLf;
 }
 
 } // namespace conv

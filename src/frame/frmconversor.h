@@ -173,6 +173,33 @@ private:
     QLabel* m_lblTipoMovimento = nullptr;
     QCheckBox* m_chkRetiraDigitosCodPro_Zerar = nullptr;
     QLineEdit* m_txtRetiraDigitosCodPro_Zeros = nullptr;
+
+    // ---- Step 6 and the two seniority pages -------------------------------
+public:
+    void atribLimpa(Painel p) override;
+    void atribAdiciona(Painel p, const QStringList& celulas) override;
+    int atribLinhas(Painel p) const override;
+    QString atribCelula(Painel p, int linha, int coluna) const override;
+    void atribDefineCelula(Painel p, int linha, int coluna, const QString& texto) override;
+    int atribSelecionada(Painel p) const override;
+    void atribSeleciona(Painel p, int linha) override;
+    void atribFoco(Painel p) override;
+    int atribTodos(Painel p) const override;
+    QString atribTerceiro(Painel p) const override;
+    void atribRelatorioLimpa(Painel p) override;
+    void atribRelatorioLinha(Painel p, const QString& linha) override;
+    // A seniority report box as the operator copies it: each line followed by CR LF.
+    QString atribRelatorioTexto(Painel p) const;
+
+private:
+    // Finds the controls of "Passo 6" and of the seniority pages and gives the
+    // document lists their column widths and alignments.
+    void preparaAtribuicoes();
+    QTreeWidget* m_lvwAtrib[2] = {};
+    QCheckBox* m_chkAtribTodos[2] = {};
+    QLineEdit* m_txtAtribTerceiro[2] = {};
+    QPlainTextEdit* m_txtRelatorioAtrib[2] = {};
+    // ---- end of step 6 -----------------------------------------------------
 };
 
 } // namespace conv

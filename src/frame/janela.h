@@ -92,6 +92,31 @@ public:
     virtual QString digitosRetirar() const = 0; // txtRetiraDigitosCodPro
     virtual int zerarCodigo() const = 0;        // chkRetiraDigitosCodPro_Zerar: 1 ticked, 0 not
     virtual QString numeroZeros() const = 0;    // txtRetiraDigitosCodPro_Zeros
+
+    // ---- Step 6 and the two seniority pages ------------------------------
+    // The client panel and the supplier panel, twins on each page.
+    enum class Painel { Clientes, Fornecedores };
+
+    // Document lists lvwAtribClientes / lvwAtribFornece. A row is its cells in
+    // column order: column 0, hidden, holds the document's record number.
+    virtual void atribLimpa(Painel p) = 0;
+    virtual void atribAdiciona(Painel p, const QStringList& celulas) = 0;
+    virtual int atribLinhas(Painel p) const = 0;
+    virtual QString atribCelula(Painel p, int linha, int coluna) const = 0;
+    virtual void atribDefineCelula(Painel p, int linha, int coluna, const QString& texto) = 0;
+    virtual int atribSelecionada(Painel p) const = 0;     // -1 when no row is selected
+    virtual void atribSeleciona(Painel p, int linha) = 0; // select and scroll into view
+    virtual void atribFoco(Painel p) = 0;
+    // chkAcertaAtribTodos_Cli / _For: 0 unticked, 1 ticked, 2 greyed.
+    virtual int atribTodos(Painel p) const = 0;
+
+    // The seniority pages: the typed code (txtClienteAtrib / txtForneceAtrib)
+    // and the report box (txtRelatorioAtribui / txtRelatorioAtribuiFOR), whose
+    // lines go in at the end, oldest first.
+    virtual QString atribTerceiro(Painel p) const = 0;
+    virtual void atribRelatorioLimpa(Painel p) = 0;
+    virtual void atribRelatorioLinha(Painel p, const QString& linha) = 0;
+    // ---- end of step 6 ----------------------------------------------------
 };
 
 } // namespace conv

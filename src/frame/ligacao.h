@@ -128,6 +128,8 @@ public:
     QVariant valor(const QString& coluna) const;
     QSqlRecord registo() const { return m_q.record(); }
     void termina() { m_q.finish(); }
+    // Rows changed by the UPDATE or DELETE just executed.
+    int linhasAfectadas() const { return m_q.numRowsAffected(); }
 
 private:
     friend class Ligacao;

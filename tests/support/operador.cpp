@@ -61,6 +61,21 @@ std::optional<QString> Operador::pedeTexto(const QString& prompt, const QString&
     return r;
 }
 
+namespace {
+
+// A cell of a list held as rows of cells; a row too short grows to it.
+void defineCelula(QList<QStringList>& linhas, int linha, int coluna, const QString& texto)
+{
+    if (linha < 0 || linha >= linhas.size())
+        return;
+    QStringList& celulas = linhas[linha];
+    while (celulas.size() <= coluna)
+        celulas << QString();
+    celulas[coluna] = texto;
+}
+
+} // namespace
+
 // ---- Movement types ("Passo 4") and product recoding ("Passo 5") ---------
 
 namespace {
@@ -80,12 +95,7 @@ QStringList codigosSeletor(Janela::Seletor seletor)
 
 void Operador::tiposMovDefineCelula(int linha, int coluna, const QString& texto)
 {
-    if (linha < 0 || linha >= tiposMov.size())
-        return;
-    QStringList& celulas = tiposMov[linha];
-    while (celulas.size() <= coluna)
-        celulas << QString();
-    celulas[coluna] = texto;
+    defineCelula(tiposMov, linha, coluna, texto);
 }
 
 QString Operador::seletorChave(Seletor seletor) const
@@ -115,6 +125,13 @@ int Operador::linhaTipo(const QString& codigo) const
         if (tiposMov.at(i).value(0) == codigo)
             return i;
     return -1;
+}
+
+// ---- Step 6 and the two seniority pages -----------------------------------
+
+void Operador::atribDefineCelula(Painel p, int linha, int coluna, const QString& texto)
+{
+    defineCelula(painel(p).linhas, linha, coluna, texto);
 }
 
 } // namespace conv::teste

@@ -142,6 +142,47 @@ public:
     QString numeroZeros() const override { return zerosTexto; }
     // The row of lvwTiposMov whose code is `codigo`, or -1.
     int linhaTipo(const QString& codigo) const;
+
+    // ---- Step 6 and the two seniority pages -------------------------------
+    // One panel's controls: its document list, its "Todos" box, the code typed
+    // on its seniority page and that page's report box.
+    struct PainelAtrib {
+        QList<QStringList> linhas;   // cells in column order, record number first
+        int selecionada = -1;
+        int todos = 0;
+        QString terceiro;
+        QStringList relatorio;       // oldest first, as the box shows it
+        QList<int> selecoes;         // every row the logic selected
+        int focos = 0;
+    };
+    PainelAtrib paineis[2];
+    PainelAtrib& painel(Painel p) { return paineis[p == Painel::Clientes ? 0 : 1]; }
+    const PainelAtrib& painel(Painel p) const { return paineis[p == Painel::Clientes ? 0 : 1]; }
+
+    void atribLimpa(Painel p) override
+    {
+        painel(p).linhas.clear();
+        painel(p).selecionada = -1;
+    }
+    void atribAdiciona(Painel p, const QStringList& celulas) override { painel(p).linhas << celulas; }
+    int atribLinhas(Painel p) const override { return int(painel(p).linhas.size()); }
+    QString atribCelula(Painel p, int linha, int coluna) const override
+    {
+        return painel(p).linhas.value(linha).value(coluna);
+    }
+    void atribDefineCelula(Painel p, int linha, int coluna, const QString& texto) override;
+    int atribSelecionada(Painel p) const override { return painel(p).selecionada; }
+    void atribSeleciona(Painel p, int linha) override
+    {
+        painel(p).selecionada = linha;
+        painel(p).selecoes << linha;
+    }
+    void atribFoco(Painel p) override { ++painel(p).focos; }
+    int atribTodos(Painel p) const override { return painel(p).todos; }
+    QString atribTerceiro(Painel p) const override { return painel(p).terceiro; }
+    void atribRelatorioLimpa(Painel p) override { painel(p).relatorio.clear(); }
+    void atribRelatorioLinha(Painel p, const QString& linha) override { painel(p).relatorio << linha; }
+    // ---- end of step 6 -----------------------------------------------------
 };
 
 } // namespace conv::teste
