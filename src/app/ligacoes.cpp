@@ -3,6 +3,8 @@
 #include "movements/conversor.h"
 #include "postconversion/passo4.h"
 #include "postconversion/recodificacao.h"
+#include "postconversion/antiguidade.h"
+#include "postconversion/passo6.h"
 #include "staging/ficheirosdbf.h"
 #include "staging/passo2.h"
 
@@ -49,6 +51,16 @@ void ligaJanela(frmConversor& janela)
     liga(janela, "cmdActTipoMov", [&janela] { cmdActTipoMov_Click(janela); });
     liga(janela, "cmdRecodificar26", [&janela] { cmdRecodificar26_Click(janela); });
     liga(janela, "cmdRetiraDigitosCodPro", [&janela] { cmdRetiraDigitosCodPro_Click(janela); });
+
+    // ---- Step 6 and the two seniority pages -------------------------------
+    liga(janela, "cmdVerAtribCli", [&janela] { cmdVerAtribCli_Click(janela); });
+    liga(janela, "cmdVerAtribFor", [&janela] { cmdVerAtribFor_Click(janela); });
+    liga(janela, "cmdActSaldoCli", [&janela] { cmdActSaldoCli_Click(janela); });
+    liga(janela, "cmdActSaldoFor", [&janela] { cmdActSaldoFor_Click(janela); });
+    liga(janela, "cmdAcertarAtribCli", [&janela] { cmdAcertarAtribCli_Click(janela); });
+    liga(janela, "cmdAtribuiIndirect", [&janela] { cmdAtribuiIndirect_Click(janela); });
+    liga(janela, "cmdAtribuiIndirectFOR", [&janela] { cmdAtribuiIndirectFOR_Click(janela); });
+    // ---- end of step 6 -----------------------------------------------------
 }
 
 } // namespace conv

@@ -1,0 +1,163 @@
+#include "antiguidade.h"
+#include "atribuicoes.h"
+#include "frame/main.h"
+#include <QLocale>
+#include <vector>
+
+namespace conv {
+
+using namespace atribuicoes;
+
+namespace {
+
+// The effects on the current account of the two sides of a settlement.
+struct Efeitos {
+    QString pagos;   // paying documents: the condition on Afecta
+    QString devido;  // owed documents
+    QString pendentes; // the message when receipts are pending
+};
+
+const Efeitos& efeitos(const Lado& lado)
+{
+    static const Efeitos clientes{QStringLiteral("(Afecta='C+' OR Afecta='D-')"), QStringLiteral("Afecta='D+'"),
+                                  QStringLiteral("Existem recibos pendentes para este cliente.")};
+    static const Efeitos fornecedores{QStringLiteral("(Afecta='D+' OR Afecta='C-')"), QStringLiteral("Afecta='C+'"),
+                                      QStringLiteral("Existem recibos pendentes para este Fornecedor.")};
+    return lado.painel == Janela::Painel::Clientes ? clientes : fornecedores;
+}
+
+struct Documento {
+    qint64 numRegisto = 0;
+    QString codigo, numero, tipo, ano;
+    QVariant data;       // carried into the settlement as the database gave it
+    QVariant saldoLido;  // what the optimistic update expects to find
+    Quantia saldo;
+};
+
+Documento leDocumento(const Consulta& c)
+{
+    Documento d;
+    d.numRegisto = c.valor(0).toLongLong();
+    d.codigo = c.valor(1).toString();
+    d.numero = c.valor(2).toString();
+    d.tipo = c.valor(3).toString();
+    d.ano = c.valor(4).toString();
+    d.data = c.valor(5);
+    d.saldoLido = c.valor(6);
+    d.saldo = Quantia::deVariant(d.saldoLido);
+    return d;
+}
+
+// The amount as a currency of the running locale with two decimals, right-
+// aligned in 20 characters (a longer text whole).
+QString textoValor(Quantia valor)
+{
+    const double arredondado = Arredonda(valor, 2, 1).paraDouble();
+    return PreencheTexto(QLocale().toCurrencyString(arredondado, QLocale().currencySymbol(), 2), 20,
+                         QStringLiteral(" "), true);
+}
+
+QString linhaRelatorio(const Documento& pago, const Documento& devido, Quantia valor)
+{
+    return QStringLiteral("Documento ") + pago.tipo + QStringLiteral(" - nº ") + pago.numero + QStringLiteral(" - ")
+        + pago.ano + QStringLiteral("   ->   ") + devido.tipo + QStringLiteral(" - nº ") + devido.numero
+        + QStringLiteral(" - ") + devido.ano + QStringLiteral("  Valor de ") + textoValor(valor);
+}
+
+void atribui(Janela& janela, const Lado& lado)
+{
+    const Janela::Painel painel = lado.painel;
+    // Compared as typed: a code without the stored zero fill matches nothing.
+    const QString codigo = janela.atribTerceiro(painel);
+    if (codigo.trimmed().isEmpty())
+        return;
+    janela.atribRelatorioLimpa(painel);
+
+    Ligacao lig;
+    if (!abreDestino(janela, lig, 120, 60))
+        return;
+    const Dialecto& d = lig.dialecto();
+    const Efeitos& e = efeitos(lado);
+
+    // Receipts still being processed would change these balances under us.
+    const bool pendentes =
+        lig.valor(d.primeiros(1, QStringLiteral("1 FROM LinRec%1 WHERE Terceiro=? AND CliFor=? AND Processado<>'S'")
+                                     .arg(d.semBloqueio())),
+                  {codigo, lado.cliFor})
+            .isValid();
+    if (pendentes) {
+        lig.fecha();
+        janela.mensagem(e.pendentes, Janela::Icone::Aviso);
+        return;
+    }
+    janela.ocupado(true);
+
+    const QString colunas = QStringLiteral("NumRegisto,Codigo,Numero,Tipo,Ano,Data,SaldoDoc FROM ") + lado.tabela
+        + QStringLiteral(" WHERE Codigo=? AND SaldoDoc>0 AND %1 ORDER BY Data,NumRegisto");
+    // One party's open documents: few, and read whole because the matches
+    // write on the same connection.
+    std::vector<Documento> pagos;
+    {
+        Consulta& c = lig.prepara(QStringLiteral("SELECT ") + colunas.arg(e.pagos));
+        c.executa({codigo});
+        while (c.proxima())
+            pagos.push_back(leDocumento(c));
+        c.termina();
+    }
+    const QString sqlDevido = d.primeiros(1, colunas.arg(e.devido));
+    const QString sqlAtribui = d.insere(
+        QStringLiteral("Atribui"),
+        {QStringLiteral("Tipo0"), QStringLiteral("Ano0"), QStringLiteral("Num0"), QStringLiteral("Data0"),
+         QStringLiteral("Tipo1"), QStringLiteral("Ano1"), QStringLiteral("Num1"), QStringLiteral("Data1"),
+         QStringLiteral("Avalor"), QStringLiteral("CliFor"), QStringLiteral("Terceiro"), QStringLiteral("Utilizador"),
+         QStringLiteral("DataSys"), QStringLiteral("ConfPassa")});
+
+    for (Documento& pago : pagos) {
+        while (pago.saldo > Quantia()) {
+            // The oldest owed document still open, as the last match left it.
+            Consulta& c = lig.prepara(sqlDevido);
+            c.executa({codigo});
+            if (!c.proxima()) {
+                c.termina();
+                break;
+            }
+            const Documento devido = leDocumento(c);
+            c.termina();
+            const Quantia valor = std::min(devido.saldo, pago.saldo);
+
+            // The settlement and both balances are one change: all or none.
+            Transaccao t(lig);
+            lig.executa(sqlAtribui, {pago.tipo, pago.ano, pago.numero, pago.data, devido.tipo, devido.ano,
+                                     devido.numero, devido.data, valor.variant(), lado.cliFor, pago.codigo,
+                                     QStringLiteral("00"), MomentoAtual(lig), 5});
+            const Quantia saldoPago = pago.saldo - valor;
+            gravaSaldo(lig, lado.tabela, pago.numRegisto, pago.saldoLido, saldoPago,
+                       nomeDocumento(pago.tipo, pago.numero, pago.ano));
+            gravaSaldo(lig, lado.tabela, devido.numRegisto, devido.saldoLido, devido.saldo - valor,
+                       nomeDocumento(devido.tipo, devido.numero, devido.ano));
+            t.confirma();
+            pago.saldo = saldoPago;
+            pago.saldoLido = saldoPago.variant();
+
+            janela.atribRelatorioLinha(painel, linhaRelatorio(pago, devido, valor));
+            janela.cede();
+        }
+    }
+    lig.fecha();
+    janela.ocupado(false);
+    janela.mensagem(QStringLiteral("Processo Concluído"), Janela::Icone::Informacao);
+}
+
+} // namespace
+
+void cmdAtribuiIndirect_Click(Janela& janela)
+{
+    ComTratamentoErros(janela, [&] { atribui(janela, clientes()); });
+}
+
+void cmdAtribuiIndirectFOR_Click(Janela& janela)
+{
+    ComTratamentoErros(janela, [&] { atribui(janela, fornecedores()); });
+}
+
+} // namespace conv
