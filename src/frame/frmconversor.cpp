@@ -1184,7 +1184,7 @@ void frmConversor::atribSeleciona(Painel p, int linha)
     v->scrollToItem(item);
 }
 
-void frmConversor::atribFoco(Painel p)
+void frmConversor::atribFoca(Painel p)
 {
     m_lvwAtrib[indice(p)]->setFocus();
 }

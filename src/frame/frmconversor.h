@@ -183,7 +183,7 @@ public:
     void atribDefineCelula(Painel p, int linha, int coluna, const QString& texto) override;
     int atribSelecionada(Painel p) const override;
     void atribSeleciona(Painel p, int linha) override;
-    void atribFoco(Painel p) override;
+    void atribFoca(Painel p) override;
     int atribTodos(Painel p) const override;
     QString atribTerceiro(Painel p) const override;
     void atribRelatorioLimpa(Painel p) override;

@@ -106,7 +106,7 @@ public:
     virtual void atribDefineCelula(Painel p, int linha, int coluna, const QString& texto) = 0;
     virtual int atribSelecionada(Painel p) const = 0;     // -1 when no row is selected
     virtual void atribSeleciona(Painel p, int linha) = 0; // select and scroll into view
-    virtual void atribFoco(Painel p) = 0;
+    virtual void atribFoca(Painel p) = 0;
     // chkAcertaAtribTodos_Cli / _For: 0 unticked, 1 ticked, 2 greyed.
     virtual int atribTodos(Painel p) const = 0;
 

@@ -137,7 +137,7 @@ void actualizaSaldos(Janela& janela, const Lado& lado)
                 break;
         }
     }
-    janela.atribFoco(painel);
+    janela.atribFoca(painel);
 }
 
 // ---- Removal of a document's settlements -----------------------------------

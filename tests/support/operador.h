@@ -177,7 +177,7 @@ public:
         painel(p).selecionada = linha;
         painel(p).selecoes << linha;
     }
-    void atribFoco(Painel p) override { ++painel(p).focos; }
+    void atribFoca(Painel p) override { ++painel(p).focos; }
     int atribTodos(Painel p) const override { return painel(p).todos; }
     QString atribTerceiro(Painel p) const override { return painel(p).terceiro; }
     void atribRelatorioLimpa(Painel p) override { painel(p).relatorio.clear(); }
