@@ -9,11 +9,14 @@ QList<Tabela> tabelasDocumentos()
 {
     QList<Tabela> l;
     // A settlement between two documents of one party: each slot is looked up
-    // by its type, number and year, and a party's settlements by its code.
+    // by its type, number and year, or by its type, number and date (the
+    // verification of step 6 sums a document's settlements that way), and a
+    // party's settlements by its code.
     l << descreve(QStringLiteral("Atribui"),
             QStringLiteral("NumRegisto id; Tipo0 t10; Ano0 t4; Num0 t20; Data0 dt; Tipo1 t10; Ano1 t4; Num1 t20; "
                            "Data1 dt; Avalor m; CliFor t1; Terceiro t30; Utilizador t2='00'; DataSys dt; ConfPassa i; "
-                           "~Tipo0,Num0,Ano0; ~Tipo1,Num1,Ano1; ~CliFor,Terceiro"));
+                           "~Tipo0,Num0,Ano0; ~Tipo1,Num1,Ano1; ~Tipo0,Num0,Data0; ~Tipo1,Num1,Data1; "
+                           "~CliFor,Terceiro"));
     l << descreve(QStringLiteral("Obras"),
             QStringLiteral("NumRegisto id; NumObra t20; Descricao t100; Cliente t30; DesCliente t100; DataInicio dt; "
                            "DataFim dt; DataPrevista dt; Observa tl; TipoObra t10; Orcamentado i; Revisao i; Tipo t10; "
