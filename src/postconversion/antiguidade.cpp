@@ -48,6 +48,15 @@ Documento leDocumento(const Consulta& c)
     return d;
 }
 
+// Lowers the balance of `doc` by `valor`, where it still holds what was read.
+void baixa(Ligacao& lig, const Lado& lado, Documento& doc, Quantia valor)
+{
+    const Quantia novo = doc.saldo - valor;
+    gravaSaldo(lig, lado.tabela, doc.numRegisto, doc.saldoLido, novo, nomeDocumento(doc.tipo, doc.numero, doc.ano));
+    doc.saldo = novo;
+    doc.saldoLido = novo.variant();
+}
+
 // The amount as a currency of the running locale with two decimals, right-
 // aligned in 20 characters (a longer text whole).
 QString textoValor(Quantia valor)
@@ -92,19 +101,23 @@ void atribui(Janela& janela, const Lado& lado)
     }
     janela.ocupado(true);
 
-    const QString colunas = QStringLiteral("NumRegisto,Codigo,Numero,Tipo,Ano,Data,SaldoDoc FROM ") + lado.tabela
+    // One party's open documents of each side, oldest first, read whole: the
+    // matches write on the same connection, and each match carries the
+    // balances it saved on to the next. A balance that another connection
+    // changes meanwhile stops the run when it is saved (gravaSaldo).
+    const QString sql = QStringLiteral("SELECT NumRegisto,Codigo,Numero,Tipo,Ano,Data,SaldoDoc FROM ") + lado.tabela
         + QStringLiteral(" WHERE Codigo=? AND SaldoDoc>0 AND %1 ORDER BY Data,NumRegisto");
-    // One party's open documents: few, and read whole because the matches
-    // write on the same connection.
-    std::vector<Documento> pagos;
-    {
-        Consulta& c = lig.prepara(QStringLiteral("SELECT ") + colunas.arg(e.pagos));
+    auto abertos = [&](const QString& efeitos) {
+        std::vector<Documento> l;
+        Consulta& c = lig.prepara(sql.arg(efeitos));
         c.executa({codigo});
         while (c.proxima())
-            pagos.push_back(leDocumento(c));
+            l.push_back(leDocumento(c));
         c.termina();
-    }
-    const QString sqlDevido = d.primeiros(1, colunas.arg(e.devido));
+        return l;
+    };
+    std::vector<Documento> pagos = abertos(e.pagos);
+    std::vector<Documento> devidos = abertos(e.devido);
     const QString sqlAtribui = d.insere(
         QStringLiteral("Atribui"),
         {QStringLiteral("Tipo0"), QStringLiteral("Ano0"), QStringLiteral("Num0"), QStringLiteral("Data0"),
@@ -112,35 +125,26 @@ void atribui(Janela& janela, const Lado& lado)
          QStringLiteral("Avalor"), QStringLiteral("CliFor"), QStringLiteral("Terceiro"), QStringLiteral("Utilizador"),
          QStringLiteral("DataSys"), QStringLiteral("ConfPassa")});
 
+    // Each match uses up at least one of the two: the oldest paying document
+    // pays the oldest owed ones until it is spent, and an owed document left
+    // partly open is the first that the next one pays.
+    auto devido = devidos.begin();
     for (Documento& pago : pagos) {
-        while (pago.saldo > Quantia()) {
-            // The oldest owed document still open, as the last match left it.
-            Consulta& c = lig.prepara(sqlDevido);
-            c.executa({codigo});
-            if (!c.proxima()) {
-                c.termina();
-                break;
-            }
-            const Documento devido = leDocumento(c);
-            c.termina();
-            const Quantia valor = std::min(devido.saldo, pago.saldo);
-
+        while (pago.saldo > Quantia() && devido != devidos.end()) {
+            const Quantia valor = std::min(devido->saldo, pago.saldo);
             // The settlement and both balances are one change: all or none.
             Transaccao t(lig);
-            lig.executa(sqlAtribui, {pago.tipo, pago.ano, pago.numero, pago.data, devido.tipo, devido.ano,
-                                     devido.numero, devido.data, valor.variant(), lado.cliFor, pago.codigo,
+            lig.executa(sqlAtribui, {pago.tipo, pago.ano, pago.numero, pago.data, devido->tipo, devido->ano,
+                                     devido->numero, devido->data, valor.variant(), lado.cliFor, pago.codigo,
                                      QStringLiteral("00"), MomentoAtual(lig), 5});
-            const Quantia saldoPago = pago.saldo - valor;
-            gravaSaldo(lig, lado.tabela, pago.numRegisto, pago.saldoLido, saldoPago,
-                       nomeDocumento(pago.tipo, pago.numero, pago.ano));
-            gravaSaldo(lig, lado.tabela, devido.numRegisto, devido.saldoLido, devido.saldo - valor,
-                       nomeDocumento(devido.tipo, devido.numero, devido.ano));
+            baixa(lig, lado, pago, valor);
+            baixa(lig, lado, *devido, valor);
             t.confirma();
-            pago.saldo = saldoPago;
-            pago.saldoLido = saldoPago.variant();
 
-            janela.atribRelatorioLinha(painel, linhaRelatorio(pago, devido, valor));
+            janela.atribRelatorioLinha(painel, linhaRelatorio(pago, *devido, valor));
             janela.cede();
+            if (devido->saldo == Quantia())
+                ++devido;
         }
     }
     lig.fecha();

@@ -38,21 +38,26 @@ void verifica(Janela& janela, const Lado& lado)
     const bool fornecedores = lado.painel == Janela::Painel::Fornecedores;
     const QString semBloqueio = lig.dialecto().semBloqueio();
     // The settled amount of a document: its party's settlements of the same
-    // side that name it by type, number and date in either slot (once, even
-    // when both slots name it).
+    // side that name it by type, number and date in either slot, once even
+    // when both slots name it. One sum per slot, so that each finds the
+    // settlements through that slot's index rather than walking all of the
+    // party's settlements for every document.
     const QString sql =
         QStringLiteral(
             "SELECT M.NumRegisto,M.Codigo,M.Descricao,M.Tipo,M.Numero,M.Data,M.TotalDoc,M.SaldoDoc,%3"
             "T.Descricao AS MTipoDescricao,"
-            "COALESCE((SELECT SUM(A.Avalor) FROM Atribui A%2 WHERE A.CliFor=? AND A.Terceiro=M.Codigo"
-            " AND ((A.Tipo0=M.Tipo AND A.Num0=M.Numero AND A.Data0=M.Data)"
-            " OR (A.Tipo1=M.Tipo AND A.Num1=M.Numero AND A.Data1=M.Data))),0) AS MAtribuido"
+            "COALESCE((SELECT SUM(A.Avalor) FROM Atribui A%2"
+            " WHERE A.Tipo0=M.Tipo AND A.Num0=M.Numero AND A.Data0=M.Data AND A.CliFor=? AND A.Terceiro=M.Codigo),0)"
+            "+COALESCE((SELECT SUM(CASE WHEN A.Tipo0=M.Tipo AND A.Num0=M.Numero AND A.Data0=M.Data"
+            " THEN 0 ELSE A.Avalor END) FROM Atribui A%2"
+            " WHERE A.Tipo1=M.Tipo AND A.Num1=M.Numero AND A.Data1=M.Data AND A.CliFor=? AND A.Terceiro=M.Codigo),0)"
+            " AS MAtribuido"
             " FROM %1 M%2 INNER JOIN TabTipoMov T ON T.Codigo=M.Tipo"
             " WHERE M.Afecta<>'NA' AND M.Afecta<>'S+' AND M.Afecta<>'S-'"
             " ORDER BY M.Codigo,M.Data,M.Numero")
             .arg(lado.tabela, semBloqueio, fornecedores ? QStringLiteral("M.NumeroFor,") : QString());
     Consulta& c = lig.prepara(sql);
-    c.executa({lado.cliFor});
+    c.executa({lado.cliFor, lado.cliFor});
     while (c.proxima()) {
         const QVariant total = c.valor(QStringLiteral("TotalDoc"));
         const QVariant saldo = c.valor(QStringLiteral("SaldoDoc"));

@@ -99,6 +99,12 @@ void TstPasso6::verificacaoClientes()
                 QStringLiteral("D+"), 12.5, 2.5);
     c.atribuicao(QStringLiteral("C"), dois, QStringLiteral("FT 00000002 2024-01-03"),
                  QStringLiteral("FT 00000002 2024-01-03"), 10);
+    // Named in the second slot beside an empty first slot: counted.
+    c.documento(kCli, dois, QStringLiteral("FT"), QStringLiteral("00000003"), QStringLiteral("2024-01-04"),
+                QStringLiteral("D+"), 20, 0);
+    c.lig.executa(QStringLiteral("INSERT INTO Atribui (CliFor,Terceiro,Tipo0,Num0,Data0,Tipo1,Num1,Data1,Avalor) "
+                                 "VALUES ('C',?,NULL,NULL,NULL,'FT','00000003','2024-01-04',20)"),
+                  {dois});
     const qint64 nc = c.documento(kCli, dois, QStringLiteral("NC"), QStringLiteral("00000007"),
                                   QStringLiteral("2024-01-03"), QStringLiteral("C+"), 33.3333, 0);
 
