@@ -6,6 +6,7 @@
 // of its own, as a shop's counter sales do.
 //
 //   bench_atribuicoes [documentos clientes balcao]   (default: 200000 2000 40000)
+#include "memoria.h"
 #include "operador.h"
 #include "frame/ligacao.h"
 #include "postconversion/antiguidade.h"
@@ -74,7 +75,8 @@ int main(int argc, char** argv)
         lig.abre(servidor, QStringLiteral("Destino"), QStringLiteral("sa"), QString());
         escreve(lig, documentos, clientes, balcao);
     }
-    std::printf("%d documentos de %d clientes, %d do cliente de balcão\n", documentos, clientes, balcao);
+    std::printf("%d documentos de %d clientes, %d do cliente de balcão (escritos com %.1f MiB)\n", documentos,
+                clientes, balcao, picoMemoria());
 
     teste::Operador op;
     op.usaServidor(servidor, QStringLiteral("Destino"));
@@ -83,8 +85,8 @@ int main(int argc, char** argv)
     cmdVerAtribCli_Click(op);
     const double verifica = t.nsecsElapsed() / 1e9;
     const int listados = op.atribLinhas(Janela::Painel::Clientes);
-    std::printf("%-40s %8.2f s  %9.0f documentos/s  (%d listados)\n", "Verificar", verifica, documentos / verifica,
-                listados);
+    std::printf("%-40s %8.2f s  %9.0f documentos/s  %7.1f MiB  (%d listados)\n", "Verificar", verifica,
+                documentos / verifica, picoMemoria(), listados);
 
     op.painel(Janela::Painel::Clientes).todos = 1;
     t.restart();
@@ -101,8 +103,8 @@ int main(int argc, char** argv)
     cmdAtribuiIndirect_Click(op);
     const double antiguidade = t.nsecsElapsed() / 1e9;
     const qsizetype atribuicoes = op.painel(Janela::Painel::Clientes).relatorio.size();
-    std::printf("%-40s %8.2f s  %9.0f atribuições/s  (%lld)\n", "Atribuicoes por antiguidade (balcao)", antiguidade,
-                atribuicoes / antiguidade, static_cast<long long>(atribuicoes));
+    std::printf("%-40s %8.2f s  %9.0f atribuições/s  %7.1f MiB  (%lld)\n", "Atribuicoes por antiguidade (balcao)",
+                antiguidade, atribuicoes / antiguidade, picoMemoria(), static_cast<long long>(atribuicoes));
     for (const auto& c : op.caixas) {
         if (c.icone == Janela::Icone::Critico) {
             std::fprintf(stderr, "%s\n", qPrintable(c.texto));

@@ -7,6 +7,7 @@
 //
 //   bench_posconversao [linhas ...]   (default: 100000 1000000)
 #include "basedados.h"
+#include "memoria.h"
 #include "operador.h"
 #include "frame/ligacao.h"
 #include "postconversion/passo4.h"
@@ -20,19 +21,6 @@
 using namespace conv;
 
 namespace {
-
-// Peak resident memory of the process, in MiB.
-double picoMemoria()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n')) {
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 void mostra(const char* o, qint64 linhas, const QElapsedTimer& t)
 {
