@@ -46,6 +46,14 @@ constexpr int kMarcaAnterior = Qt::UserRole + 1;
 // The run of hyphens with which each "Passo 5" row points at its button.
 const QString kSeta = QStringLiteral(" ----->");
 
+// A text box's raw text with its line ends as the operator copies them.
+QString comCrLf(QString texto)
+{
+    texto.replace(QChar::ParagraphSeparator, kCrLf);
+    texto.replace(QChar::LineSeparator, kCrLf);
+    return texto;
+}
+
 // The report box: a line goes in at the top without touching the rest of the
 // text, and what the operator copies keeps CR LF line ends.
 class CaixaRelatorio : public QPlainTextEdit {
@@ -56,10 +64,7 @@ protected:
     QMimeData* createMimeDataFromSelection() const override
     {
         auto* dados = new QMimeData;
-        QString texto = textCursor().selection().toRawText();
-        texto.replace(QChar::ParagraphSeparator, kCrLf);
-        texto.replace(QChar::LineSeparator, kCrLf);
-        dados->setText(texto);
+        dados->setText(comCrLf(textCursor().selection().toRawText()));
         return dados;
     }
 };
@@ -836,10 +841,7 @@ QString frmConversor::relatorioTexto() const
     despejaRelatorio();
     // Each line is a block; the document always ends with the empty block after
     // the oldest line, so every line comes out followed by CR LF.
-    QString texto = m_txtRelatorio->document()->toRawText();
-    texto.replace(QChar::ParagraphSeparator, kCrLf);
-    texto.replace(QChar::LineSeparator, kCrLf);
-    return texto;
+    return comCrLf(m_txtRelatorio->document()->toRawText());
 }
 
 void frmConversor::status(const QString& texto)
@@ -1220,10 +1222,8 @@ QString frmConversor::atribRelatorioTexto(Painel p) const
     const QPlainTextEdit* t = m_txtRelatorioAtrib[indice(p)];
     if (t->document()->isEmpty())
         return QString();
-    QString texto = t->document()->toRawText();
-    texto.replace(QChar::ParagraphSeparator, kCrLf);
-    texto.replace(QChar::LineSeparator, kCrLf);
-    return texto + kCrLf;
+    // Lines are appended without a line end after the last one.
+    return comCrLf(t->document()->toRawText()) + kCrLf;
 }
 
 } // namespace conv

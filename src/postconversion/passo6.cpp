@@ -153,6 +153,15 @@ struct Atribuicao {
     QVariant valor;
 };
 
+// The first client document of a type, number and year (the client is not
+// compared): its record number, balance and total.
+QString sqlDocumentoCliente(const Ligacao& lig)
+{
+    return lig.dialecto().primeiros(
+        1, QStringLiteral("NumRegisto,SaldoDoc,TotalDoc FROM MovCliente WHERE Tipo=? AND Numero=? AND Ano=?"
+                          " ORDER BY NumRegisto"));
+}
+
 // Removes the client settlements that name the document in slot `slot` (0 or
 // 1), each with the amount given back to the document of its other slot.
 void removeAtribuicoes(Ligacao& lig, int slot, const QString& tipo, const QString& numero, const QString& ano)
@@ -173,9 +182,7 @@ void removeAtribuicoes(Ligacao& lig, int slot, const QString& tipo, const QStrin
         c.termina();
     }
 
-    const QString outro = lig.dialecto().primeiros(
-        1, QStringLiteral("NumRegisto,SaldoDoc,TotalDoc FROM MovCliente WHERE Tipo=? AND Numero=? AND Ano=?"
-                          " ORDER BY NumRegisto"));
+    const QString outro = sqlDocumentoCliente(lig);
     for (const Atribuicao& a : atribuicoes) {
         const Quantia valor = Quantia::deVariant(a.valor);
         if (valor == Quantia())
@@ -223,9 +230,7 @@ void acerta(Janela& janela)
     removeAtribuicoes(lig, 0, tipo, numero, ano);
     removeAtribuicoes(lig, 1, tipo, numero, ano);
 
-    Consulta& c = lig.prepara(lig.dialecto().primeiros(
-        1, QStringLiteral("NumRegisto,SaldoDoc,TotalDoc FROM MovCliente WHERE Tipo=? AND Numero=? AND Ano=?"
-                          " ORDER BY NumRegisto")));
+    Consulta& c = lig.prepara(sqlDocumentoCliente(lig));
     c.executa({tipo, numero, ano});
     if (!c.proxima()) {
         c.termina();
