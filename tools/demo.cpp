@@ -1457,10 +1457,21 @@ void criaDestino(const QString& servidor, const QString& nome)
             throw ErroDbf(QStringLiteral("Não foi possível criar o directório %1").arg(pasta));
     }
     esquema::criaBaseDestino(servidor, nome, QStringLiteral("sa"), QString());
-    // The product under which movements of unknown products are posted: the
-    // window proposes its code, and an operator creates it before step 3.
     Ligacao lig;
     lig.abre(servidor, nome, QStringLiteral("sa"), QString());
+    // The company's own VAT tables for the rates its documents carry (sales on
+    // the mainland, purchases from the Azores) beside those every new target
+    // has: without them step 3 would ask the operator for each such line.
+    const struct { const char* codigo; const char* descricao; int taxa; const char* compraVenda; } kIva[] = {
+        {"25", "Iva 6% Vendas", 6, "V"}, {"26", "Iva 23% Vendas", 23, "V"},
+        {"27", "Iva 4% Compras", 4, "C"}, {"28", "Iva 9% Compras", 9, "C"}};
+    for (const auto& i : kIva)
+        lig.executa(QStringLiteral("INSERT INTO TabIva (Codigo,Descricao,Taxa,Zona,Incluido,CompraVenda,Utilizador,"
+                                   "Situacao,Saft_TipoImposto) VALUES (?,?,?,'C',0,?,'00','A','IVA')"),
+                    {QString::fromLatin1(i.codigo), QString::fromLatin1(i.descricao), i.taxa,
+                     QString::fromLatin1(i.compraVenda)});
+    // The product under which movements of unknown products are posted: the
+    // window proposes its code, and an operator creates it before step 3.
     lig.executa(QStringLiteral("INSERT INTO Produtos (Codigo,Descricao,ConfPassa) VALUES (?,?,0)"),
                 {QStringLiteral("S/Codigo"), QStringLiteral("Produtos não encontrados na conversão")});
 }
