@@ -1,0 +1,192 @@
+#include "documentos.h"
+#include "frame/iva.h"
+#include "frame/main.h"
+#include <algorithm>
+
+namespace conv {
+
+namespace {
+
+const QString kVazio = QStringLiteral("");
+
+const char* const kValor[] = {"Valor1", "Valor2", "Valor3", "Valor4"};
+const char* const kValIva[] = {"ValIva1", "ValIva2", "ValIva3", "ValIva4"};
+const char* const kDesconto[] = {"Desconto1", "Desconto2", "Desconto3", "Desconto4"};
+const char* const kTaxIva[] = {"TaxIva1", "TaxIva2", "TaxIva3", "TaxIva4"};
+const char* const kTabiva[] = {"Tabiva1", "Tabiva2", "Tabiva3", "Tabiva4"};
+const char* const kIvaIntra[] = {"IvaIntra1", "IvaIntra2", "IvaIntra3", "IvaIntra4"};
+
+QVariant data(const QDate& d)
+{
+    return d.isValid() ? QVariant(d) : QVariant(kVazio);
+}
+
+// The party's name and address, as its master holds them, into the row.
+void poeMorada(NovaLinha& n, const Consulta& c)
+{
+    n.poe("Descricao", c.valor(0));
+    n.poe("Morada", c.valor(1));
+    n.poe("Local", c.valor(2));
+    n.poe("CodPostal", c.valor(3));
+    n.poe("Deferencia", c.valor(4));
+}
+
+QString notaCertificacao(bool certificado, const QString& copia)
+{
+    return certificado ? QStringLiteral("Processado por Programa Certificado nº 4721/AT") : copia;
+}
+
+} // namespace
+
+void poeConstantesDocumento(Lancador& l, NovaLinha& n)
+{
+    n.poe("DescFinPer", 0);
+    n.poe("DescFinVal", 0);
+    n.poe("Cambio", kVazio);
+    n.poe("ValCambio", 1);
+    n.poe("Armazem", QStringLiteral("001"));
+    n.poe("Carga", QStringLiteral("Nossas Instalações"));
+    n.poe("Descarga", QStringLiteral("Na Morada Indicada"));
+    n.poe("IncidIRS", 0);
+    n.poe("ValorIRS", 0);
+    n.poe("DescontoPP", 0);
+    n.poe("Matricula", kVazio);
+    n.poe("CodigoMorada", QStringLiteral("000"));
+    n.poe("Integrou", QStringLiteral("N"));
+    n.poe("Utilizador", QStringLiteral("00"));
+    n.poe("DataSys", MomentoAtual(l.destino));
+}
+
+void poeValoresDocumento(Lancador& l, NovaLinha& n, const ValoresDocumento& v, const QString& compraVenda,
+                         bool valorPeloTotal, bool certificado)
+{
+    Quantia valor, iva;
+    for (int k = 0; k < 4; ++k) {
+        n.poe(kValor[k], (certificado && k == 0 ? v.TotalDoc : v.Valor[k]).variant());
+        valor += v.Valor[k];
+        iva += v.ValIva[k];
+    }
+    for (int k = 0; k < 4; ++k)
+        n.poe(kValIva[k], v.ValIva[k].variant());
+    for (int k = 0; k < 4; ++k)
+        n.poe(kDesconto[k], 0);
+    QString codigos[4];
+    for (int k = 0; k < 4; ++k) {
+        // A slot of no base, or a negative one, has no rate and no code.
+        Quantia taxa;
+        if (v.Valor[k] > Quantia()) {
+            taxa = TaxaIvaDocumento(v.Valor[k], v.ValIva[k], compraVenda);
+            codigos[k] = l.codigoIva(taxa, compraVenda);
+        }
+        n.poe(kTaxIva[k], taxa.variant());
+    }
+    for (int k = 0; k < 4; ++k)
+        n.poe(kTabiva[k], codigos[k]);
+    if (valorPeloTotal && valor == Quantia())
+        valor = v.TotalDoc;
+    n.poe("Valor", valor.variant());
+    n.poe("Desconto", 0);
+    n.poe("Iva", iva.variant());
+    n.poe("TotalDoc", v.TotalDoc.variant());
+    n.poe("SaldoDoc", std::max(v.SaldoDoc, Quantia()).variant());
+    for (int k = 0; k < 4; ++k)
+        n.poe(kIvaIntra[k], 0);
+}
+
+void LancaMovCliente(Lancador& l, DocumentoTerceiro& d)
+{
+    NovaLinha n;
+    n.poe("Codigo", d.Codigo);
+    Consulta& cliente = l.destino.prepara(l.destino.dialecto().primeiros(
+        1, QStringLiteral("Descricao,Morada,Local,CodPost,Deferencia,Contribuinte FROM Clientes WHERE Codigo=?")));
+    cliente.executa({d.Codigo});
+    if (cliente.proxima()) {
+        poeMorada(n, cliente);
+        if (d.Contribuinte.trimmed().isEmpty())
+            d.Contribuinte = textoDe(cliente.valor(5));
+        cliente.termina();
+    } else {
+        cliente.termina();
+        EscreveRelatorio(l.janela, QStringLiteral("Cliente não Encontrado-> ") + d.Codigo + QStringLiteral(" no Doc nº ")
+                                       + d.Numero + QStringLiteral(" Dt: ") + d.Data.toString(Qt::ISODate));
+    }
+    n.poe("Contribuinte", d.Contribuinte);
+    n.poe("Tipo", d.Tipo);
+    n.poe("Data", data(d.Data));
+    n.poe("DataVenc", data(d.DataVenc));
+    n.poe("CondPag", d.CondPag);
+    n.poe("Numero", d.Numero);
+    n.poe("Ano", d.Ano);
+    n.poe("Afecta", d.Afecta);
+    n.poe("Modulo", d.Modulo);
+    n.poe("Observa", d.Observa);
+    n.poe("ObservaExt", d.ObservaExt);
+    n.poe("PagaComo", d.PagaComo);
+    n.poe("Vendedor", kVazio);
+    n.poe("Entregou", 0);
+    poeValoresDocumento(l, n, d, QStringLiteral("V"), true, d.Certificado);
+    n.poe("DataJuro", kVazio);
+    n.poe("OutrosArm", 0);
+    n.poe("Portes", 0);
+    for (const char* c : {"NumeroTransfAuto", "DataVencComb", "ObsVencComb", "Caixa", "DocPublicidade",
+                          "DocAssinatura", "ReferenciaMB", "Expedicao", "NumDocPsico", "Cobrador"})
+        n.poe(c, kVazio);
+    n.poe("Juro", 0);
+    n.poe("ImpSelo", 0);
+    n.poe("Pais", QStringLiteral("PT"));
+    n.poe("DescontoFinanceiroPerc", 0);
+    n.poe("DescontoFinanceiro", 0);
+    poeConstantesDocumento(l, n);
+    n.poe("ConfPassa", 5);
+    for (const char* c : {"SerieRecuperado", "NumeroRecuperado", "Hash"})
+        n.poe(c, kVazio);
+    n.poe("HashControl", 0);
+    n.poe("NotaCertificacao", notaCertificacao(d.Certificado, QStringLiteral("Cópia do documento original")));
+    n.poe("VersaoApp", kVazio);
+    n.poe("Hash_Orvak", kVazio);
+    l.insercoes.insere(QStringLiteral("MovCliente"), n);
+    l.sobeNumero(d.Tipo, d.Numero);
+}
+
+void LancaMovFornece(Lancador& l, const DocumentoTerceiro& d)
+{
+    NovaLinha n;
+    n.poe("Codigo", d.Codigo);
+    Consulta& fornecedor = l.destino.prepara(l.destino.dialecto().primeiros(
+        1, QStringLiteral("Descricao,Morada,Local,CodPost,Deferencia,Contribuinte,PagaComo FROM Fornece%1 "
+                          "WHERE Codigo=?")
+               .arg(l.destino.dialecto().semBloqueio())));
+    fornecedor.executa({d.Codigo});
+    if (fornecedor.proxima()) {
+        poeMorada(n, fornecedor);
+        n.poe("Contribuinte", d.Contribuinte.trimmed().isEmpty() ? fornecedor.valor(5) : QVariant(d.Contribuinte));
+        n.poe("PagaComo", d.PagaComo.trimmed().isEmpty() ? fornecedor.valor(6) : QVariant(d.PagaComo));
+    }
+    fornecedor.termina();
+    n.poe("Tipo", d.Tipo);
+    n.poe("Data", data(d.Data));
+    n.poe("DataFor", data(d.Data));
+    n.poe("DataVenc", data(d.Data));
+    n.poe("CondPag", d.CondPag);
+    n.poe("Numero", d.Numero);
+    n.poe("NumeroFor", d.Numero);
+    n.poe("Ano", d.Ano);
+    n.poe("Afecta", d.Afecta);
+    n.poe("Modulo", d.Modulo);
+    n.poe("Observa", d.Observa);
+    n.poe("ObservaExt", d.ObservaExt);
+    poeValoresDocumento(l, n, d, QStringLiteral("C"), true, d.Certificado);
+    poeConstantesDocumento(l, n);
+    n.poe("NumCheque", kVazio);
+    n.poe("AlterouTotalizadores", QStringLiteral("N"));
+    n.poe("ConfPassa", 0);
+    n.poe("Hash", kVazio);
+    n.poe("HashControl", 0);
+    n.poe("NotaCertificacao", notaCertificacao(d.Certificado, QStringLiteral("Cópia do Documento Original")));
+    n.poe("NumeroRecuperado", kVazio);
+    n.poe("SerieRecuperado", kVazio);
+    l.insercoes.insere(QStringLiteral("MovFornece"), n);
+    l.sobeNumero(d.Tipo, d.Numero);
+}
+
+} // namespace conv
