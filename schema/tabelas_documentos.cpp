@@ -64,10 +64,12 @@ QList<Tabela> tabelasDocumentos()
     l << descreve(QStringLiteral("PontosHistorico"),
             QStringLiteral("NumRegisto id; Terceiro t30; CliFor t1; NumCartao t30; Tipo t10; Numero t20; Data dt; "
                            "Afecta t1; ValorIncid m; Pontos i; LancManual i; Utilizador t2='00'; DataSys dt; "
-                           "Observa t255"));
+                           "Observa t255; "
+                           "~Terceiro,NumCartao"));
     l << descreve(QStringLiteral("PontosCreditos"),
             QStringLiteral("NumRegisto id; CliFor t1; Terceiro t30; Data dt; Tipo t10; Numero t20; NumCartao t30; "
-                           "Pontos i; Credito m; Afecta t1; Utilizador t2='00'; DataSys dt; Identifica t100"));
+                           "Pontos i; Credito m; Afecta t1; Utilizador t2='00'; DataSys dt; Identifica t100; "
+                           "~Terceiro,NumCartao"));
     // Other taxes of product lines, and their totals per document and tax code.
     l << descreve(QStringLiteral("ImpostosMovProduto"),
             QStringLiteral("NumRegisto id; Tipo t10; Numero t20; Ano t4; CliFor t1; Terceiro t30; Produto t30; "

@@ -13,6 +13,8 @@ const QString kLayoutVqCl03 = QStringLiteral(
 const QString kLayoutVqFr03 = QStringLiteral(
     "Codi C12; Num2 C4; Tipo C4; Num1 C10; Desc C40; NCon C12; Obse C60; Data D; Venc D; "
     "Mer1 N; Mer2 N; Mer3 N; Mer4 N; Iva1 N; Iva2 N; Iva3 N; Iva4 N; Valo N; Pago N");
+const QString kLayoutVqGi05 = QStringLiteral("Cartao C10; Data D; Pont N; Valo N");
+const QString kLayoutVqCl01 = QStringLiteral("Codi C12; Nome C60; COMP_P N; VALO_C N");
 
 QVariantList linhaLayout(const QString& layout, const QVariantMap& valores, const QVariantMap& omissao)
 {

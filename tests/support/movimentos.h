@@ -12,6 +12,8 @@ extern const QString kLayoutVqPr03; // product movement lines
 extern const QString kLayoutVqPr01; // products (the fields the movements read)
 extern const QString kLayoutVqCl03; // client documents
 extern const QString kLayoutVqFr03; // supplier documents
+extern const QString kLayoutVqGi05; // loyalty-card movements
+extern const QString kLayoutVqCl01; // clients (the fields the points conversion reads)
 
 // One staging row in the layout's column order: `valores` where given, else
 // `omissao`, else an invalid QVariant.
