@@ -272,6 +272,7 @@ struct Cliente {
     QString codigo, nome, nif;
     int prazo = 0;      // days of its payment term
     QList<int> pontos;  // loyalty-card movements: points earned; empty without a card
+    bool cartaoEmitido = false; // the target already holds its card record
 };
 
 struct Fornecedor {
@@ -343,6 +344,9 @@ public:
     explicit Empresa(const Tamanhos& t) : m_t(t) { criaMestres(); }
 
     void escreveTudo(const QString& pasta);
+    // The card records that the target database `nome` of `servidor` already
+    // holds: client (its code as the conversion zero-fills it) and card number.
+    void poeCartoesEmitidos(const QString& servidor, const QString& nome) const;
 
 private:
     void criaMestres();
@@ -390,15 +394,23 @@ void Empresa::criaMestres()
     for (int i = 1; i <= m_t.clientes; ++i) {
         Cliente c;
         // Every fiftieth client, from the 7th on, has an apostrophe in its code.
-        c.codigo = i % 50 == 7 ? QStringLiteral("D'%1").arg(i) : QString::number(i);
+        // A loyalty card for every fourth client other than those; the card
+        // number is the client's code, which card holders have of five digits,
+        // as the legacy cards print it. The target already holds the card
+        // records of every second holder.
+        const bool cartao = i % 4 == 1 && i % 50 != 7;
+        c.codigo = i % 50 == 7 ? QStringLiteral("D'%1").arg(i)
+                   : cartao    ? QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'))
+                               : QString::number(i);
         const bool empresa = i % 3 == 0;
         c.nome = empresa ? nomeEmpresa(s) : nomePessoa(s);
         c.nif = nif(s, empresa ? 5 : s.entre(1, 2));
         c.prazo = kPrazos[i % kPrazos.size()].dias;
-        // A loyalty card for every fourth client; the card number is the client's code.
-        if (i % 4 == 1 && !c.codigo.contains(u'\''))
+        if (cartao) {
             for (int k = s.entre(1, 4); k > 0; --k)
                 c.pontos.append(s.entre(5, 250));
+            c.cartaoEmitido = i % 8 == 1;
+        }
         m_indiceCliente.insert(c.codigo, int(m_clientes.size()));
         m_clientes.append(c);
     }
@@ -640,7 +652,7 @@ void Empresa::escreveClientes(const QString& pasta)
           << (s.chance(0.2) ? kDescontos[s.entre(0, int(kDescontos.size()) - 1)].codigo : QString())
           << double(QList<int>{0, 500, 1000, 2500, 5000}[s.entre(0, 4)]) << 0.0
           << std::accumulate(c.pontos.begin(), c.pontos.end(), 0)
-          << (!c.pontos.isEmpty() && s.chance(0.3) ? arred(s.real(1, 50)) : 0.0);
+          << (!c.pontos.isEmpty() && (c.cartaoEmitido || s.chance(0.3)) ? arred(s.real(1, 50)) : 0.0);
         if (empresa) {
             w << branco;
         } else {
@@ -1363,6 +1375,17 @@ void Empresa::escreveSaldos(const QString& pasta)
     w.fecha();
 }
 
+void Empresa::poeCartoesEmitidos(const QString& servidor, const QString& nome) const
+{
+    Ligacao lig;
+    lig.abre(servidor, nome, QStringLiteral("sa"), QString());
+    for (const Cliente& c : m_clientes) {
+        if (c.cartaoEmitido)
+            lig.executa(QStringLiteral("INSERT INTO PontosCartoes (Cliente,NumCartao) VALUES (?,?)"),
+                        {c.codigo.rightJustified(10, u'0'), c.codigo});
+    }
+}
+
 void Empresa::escreveTudo(const QString& pasta)
 {
     if (!QDir().mkpath(pasta))
@@ -1393,7 +1416,8 @@ Utilização:
       cria a base de dados destino NOME, vazia, com a sua linha ParamGeral
       (SERVIDOR "sqlite:DIR" é o motor embebido: o ficheiro DIR/NOME.sqlite)
   conversor-demo --tudo DIR [tamanhos]
-      DIR/dbf com os ficheiros DBF e DIR/servidor/Demo.sqlite como destino;
+      DIR/dbf com os ficheiros DBF e DIR/servidor/Demo.sqlite como destino,
+      que já tem os cartões de pontos de metade dos clientes com cartão;
       mostra o que escrever na janela
   conversor-demo --definicoes SERVIDOR DIRDBF
       grava as definições da janela: servidor, login "sa" e directório DBF
@@ -1542,6 +1566,7 @@ int corre(const QStringList& argumentos)
             const QString servidor = u"sqlite:"_qs + raiz + u"/servidor"_qs;
             const double segundos = escreveDbf(pastaDbf, t);
             criaDestino(servidor, kBaseDemo);
+            Empresa(t).poeCartoesEmitidos(servidor, kBaseDemo);
             escreve(stdout, QStringLiteral("Empresa de demonstração escrita em %1\n"
                                            "  ficheiros DBF:  %2 (%3 linhas de produtos, %4 s)\n"
                                            "  base de dados:  %1/servidor/%5.sqlite\n"

@@ -79,6 +79,16 @@ void TstDemoConversao::passos2e3()
     QCOMPARE(op.caixas.size(), caixas + 2);
     QCOMPARE(op.caixas.last().texto, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
     QVERIFY(conta("MovProduto") > 0);
+    // The eight card holders are points clients. The four whose card the
+    // target already held get their opening credit; the other four their
+    // opening points.
+    QCOMPARE(destino.valor(QStringLiteral("SELECT COUNT(*) FROM Clientes WHERE ClientePontos=1")).toInt(), 8);
+    QCOMPARE(conta("PontosCreditos"), 4);
+    QCOMPARE(destino.valor(QStringLiteral("SELECT COUNT(*) FROM PontosCreditos c JOIN PontosCartoes k "
+                                          "ON k.Cliente=c.Terceiro AND k.NumCartao=c.NumCartao")).toInt(), 4);
+    QCOMPARE(conta("PontosHistorico"), 4);
+    QCOMPARE(destino.valor(QStringLiteral("SELECT COUNT(*) FROM PontosHistorico WHERE Pontos>0 AND Afecta='+' "
+                                          "AND Terceiro NOT IN (SELECT Cliente FROM PontosCartoes)")).toInt(), 4);
 }
 
 QTEST_GUILESS_MAIN(TstDemoConversao)
