@@ -1379,10 +1379,13 @@ void Empresa::poeCartoesEmitidos(const QString& servidor, const QString& nome) c
 {
     Ligacao lig;
     lig.abre(servidor, nome, QStringLiteral("sa"), QString());
+    Lote lote(lig);
     for (const Cliente& c : m_clientes) {
-        if (c.cartaoEmitido)
-            lig.executa(QStringLiteral("INSERT INTO PontosCartoes (Cliente,NumCartao) VALUES (?,?)"),
-                        {c.codigo.rightJustified(10, u'0'), c.codigo});
+        if (!c.cartaoEmitido)
+            continue;
+        lig.executa(QStringLiteral("INSERT INTO PontosCartoes (Cliente,NumCartao) VALUES (?,?)"),
+                    {c.codigo.rightJustified(10, u'0'), c.codigo});
+        lote.linha();
     }
 }
 
