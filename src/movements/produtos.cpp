@@ -32,21 +32,26 @@ bool existe(Ligacao& lig, const QString& tabela)
 }
 
 // The delete step: the rows this section wrote (the only product movements of
-// no party), then the staging lines it posted. Lines of a client or supplier
-// document that its own section converted were posted there and stay so.
+// no party), then the staging lines it posted: those of its selection that
+// meet one of its triggers. Lines of a client or supplier document that its
+// own section converted were posted there and stay so.
 void elimina(Movimentos& m)
 {
     m.mostraEliminando();
     m.destino.executa(QStringLiteral("DELETE FROM MovProduto WHERE CliFor='' AND ConfPassa=5"));
-    QString onde = QStringLiteral("CONVERTIDO='S' AND (Num3 IN ('9012','9013') OR Num2 IN ('TF','RT','DT','LD','NP','01'))");
-    const struct { const char* tabela; const char* parte; } kDocumentos[] = {{"VqCl03", "Clie"}, {"VqFr03", "Forn"}};
+    QString onde = QStringLiteral("CONVERTIDO='S' AND Num1<>'' AND Num3 NOT IN ('9005','9006','9009') "
+                                  "AND (Num3 IN ('9012','9013') OR Num2 IN ('TF','RT','DT','LD','NP','01'))");
+    // A client document's lines share its Num1, Num2 and Num3; a supplier
+    // document's carry its Num2 as their Num3.
+    const struct { const char* tabela; const char* condicao; } kDocumentos[] = {
+        {"VqCl03", "d.Codi=VqPr03.Clie AND d.Num1=VqPr03.Num1 AND d.Num2=VqPr03.Num2 AND d.Num3=VqPr03.Num3"},
+        {"VqFr03", "d.Codi=VqPr03.Forn AND d.Num1=VqPr03.Num1 AND d.Num2=VqPr03.Num3"}};
     for (const auto& doc : kDocumentos) {
         const QString tabela = QString::fromLatin1(doc.tabela);
         if (!existe(m.origem, tabela))
             continue;
-        onde += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 d WHERE d.Codi=VqPr03.%2 AND d.Num1=VqPr03.Num1 "
-                               "AND d.Num2=VqPr03.Num2 AND d.Num3=VqPr03.Num3 AND d.CONVERTIDO='S')")
-                    .arg(tabela, QString::fromLatin1(doc.parte));
+        onde += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 d WHERE %2 AND d.CONVERTIDO='S')")
+                    .arg(tabela, QString::fromLatin1(doc.condicao));
     }
     m.origem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N' WHERE ") + onde);
 }

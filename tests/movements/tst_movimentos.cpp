@@ -195,6 +195,13 @@ void TstMovimentos::eliminaDuasVezes()
     e.linhas({{{"Num1", "5"}, {"Clie", "3"}}});
     e.passagem.executa(QStringLiteral("UPDATE VqCl03 SET CONVERTIDO='S'"));
     e.passagem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='S' WHERE Num1='5'"));
+    // So are a supplier document's receipt line (its Num3 is the document's
+    // Num2) and a work order's material line of a direct kind.
+    teste::poeLinhas(e.passagem, QStringLiteral("VqFr03"), teste::kLayoutVqFr03,
+                     {{{"Codi", "4"}, {"Num1", "6"}, {"Num2", "9012"}, {"Data", "01/03/2025"}}});
+    e.linhas({{{"Num1", "6"}, {"Forn", "4"}, {"Num2", "GE"}, {"Num3", "9012"}}, {{"Num1", "7"}, {"Num3", "9006"}}});
+    e.passagem.executa(QStringLiteral("UPDATE VqFr03 SET CONVERTIDO='S'"));
+    e.passagem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='S' WHERE Num1 IN ('6','7')"));
     QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
     const QStringList primeira = e.movimentos();
     QCOMPARE(primeira.size(), 2);
