@@ -28,10 +28,10 @@ const Entrada kSeccoes[] = {
     {"MOVCLIENTE_ATRIBUI", nullptr},
     {"MOVFORNECE_ATRIBUI", nullptr},
     {"MOVFORNECEOC_ATRIBUI", nullptr},
-    {"MOVPRODUTO_OBRAS", nullptr},
+    {"MOVPRODUTO_OBRAS", ConverteObras},
     {"MOVPRODUTO_GUIAS", nullptr},
     {"ENCOMENDASFOR", nullptr},
-    {"MOVPRODUTO_INCONSISTENCIA", nullptr},
+    {"MOVPRODUTO_INCONSISTENCIA", ConverteInconsistencias},
 };
 
 // The busy pointer comes back however the run ends.

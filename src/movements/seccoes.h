@@ -5,5 +5,7 @@
 namespace conv {
 
 void ConverteMovProdutos(Movimentos& m);
+void ConverteObras(Movimentos& m);
+void ConverteInconsistencias(Movimentos& m);
 
 } // namespace conv

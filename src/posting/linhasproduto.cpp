@@ -226,16 +226,16 @@ bool ivaTabela(Lancador& l, const QString& aplic, Quantia taxa, QString& codigo)
     return false;
 }
 
-// Resolves the line's product: the filled legacy code, or the substitute code
-// for a product the target lacks and for a miscellaneous product. A substitute
-// that the target lacks too is tried once; the line then keeps its own code.
-void resolveProduto(Lancador& l, const QVariantList& r, Linha& x)
+} // namespace
+
+ProdutoDaLinha produtoDaLinha(Lancador& l, const QVariant& codi, const QVariant& tPro, const QVariant& nome)
 {
-    x.codigo = codigoProduto(textoDe(r.at(Codi)), l.definicoes().TamCodPro);
+    ProdutoDaLinha x;
+    x.codigo = codigoProduto(textoDe(codi), l.definicoes().TamCodPro);
     x.produto = l.produto(x.codigo);
     const QString substituto = l.janela.produtoNaoEncontrado();
     const bool comSubstituto = !substituto.trimmed().isEmpty();
-    const bool diverso = Quantia::deVariant(r.at(TPro)) > Quantia(1);
+    const bool diverso = Quantia::deVariant(tPro) > Quantia(1);
     if (comSubstituto
         && (!x.produto
             || (diverso && x.codigo.trimmed().toUpper() != substituto.trimmed().toUpper()))) {
@@ -246,13 +246,12 @@ void resolveProduto(Lancador& l, const QVariantList& r, Linha& x)
     }
     if (!x.produto) {
         EscreveRelatorio(l.janela, QStringLiteral("Produto não Encontrado-> ") + x.codigo + QStringLiteral(" - ")
-                                       + textoDe(r.at(Nome)));
-        return;
+                                       + textoDe(nome));
+        return x;
     }
     x.codigo = x.produto->Codigo;
+    return x;
 }
-
-} // namespace
 
 void LancaLinhasProduto(Lancador& l, LinhasProduto& a)
 {
@@ -282,7 +281,9 @@ void LancaLinhasProduto(Lancador& l, LinhasProduto& a)
         }
 
         x.localizacao = l.localizacao(colunaLocal, r.at(Codi));
-        resolveProduto(l, r, x);
+        const ProdutoDaLinha p = produtoDaLinha(l, r.at(Codi), r.at(TPro), r.at(Nome));
+        x.codigo = p.codigo;
+        x.produto = p.produto;
         if (a.CliFor == QStringLiteral("F"))
             x.fornecedor = !a.Terceiro.trimmed().isEmpty() ? a.Terceiro
                                                            : (x.produto ? x.produto->ForneceExterno : QString());

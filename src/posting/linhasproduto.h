@@ -28,6 +28,18 @@ struct LinhasProduto {
     qint64 NumRegistoLinha = 0; // above 0: only this staging line
 };
 
+// The product a staging line is posted under: its legacy code shaped as the
+// product masters shaped it, or the substitute code of the window for a
+// product the target lacks and for a miscellaneous one (TPro above 1). A
+// substitute the target lacks too is tried once: the line then keeps its own
+// code. `produto` is nullptr when the target has no product for the line, and
+// the report says so.
+struct ProdutoDaLinha {
+    QString codigo;
+    const Lancador::Produto* produto = nullptr;
+};
+ProdutoDaLinha produtoDaLinha(Lancador& l, const QVariant& codi, const QVariant& tPro, const QVariant& nome);
+
 // Posts the pending VqPr03 lines of one document as MovProduto rows, with their
 // amounts and cost prices; each line is marked converted once all its rows are
 // written. An invoicing document (module "FC" or "FF") also gets a stock-only

@@ -15,6 +15,10 @@ const QString kLayoutVqFr03 = QStringLiteral(
     "Mer1 N; Mer2 N; Mer3 N; Mer4 N; Iva1 N; Iva2 N; Iva3 N; Iva4 N; Valo N; Pago N");
 const QString kLayoutVqGi05 = QStringLiteral("Cartao C10; Data D; Pont N; Valo N");
 const QString kLayoutVqCl01 = QStringLiteral("Codi C12; Nome C60; COMP_P N; VALO_C N");
+const QString kLayoutVqPr10 = QStringLiteral("Codi C12; Num1 C10; Num2 C4; Num3 C6; Desc C40; Data D; Valo N");
+const QString kLayoutVqPr11 = QStringLiteral(
+    "Num1 C10; Codi C12; Nome C40; Msg1 C60; Msg2 C50; Msg3 C50; Msg4 C50; Msg5 C50; Msg6 C50; Msg7 C50; Num2 C4; "
+    "Desc C40; Num1F C10; Data D; Status N");
 
 QVariantList linhaLayout(const QString& layout, const QVariantMap& valores, const QVariantMap& omissao)
 {

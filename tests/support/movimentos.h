@@ -14,6 +14,8 @@ extern const QString kLayoutVqCl03; // client documents
 extern const QString kLayoutVqFr03; // supplier documents
 extern const QString kLayoutVqGi05; // loyalty-card movements
 extern const QString kLayoutVqCl01; // clients (the fields the points conversion reads)
+extern const QString kLayoutVqPr10; // delivery-note headers
+extern const QString kLayoutVqPr11; // work orders
 
 // One staging row in the layout's column order: `valores` where given, else
 // `omissao`, else an invalid QVariant.

@@ -1,0 +1,101 @@
+// The product lines left pending after the other sections, through the
+// step-3 dispatcher: each posted by itself as a stock adjustment of its
+// supplier or client; a line of neither stays pending on the report.
+#include "support_empresa.h"
+#include "frame/tipomov.h"
+#include <QtTest>
+
+using namespace conv;
+using teste::EmpresaMovimentos;
+
+class TstInconsistencias : public QObject {
+    Q_OBJECT
+private slots:
+    void ajuste_data();
+    void ajuste();
+    void linhasDeUmDocumento();
+};
+
+namespace {
+
+const QString kFim = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
+const QString kInconsistencias = QStringLiteral("MovProduto_Inconsistencia");
+
+QStringList movimentos(EmpresaMovimentos& e)
+{
+    return EmpresaMovimentos::linhasDe(e.destino,
+                                       QStringLiteral("SELECT Tipo,AfectaStk,Numero,Data,CliFor,Terceiro,Aplic,Codigo "
+                                                      "FROM MovProduto ORDER BY NumRegisto"));
+}
+
+} // namespace
+
+void TstInconsistencias::ajuste_data()
+{
+    QTest::addColumn<QString>("forn");
+    QTest::addColumn<QString>("clie");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("movimento");
+    QTest::newRow("fornecedor, saída") << "4" << "" << "C" << "AE- E- 00000001 2025-03-15 F 0000000004";
+    QTest::newRow("fornecedor, outro tipo") << "4" << "" << "D" << "AE+ E+ 00000001 2025-03-15 F 0000000004";
+    QTest::newRow("cliente, entrada") << "" << "3" << "D" << "AS- S- 00000001 2025-03-15 C 0000000003";
+    QTest::newRow("cliente, outro tipo") << "" << "3" << "C" << "AS+ S+ 00000001 2025-03-15 C 0000000003";
+    QTest::newRow("fornecedor e cliente") << "4" << "3" << "C" << "AS+ S+ 00000001 2025-03-15 C 0000000003";
+}
+
+void TstInconsistencias::ajuste()
+{
+    QFETCH(QString, forn);
+    QFETCH(QString, clie);
+    QFETCH(QString, tipo);
+    QFETCH(QString, movimento);
+    EmpresaMovimentos e;
+    e.linhas({{{"Forn", forn}, {"Clie", clie}, {"Num1", " 1"}, {"Num2", "FT"}, {"Num3", "9001"}, {"Tipo", tipo},
+               {"Codi", "1"}, {"Desc", "Factura"}, {"Data", "15/03/2025"}, {"Quan", 2}, {"IVA", 18}}});
+    QCOMPARE(e.corre(kInconsistencias), kFim);
+    QCOMPARE(movimentos(e), QStringList{movimento + QStringLiteral(" ST 000000000000001")});
+    QCOMPARE(e.pendentes(), QString());
+    // The status line shows the number as the line holds it, trimmed.
+    QVERIFY(e.op.estados.contains(QStringLiteral("\r\nMovimentos de Produtos -> %1 // 2025-03-15 // 1   [Factura]  ")
+                                      .arg(movimento.left(3))));
+}
+
+void TstInconsistencias::linhasDeUmDocumento()
+{
+    EmpresaMovimentos e;
+    const QVariantMap o{{"Num1", "9"}, {"Num2", "FR"}, {"Num3", "9021"}, {"Tipo", "D"}, {"Codi", "1"},
+                        {"Desc", "Factura de Fornecedor"}, {"Quan", 1}, {"IVA", 18}};
+    // Two lines of one document on two dates; lines that are never read (no
+    // quantity, no number); a line of neither a supplier nor a client.
+    e.linhas({{{"Forn", "4"}, {"Data", "16/03/2025"}},
+              {{"Forn", "4"}, {"Data", "15/03/2025"}, {"Codi", "2"}},
+              {{"Forn", "4"}, {"Data", "15/03/2025"}, {"Quan", 0}},
+              {{"Forn", "4"}, {"Data", "15/03/2025"}, {"Num1", ""}},
+              {{"Data", "17/03/2025"}, {"Desc", "Transferência"}}},
+             o);
+    CriaTipoMov(e.destino, QString(), QStringLiteral("AE+"), QStringLiteral("Acerto de Inconsistencia (E+)"),
+                QStringLiteral("ST"), QStringLiteral("E+"), QStringLiteral("NA"), QStringLiteral("NA"),
+                QStringLiteral("NA"), QStringLiteral("NA"), 0, 6);
+    QCOMPARE(e.corre(kInconsistencias, 1), kFim);
+    QCOMPARE(movimentos(e), (QStringList{"AE+ E+ 00000009 2025-03-15 F 0000000004 ST 000000000000002",
+                                         "AE+ E+ 00000009 2025-03-16 F 0000000004 ST 000000000000001"}));
+    QCOMPARE(e.op.relatorio, (QStringList{"Tipo Mov. não Encontrado-> Transferência (VqPr03 NumRegisto 5)",
+                                          "CliFor   Vazio-> Transferência (VqPr03 NumRegisto 5)"}));
+    QCOMPARE(e.pendentes(), QStringLiteral("3,4,5"));
+    // The bar counts every pending line.
+    QCOMPARE(e.op.maximo, 6.0);
+    QCOMPARE(e.destino.valor(QStringLiteral("SELECT UltNumero FROM TabTipoMov WHERE Codigo='AE+'")).toString(),
+             QStringLiteral("00000009"));
+
+    // The delete box removes nothing and resets nothing: a second run posts
+    // nothing new and reports the line of no party again.
+    e.op.relatorio.clear();
+    QCOMPARE(e.corre(kInconsistencias, 1), kFim);
+    QCOMPARE(movimentos(e).size(), 2);
+    QCOMPARE(e.pendentes(), QStringLiteral("3,4,5"));
+    QCOMPARE(e.op.relatorio.size(), 2);
+    QVERIFY(e.op.estados.filter(QStringLiteral("Eliminando")).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstInconsistencias)
+#include "tst_inconsistencias.moc"
