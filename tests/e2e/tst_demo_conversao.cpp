@@ -8,6 +8,7 @@
 #include "staging/ficheirosdbf.h"
 #include "staging/passo2.h"
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -89,6 +90,28 @@ void TstDemoConversao::passos2e3()
     QCOMPARE(conta("PontosHistorico"), 4);
     QCOMPARE(destino.valor(QStringLiteral("SELECT COUNT(*) FROM PontosHistorico WHERE Pontos>0 AND Afecta='+' "
                                           "AND Terceiro NOT IN (SELECT Cliente FROM PontosCartoes)")).toInt(), 4);
+
+    // The product-line rows leave no line pending that the report does not
+    // name; each work order's material line shares its Identifica with its
+    // stock movement; only closed and invoiced work orders stay pending.
+    const QString relatorioMovimentos = op.relatorioTexto();
+    Ligacao passagem;
+    passagem.abre(op.servidorTexto, QStringLiteral("VQ_Demo"), QStringLiteral("sa"), QString());
+    {
+        Consulta c(passagem, QStringLiteral("SELECT NumRegisto FROM VqPr03 WHERE CONVERTIDO='N'"));
+        c.executa();
+        while (c.proxima()) {
+            const QRegularExpression nomeada(QStringLiteral("VqPr03 NumRegisto %1[ )]").arg(c.valor(0).toLongLong()));
+            QVERIFY2(relatorioMovimentos.contains(nomeada), qPrintable(c.valor(0).toString()));
+        }
+    }
+    QVERIFY(conta("Obras") > 0);
+    QVERIFY(conta("MovObra") > 0);
+    QCOMPARE(destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovObra o WHERE NOT EXISTS (SELECT 1 FROM MovProduto p "
+                                          "WHERE p.Identifica=o.Identifica AND p.Tipo=o.Tipo)")).toInt(),
+             0);
+    QCOMPARE(passagem.valor(QStringLiteral("SELECT COUNT(*) FROM VqPr11 WHERE CONVERTIDO='N' AND NOT (Status=9 AND Num1F<>'')")).toInt(),
+             0);
 }
 
 QTEST_GUILESS_MAIN(TstDemoConversao)
