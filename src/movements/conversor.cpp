@@ -19,9 +19,9 @@ struct Entrada {
 // The section keys in the order they are compared; a key selects its section
 // only when it equals the row's key ("MOVFORNECE" is not "MOVFORNECE_OC").
 const Entrada kSeccoes[] = {
-    {"MOVCLIENTE", nullptr},
-    {"MOVFORNECE", nullptr},
-    {"MOVFORNECE_OC", nullptr},
+    {"MOVCLIENTE", ConverteMovClientes},
+    {"MOVFORNECE", ConverteMovFornecedores},
+    {"MOVFORNECE_OC", ConverteMovOutrosCredores},
     {"MOVPRODUTO", ConverteMovProdutos},
     {"MOVBANCO", nullptr},
     {"MOVCAIXA", nullptr},

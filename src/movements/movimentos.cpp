@@ -10,6 +10,16 @@ void Movimentos::mostraEliminando()
     MostraStatus(janela, QStringLiteral("Eliminando Registos na Tabela ") + destinoNome + QStringLiteral("..."));
 }
 
+bool existeTabela(Ligacao& lig, const QString& tabela)
+{
+    try {
+        lig.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1=0").arg(lig.dialecto().cita(tabela)));
+        return true;
+    } catch (const ErroBD&) {
+        return false;
+    }
+}
+
 QString ordemData(const Dialecto& d, const QString& coluna)
 {
     const QString c = d.cita(coluna);
@@ -68,6 +78,8 @@ void Movimentos::percorre(const Selecao& s, const std::function<void(const QVari
         // Target rows are committed before the staging marks that record them.
         loteDestino.linha();
         loteOrigem.linha();
+        if (interrompida)
+            break;
     }
 }
 

@@ -51,7 +51,15 @@ struct Movimentos {
     // rows and staging marks alike, stays whole or not at all; an error ends
     // the loop with every earlier row kept.
     void percorre(const Selecao& s, const std::function<void(const QVariantList&)>& converte);
+    // Called while a row is converted: the loop ends with that row, the rows
+    // after it left pending.
+    void interrompe() { interrompida = true; }
+    bool interrompida = false;
 };
+
+// Whether table `tabela` exists on `lig` (a legacy file the company lacked
+// has no staging table).
+bool existeTabela(Ligacao& lig, const QString& tabela);
 
 // The legacy date order of staging column `coluna`: its year, month and day.
 QString ordemData(const Dialecto& d, const QString& coluna = QStringLiteral("Data"));

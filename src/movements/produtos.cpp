@@ -20,17 +20,6 @@ const QStringList kTiposDirectos{"TF", "RT", "DT", "LD", "NP", "01"};
 const QString kPendentes = QStringLiteral(
     "Num1<>'' AND Num3<>'9005' AND Num3<>'9006' AND Num3<>'9009' AND CONVERTIDO='N'");
 
-// Whether staging table `tabela` exists.
-bool existe(Ligacao& lig, const QString& tabela)
-{
-    try {
-        lig.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1=0").arg(lig.dialecto().cita(tabela)));
-        return true;
-    } catch (const ErroBD&) {
-        return false;
-    }
-}
-
 // The delete step: the rows this section wrote (the only product movements of
 // no party), then the staging lines it posted: those of its selection that
 // meet one of its triggers. Lines of a client or supplier document that its
@@ -48,7 +37,7 @@ void elimina(Movimentos& m)
         {"VqFr03", "d.Codi=VqPr03.Forn AND d.Num1=VqPr03.Num1 AND d.Num2=VqPr03.Num3"}};
     for (const auto& doc : kDocumentos) {
         const QString tabela = QString::fromLatin1(doc.tabela);
-        if (!existe(m.origem, tabela))
+        if (!existeTabela(m.origem, tabela))
             continue;
         onde += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 d WHERE %2 AND d.CONVERTIDO='S')")
                     .arg(tabela, QString::fromLatin1(doc.condicao));

@@ -4,6 +4,9 @@
 // The sections of the movement converter, one per key it knows.
 namespace conv {
 
+void ConverteMovClientes(Movimentos& m);
+void ConverteMovFornecedores(Movimentos& m);
+void ConverteMovOutrosCredores(Movimentos& m);
 void ConverteMovProdutos(Movimentos& m);
 void ConverteObras(Movimentos& m);
 void ConverteInconsistencias(Movimentos& m);

@@ -98,12 +98,13 @@ void TstJanelaPassos::passos2e3()
         destino.executa(QStringLiteral("INSERT INTO Produtos (Codigo) VALUES ('S/Codigo')"));
     }
     auto* tabelas = janela.findChild<QTreeWidget*>(QStringLiteral("lvwTabelas"));
-    tabelas->topLevelItem(15)->setCheckState(0, Qt::Checked);
+    tabelas->topLevelItem(25)->setCheckState(0, Qt::Checked);
     janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"))->click();
     QCOMPARE(m_caixas.size(), 5);
     QCOMPARE(m_caixas.at(3), QStringLiteral("Confirma a Importação ?"));
     QCOMPARE(m_caixas.at(4), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
-    QVERIFY2(janela.relatorioTexto().contains(QStringLiteral("MOVCLIENTE")), qPrintable(janela.relatorioTexto()));
+    QVERIFY2(janela.relatorioTexto().contains(QStringLiteral("MOVPRODUTO_GUIAS")),
+             qPrintable(janela.relatorioTexto()));
     QCOMPARE(tabelas->currentItem(), tabelas->topLevelItem(35));
 }
 

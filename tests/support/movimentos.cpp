@@ -19,6 +19,7 @@ const QString kLayoutVqPr10 = QStringLiteral("Codi C12; Num1 C10; Num2 C4; Num3 
 const QString kLayoutVqPr11 = QStringLiteral(
     "Num1 C10; Codi C12; Nome C40; Msg1 C60; Msg2 C50; Msg3 C50; Msg4 C50; Msg5 C50; Msg6 C50; Msg7 C50; Num2 C4; "
     "Desc C40; Num1F C10; Data D; Status N");
+const QString kLayoutVqOc03 = kLayoutVqFr03;
 
 QVariantList linhaLayout(const QString& layout, const QVariantMap& valores, const QVariantMap& omissao)
 {

@@ -16,6 +16,7 @@ extern const QString kLayoutVqGi05; // loyalty-card movements
 extern const QString kLayoutVqCl01; // clients (the fields the points conversion reads)
 extern const QString kLayoutVqPr10; // delivery-note headers
 extern const QString kLayoutVqPr11; // work orders
+extern const QString kLayoutVqOc03; // other-creditor documents
 
 // One staging row in the layout's column order: `valores` where given, else
 // `omissao`, else an invalid QVariant.

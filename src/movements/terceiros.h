@@ -1,0 +1,47 @@
+#pragma once
+#include "frame/janela.h"
+#include "frame/ligacao.h"
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// What the sections of client, supplier and other-creditor documents share:
+// the document's movement type and its dates.
+namespace conv {
+
+// A movement type as TabTipoMov holds it, found by the document's legacy key.
+struct TipoDocumento {
+    QString chave;  // the legacy key
+    QString codigo; // blank: no type has the key
+    QString afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa, modulo;
+    int afectaIva = 0;
+    QString proximoNumero; // the next number of the type's series, 8 digits
+
+    bool encontrado() const { return !codigo.trimmed().isEmpty(); }
+};
+
+// The type whose legacy key is `chave`.
+TipoDocumento leTipoDocumento(Ligacao& destino, const QString& chave);
+
+// A type of module `de` whose documents turn out to carry product lines moves
+// to module `para`, with the documents of that type already in `tabela`; the
+// type is then read again with its new module.
+void promoveTipo(Ligacao& destino, TipoDocumento& t, const QString& de, const QString& para, const QString& tabela);
+
+// The dates of a legacy document: its date, its due date (the date itself when
+// `Venc` is blank) and the days between them (0 beyond 32000 either way).
+struct DatasDocumento {
+    QDate data;
+    QDate vencimento;
+    int dias = 0;
+    QString dataTexto() const { return data.toString(Qt::ISODate); }
+    QString ano() const { return dataTexto().left(4); }
+};
+
+// The dates of row `numRegisto` of `tabela`; a Data or Venc that is not a date
+// is reported ("Data Inválida -> ...") and gives nullopt: the row stays pending.
+std::optional<DatasDocumento> datasDocumento(Janela& janela, const QString& tabela, const QVariant& numRegisto,
+                                             const QVariant& data, const QVariant& venc);
+
+} // namespace conv
