@@ -67,6 +67,38 @@ void TstDemoConversao::passos2e3()
     // Every product's group and family exist.
     QCOMPARE(destino.valor(QStringLiteral("SELECT COUNT(*) FROM Produtos WHERE ConfPassa=5 AND Grupo NOT IN (SELECT Codigo FROM TabGrupoPro)")).toInt(), 0);
 
+    // The client, supplier and other-creditor documents with the substitute
+    // box cleared: every document arrives with its lines, and the client and
+    // product the demo lacks are on the report.
+    Ligacao passagem;
+    passagem.abre(op.servidorTexto, QStringLiteral("VQ_Demo"), QStringLiteral("sa"), QString());
+    auto contaPassagem = [&](const QString& sql) { return passagem.valor(sql).toInt(); };
+    const QString substituto = op.produtoNaoEncontradoTexto;
+    op.produtoNaoEncontradoTexto.clear();
+    for (int i = 0; i < op.catalogo.size(); ++i) {
+        const QString d = op.catalogo[i].destino;
+        op.catalogo[i].marcada = d == QStringLiteral("MovCliente") || d == QStringLiteral("MovFornece")
+                                 || d == QStringLiteral("MovFornece_OC");
+    }
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverteTabela_Click(op, conversoresPasso3());
+    QCOMPARE(op.caixas.last().texto, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    QVERIFY(op.perguntas.isEmpty());
+    const QString documentos = op.relatorioTexto();
+    QVERIFY2(documentos.contains(QStringLiteral("Cliente não Encontrado-> 000000X999 no Doc nº ")), qPrintable(documentos));
+    QVERIFY2(documentos.contains(QStringLiteral("Produto não Encontrado-> 0000INEXISTENTE - Artigo sem Ficha")),
+             qPrintable(documentos));
+    QCOMPARE(conta("MovCliente"), contaPassagem(QStringLiteral("SELECT COUNT(*) FROM VqCl03 WHERE Valo>0")));
+    QCOMPARE(conta("MovFornece"), contaPassagem(QStringLiteral("SELECT COUNT(*) FROM VqFr03 WHERE Valo>0"))
+                                      + contaPassagem(QStringLiteral("SELECT COUNT(*) FROM VqOc03 WHERE Valo>0")));
+    for (const char* t : {"VqCl03", "VqFr03", "VqOc03"})
+        QCOMPARE(contaPassagem(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CONVERTIDO='N' AND Valo>0").arg(QLatin1String(t))), 0);
+    // Each line of a client or supplier invoice, with its stock companion.
+    const int linhas = contaPassagem(QStringLiteral("SELECT COUNT(*) FROM VqPr03 WHERE CONVERTIDO='S'"));
+    QVERIFY(linhas > 0);
+    QCOMPARE(conta("MovProduto"), 2 * linhas);
+    op.produtoNaoEncontradoTexto = substituto;
+
     // Then every movement row with the window's defaults: the substitute
     // product the window proposes is in the demo's target, so no row stops.
     QCOMPARE(op.produtoNaoEncontradoTexto, QStringLiteral("S/Codigo"));
@@ -95,8 +127,6 @@ void TstDemoConversao::passos2e3()
     // name; each work order's material line shares its Identifica with its
     // stock movement; only closed and invoiced work orders stay pending.
     const QString relatorioMovimentos = op.relatorioTexto();
-    Ligacao passagem;
-    passagem.abre(op.servidorTexto, QStringLiteral("VQ_Demo"), QStringLiteral("sa"), QString());
     {
         Consulta c(passagem, QStringLiteral("SELECT NumRegisto FROM VqPr03 WHERE CONVERTIDO='N'"));
         c.executa();
