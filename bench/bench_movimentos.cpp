@@ -7,7 +7,7 @@
 //   bench_movimentos [linhas ...]   (default: 100000 1000000)
 //   bench_movimentos --prepara DIR  (step 2 and the master rows on a demo in DIR)
 //   bench_movimentos --lanca DIR    (the timed posting alone, on a prepared DIR)
-#include "operador.h"
+#include "demomovimentos.h"
 #include "app/ligacoes.h"
 #include "frame/main.h"
 #include "masters/passagem.h"
@@ -24,21 +24,11 @@
 #include <cstdio>
 
 using namespace conv;
+using conv::bench::Silencioso;
+using conv::bench::configura;
+using conv::bench::prepara;
 
 namespace {
-
-// An operator that keeps only the last status and counts report lines, so that
-// what the bench measures is the posting, not its record of the run.
-class Silencioso : public teste::Operador {
-public:
-    void status(const QString& t) override { m_estado = t; }
-    QString statusTexto() const override { return m_estado; }
-    void relatorioLinha(const QString&) override { ++linhasRelatorio; }
-    qint64 linhasRelatorio = 0;
-
-private:
-    QString m_estado;
-};
 
 long picoMemoriaKb()
 {
@@ -50,13 +40,6 @@ long picoMemoriaKb()
             return l.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return -1;
-}
-
-void configura(Silencioso& op, const QString& pasta)
-{
-    op.servidorTexto = QStringLiteral("sqlite:") + pasta + QStringLiteral("/servidor");
-    op.baseDadosTexto = QStringLiteral("Demo");
-    op.caminhoTexto = pasta + QStringLiteral("/dbf");
 }
 
 // The timed part: every pending line of VqPr03 posted, document by document.
@@ -106,21 +89,6 @@ int lanca(const QString& pasta)
     const qint64 rows = destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovProduto")).toLongLong() - antes;
     std::printf("%lld %lld %.3f %ld %lld\n", linhas, rows, s, picoMemoriaKb(), op.linhasRelatorio);
     return 0;
-}
-
-// Step 2 and the master rows of step 3 on the demo company in `pasta`.
-void prepara(const QString& pasta)
-{
-    Silencioso op;
-    configura(op, pasta);
-    txtCaminho_Change(op);
-    op.respostas = {Janela::Resposta::Sim};
-    cmdConverterDBF_SQL_Click(op);
-    op.usaCatalogo();
-    for (int i = 0; i < op.catalogo.size(); ++i)
-        op.catalogo[i].marcada = i < 15;
-    op.respostas = {Janela::Resposta::Sim};
-    cmdConverteTabela_Click(op, conversoresPasso3());
 }
 
 } // namespace

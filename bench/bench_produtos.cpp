@@ -8,7 +8,7 @@
 //   bench_produtos --prepara DIR        (step 2 and the master rows on a demo in DIR)
 //   bench_produtos --seccao DIR CHAVE   (one section, timed, on a prepared DIR)
 #include "memoria.h"
-#include "operador.h"
+#include "demomovimentos.h"
 #include "app/ligacoes.h"
 #include "masters/definicoes.h"
 #include "masters/passo3.h"
@@ -23,30 +23,13 @@
 #include <cstdio>
 
 using namespace conv;
+using conv::bench::Silencioso;
+using conv::bench::configura;
+using conv::bench::prepara;
 
 namespace {
 
-// An operator that keeps only the last status and counts report lines, so that
-// what the bench measures is the conversion, not its record of the run.
-class Silencioso : public teste::Operador {
-public:
-    void status(const QString& t) override { m_estado = t; }
-    QString statusTexto() const override { return m_estado; }
-    void relatorioLinha(const QString&) override { ++linhasRelatorio; }
-    qint64 linhasRelatorio = 0;
-
-private:
-    QString m_estado;
-};
-
 const QStringList kSeccoes{"MovProduto", "MovProduto_Obras", "MovProduto_Guias", "MovProduto_Inconsistencia"};
-
-void configura(Silencioso& op, const QString& pasta)
-{
-    op.servidorTexto = QStringLiteral("sqlite:") + pasta + QStringLiteral("/servidor");
-    op.baseDadosTexto = QStringLiteral("Demo");
-    op.caminhoTexto = pasta + QStringLiteral("/dbf");
-}
 
 qint64 conta(Ligacao& lig, const QString& sql)
 {
@@ -82,21 +65,6 @@ int seccao(const QString& pasta, const QString& chave)
     std::printf("%lld %lld %.3f %.1f %lld\n", conta(origem, marcadas) - antes, conta(destino, escritas) - linhasAntes,
                 s, picoMemoria(), op.linhasRelatorio);
     return 0;
-}
-
-// Step 2 and the master rows of step 3 on the demo company in `pasta`.
-void prepara(const QString& pasta)
-{
-    Silencioso op;
-    configura(op, pasta);
-    txtCaminho_Change(op);
-    op.respostas = {Janela::Resposta::Sim};
-    cmdConverterDBF_SQL_Click(op);
-    op.usaCatalogo();
-    for (int i = 0; i < op.catalogo.size(); ++i)
-        op.catalogo[i].marcada = i < 15;
-    op.respostas = {Janela::Resposta::Sim};
-    cmdConverteTabela_Click(op, conversoresPasso3());
 }
 
 } // namespace
