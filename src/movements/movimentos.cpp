@@ -29,8 +29,10 @@ QString ordemData(const Dialecto& d, const QString& coluna)
 void Movimentos::percorre(const Selecao& s, const std::function<void(const QVariantList&)>& converte)
 {
     const Dialecto& d = origem.dialecto();
-    janela.progressoMaximo(double(ContaRegistos(origem, s.tabela, s.condicaoContagem, s.valoresContagem)) + 1);
-    janela.progressoValor(0);
+    if (!s.barraDaSeccao) {
+        janela.progressoMaximo(double(ContaRegistos(origem, s.tabela, s.condicaoContagem, s.valoresContagem)) + 1);
+        janela.progressoValor(0);
+    }
 
     // The order is taken once, as keys only: memory stays small whatever the
     // table holds, and no read stays open while the rows are converted.

@@ -22,6 +22,9 @@ struct Selecao {
     // The rows the progress bar counts (" WHERE ..." or empty: every row).
     QString condicaoContagem;
     QVariantList valoresContagem;
+    // The section sized the progress bar itself: passes over several tables
+    // advance one bar.
+    bool barraDaSeccao = false;
 };
 
 // What a section of the movement converter works with: the window, the staging

@@ -21,6 +21,19 @@ const QString kLayoutVqPr11 = QStringLiteral(
     "Desc C40; Num1F C10; Data D; Status N");
 const QString kLayoutVqOc03 = kLayoutVqFr03;
 
+const QString kLayoutVqBc03 =
+    QStringLiteral("Codi C10; Num1 C10; Num2 C4; Tipo C1; Desc C40; Obse C40; Cons C3; Data D; Valo N");
+const QString kLayoutVqBc04 = QStringLiteral("Codi C10; Num1 C10; Num2 C4; Tipo C1; Desc C40; Obse C40; Data D; Valo N");
+const QString kLayoutVqCx03 = QStringLiteral(
+    "Codi C3; Num1 C10; Num3 C4; Num2 C4; Tipo C1; Desc C40; Data D; Valo N; Mer1 N; Mer2 N; Mer3 N; Mer4 N; "
+    "Iva1 N; Iva2 N; Iva3 N; Iva4 N");
+const QString kLayoutVqCl04 = QStringLiteral(
+    "Codi C10; Num1D C10; Num1C C10; Num2D C4; Num2C C4; Num3D C4; Num3C C4; DescD C40; DescC C40; Data D; Valo N");
+const QString kLayoutVqFr04 =
+    QStringLiteral("Codi C10; Num1D C10; Num1C C10; Num2D C4; Num2C C4; DescD C40; DescC C40; Data D; Valo N");
+const QString kLayoutVqPr16 =
+    QStringLiteral("Num3 C4; Forn C10; Num1 C10; Codi C15; Depa C3; Nome C40; Data D; Quan N; QSat N");
+
 QVariantList linhaLayout(const QString& layout, const QVariantMap& valores, const QVariantMap& omissao)
 {
     QVariantList l;

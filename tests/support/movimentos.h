@@ -17,6 +17,12 @@ extern const QString kLayoutVqCl01; // clients (the fields the points conversion
 extern const QString kLayoutVqPr10; // delivery-note headers
 extern const QString kLayoutVqPr11; // work orders
 extern const QString kLayoutVqOc03; // other-creditor documents
+extern const QString kLayoutVqBc03; // bank movements
+extern const QString kLayoutVqBc04; // post-dated bank movements
+extern const QString kLayoutVqCx03; // cash movements
+extern const QString kLayoutVqCl04; // client settlements
+extern const QString kLayoutVqFr04; // supplier and other-creditor settlements (VqFr04, VqOc04)
+extern const QString kLayoutVqPr16; // supplier order lines
 
 // One staging row in the layout's column order: `valores` where given, else
 // `omissao`, else an invalid QVariant.
