@@ -25,12 +25,12 @@ const Entrada kSeccoes[] = {
     {"MOVPRODUTO", ConverteMovProdutos},
     {"MOVBANCO", ConverteMovBancos},
     {"MOVCAIXA", ConverteMovCaixa},
-    {"MOVCLIENTE_ATRIBUI", nullptr},
-    {"MOVFORNECE_ATRIBUI", nullptr},
-    {"MOVFORNECEOC_ATRIBUI", nullptr},
+    {"MOVCLIENTE_ATRIBUI", ConverteAtribuicoesClientes},
+    {"MOVFORNECE_ATRIBUI", ConverteAtribuicoesFornecedores},
+    {"MOVFORNECEOC_ATRIBUI", ConverteAtribuicoesOutrosCredores},
     {"MOVPRODUTO_OBRAS", ConverteObras},
     {"MOVPRODUTO_GUIAS", nullptr},
-    {"ENCOMENDASFOR", nullptr},
+    {"ENCOMENDASFOR", ConverteEncomendasFornecedor},
     {"MOVPRODUTO_INCONSISTENCIA", ConverteInconsistencias},
 };
 

@@ -12,5 +12,9 @@ void ConverteObras(Movimentos& m);
 void ConverteInconsistencias(Movimentos& m);
 void ConverteMovBancos(Movimentos& m);
 void ConverteMovCaixa(Movimentos& m);
+void ConverteAtribuicoesClientes(Movimentos& m);
+void ConverteAtribuicoesFornecedores(Movimentos& m);
+void ConverteAtribuicoesOutrosCredores(Movimentos& m);
+void ConverteEncomendasFornecedor(Movimentos& m);
 
 } // namespace conv

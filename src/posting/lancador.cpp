@@ -35,7 +35,7 @@ std::optional<Lancador::Produto> Lancador::leProduto(const QString& codigo)
 {
     Consulta& c = destino.prepara(destino.dialecto().primeiros(
         1, QStringLiteral("Codigo,Descricao,ForneceExterno,UnidadeCompra,UltPrecoCompra,UltPrecoCusto,"
-                          "PrecoMedioCusto FROM Produtos WHERE Codigo=?")));
+                          "PrecoMedioCusto,IvaTabCompra,IvaTaxaCompra FROM Produtos WHERE Codigo=?")));
     c.executa({codigo});
     std::optional<Produto> p;
     if (c.proxima()) {
@@ -45,7 +45,9 @@ std::optional<Lancador::Produto> Lancador::leProduto(const QString& codigo)
                     c.valor(1),
                     Quantia::deVariant(c.valor(4)),
                     Quantia::deVariant(c.valor(5)),
-                    Quantia::deVariant(c.valor(6))};
+                    Quantia::deVariant(c.valor(6)),
+                    c.valor(7),
+                    c.valor(8)};
     }
     c.termina();
     return p;

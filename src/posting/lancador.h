@@ -41,6 +41,8 @@ public:
         Quantia UltPrecoCompra;
         Quantia UltPrecoCusto;
         Quantia PrecoMedioCusto;
+        QVariant IvaTabCompra;
+        QVariant IvaTaxaCompra;
     };
     // nullptr when Produtos has no such code.
     const Produto* produto(const QString& codigo);
