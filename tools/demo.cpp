@@ -769,15 +769,18 @@ void Empresa::escreveTesouraria(const QString& pasta)
                                     {u"JR"_qs, u"D"_qs, u"Juros Credores"_qs},    {u"CB"_qs, u"C"_qs, u"Comissões Bancárias"_qs}};
     QList<CampoDbf> campos = {campoTexto(u"Codi"_qs, 10), campoTexto(u"Num1"_qs, 10), campoTexto(u"Num2"_qs, 4),
                               campoTexto(u"Tipo"_qs, 1), campoTexto(u"Desc"_qs, 40), campoTexto(u"Obse"_qs, 40),
-                              campoTexto(u"Cons"_qs, 1), campoData(u"Data"_qs), campoNumero(u"Valo"_qs, 12, 2)};
+                              campoTexto(u"Cons"_qs, 3), campoData(u"Data"_qs), campoNumero(u"Valo"_qs, 12, 2)};
     {
         EscritorDbf w(ficheiro(pasta, u"VqBc03"_qs), campos, kActualizacao);
         const int dias = int(kInicio.daysTo(kFim));
         for (qint64 i = 0; i < nBanco; ++i) {
-            const Tipo& t = tiposBanco[s.entre(0, int(tiposBanco.size()) - 1)];
+            // Every type comes first once: the post-dated movements use two of
+            // them, and the movement types are read from this file only.
+            const Tipo& t = i < tiposBanco.size() ? tiposBanco[i] : tiposBanco[s.entre(0, int(tiposBanco.size()) - 1)];
             const QDate data = kInicio.addDays(i * dias / nBanco);
+            // The movements of 2024 are reconciled with the bank's statements.
             w << kBancos[s.entre(0, int(kBancos.size()) - 1)].codigo << QString::number(i + 1) << t.num2 << t.tipo << t.desc
-              << (s.chance(0.2) ? u"Ref. "_qs + s.digitos(8) : QString()) << (data.year() == 2024 ? u"S"_qs : u"N"_qs);
+              << (s.chance(0.2) ? u"Ref. "_qs + s.digitos(8) : QString()) << (data.year() == 2024 ? u"SIM"_qs : QString());
             if (i == nBanco / 2)
                 w << kDataInvalida; // a day that no calendar holds
             else
@@ -794,7 +797,7 @@ void Empresa::escreveTesouraria(const QString& pasta)
         for (qint64 i = 0; i < n; ++i) {
             const bool recebido = s.chance(0.6);
             w << kBancos[s.entre(0, int(kBancos.size()) - 1)].codigo << QString::number(i + 1)
-              << (recebido ? u"CR"_qs : u"CE"_qs) << (recebido ? u"D"_qs : u"C"_qs)
+              << (recebido ? u"DP"_qs : u"CH"_qs) << (recebido ? u"D"_qs : u"C"_qs)
               << (recebido ? u"Cheque Pré-datado Recebido"_qs : u"Cheque Pré-datado Emitido"_qs)
               << u"Cheque nº "_qs + s.digitos(8) << QDate(2025, 10, 1).addDays(i * 91 / n) << arred(s.real(100, 5000));
             w.regista();
