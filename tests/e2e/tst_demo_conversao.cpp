@@ -142,6 +142,37 @@ void TstDemoConversao::passos2e3()
              0);
     QCOMPARE(passagem.valor(QStringLiteral("SELECT COUNT(*) FROM VqPr11 WHERE CONVERTIDO='N' AND NOT (Status=9 AND Num1F<>'')")).toInt(),
              0);
+
+    // Bank, cash, settlement and supplier-order rows: every row converted but
+    // the bank movement whose date no calendar has, which the run's report names.
+    auto contaOrigem = [&](const char* sql) { return passagem.valor(QLatin1String(sql)).toInt(); };
+    const QStringList movimentos = op.relatorio;
+    const QString dataInvalida = QStringLiteral("Data Inválida -> VqBc03 NumRegisto %1 Data ")
+                                     .arg(contaOrigem("SELECT NumRegisto FROM VqBc03 WHERE CONVERTIDO='N'"));
+    QCOMPARE(movimentos.filter(QStringLiteral("Data Inválida")), QStringList{dataInvalida});
+    for (const char* falta : {"Tipo de Movimento não Encontrado", "Doc. Caixa REPETIDO",
+                              "Fornecedor Inexistente"})
+        QVERIFY2(movimentos.filter(QString::fromUtf8(falta)).isEmpty(), falta);
+    QCOMPARE(contaOrigem("SELECT COUNT(*) FROM VqBc03 WHERE CONVERTIDO='N'"), 1);
+    QCOMPARE(conta("MovBanco"), contaOrigem("SELECT COUNT(*) FROM VqBc03") - 1 + contaOrigem("SELECT COUNT(*) FROM VqBc04"));
+    const int reconciliados = destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovBanco WHERE ConfRec='S'")).toInt();
+    QVERIFY(reconciliados > 0);
+    QCOMPARE(reconciliados, contaOrigem("SELECT COUNT(*) FROM VqBc03 WHERE Cons='SIM' AND CONVERTIDO='S'"));
+    QCOMPARE(conta("MovCaixa"), contaOrigem("SELECT COUNT(*) FROM VqCx03"));
+    QCOMPARE(conta("ForMovEnc"), contaOrigem("SELECT COUNT(DISTINCT Num1) FROM VqPr16 WHERE QSat<Quan"));
+    QCOMPARE(conta("ForLinEnc"), contaOrigem("SELECT COUNT(*) FROM VqPr16 WHERE QSat<Quan"));
+
+    // A second run adds nothing and reports the same bank movement again.
+    const char* const tabelas[] = {"MovBanco", "MovCaixa", "Atribui", "ForMovEnc", "ForLinEnc"};
+    QList<int> antes;
+    for (const char* t : tabelas)
+        antes << conta(t);
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverteTabela_Click(op, conversoresPasso3());
+    QCOMPARE(op.caixas.last().texto, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    for (int i = 0; i < antes.size(); ++i)
+        QCOMPARE(conta(tabelas[i]), antes[i]);
+    QCOMPARE(op.relatorio.filter(QStringLiteral("VqBc03")), QStringList{dataInvalida});
 }
 
 QTEST_GUILESS_MAIN(TstDemoConversao)
