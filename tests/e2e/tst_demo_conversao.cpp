@@ -144,13 +144,14 @@ void TstDemoConversao::passos2e3()
              0);
 
     // Bank, cash, settlement and supplier-order rows: every row converted but
-    // the bank movement whose date no calendar has, which the run's report names.
+    // the bank movement whose date no calendar has, which the run's report
+    // names; every settlement finds both its documents.
     auto contaOrigem = [&](const char* sql) { return passagem.valor(QLatin1String(sql)).toInt(); };
     const QStringList movimentos = op.relatorio;
     const QString dataInvalida = QStringLiteral("Data Inválida -> VqBc03 NumRegisto %1 Data ")
                                      .arg(contaOrigem("SELECT NumRegisto FROM VqBc03 WHERE CONVERTIDO='N'"));
     QCOMPARE(movimentos.filter(QStringLiteral("Data Inválida")), QStringList{dataInvalida});
-    for (const char* falta : {"Tipo de Movimento não Encontrado", "Doc. Caixa REPETIDO",
+    for (const char* falta : {"Tipo de Movimento não Encontrado", "Doc. Caixa REPETIDO", "Documento não Encontrado",
                               "Fornecedor Inexistente"})
         QVERIFY2(movimentos.filter(QString::fromUtf8(falta)).isEmpty(), falta);
     QCOMPARE(contaOrigem("SELECT COUNT(*) FROM VqBc03 WHERE CONVERTIDO='N'"), 1);
@@ -159,6 +160,10 @@ void TstDemoConversao::passos2e3()
     QVERIFY(reconciliados > 0);
     QCOMPARE(reconciliados, contaOrigem("SELECT COUNT(*) FROM VqBc03 WHERE Cons='SIM' AND CONVERTIDO='S'"));
     QCOMPARE(conta("MovCaixa"), contaOrigem("SELECT COUNT(*) FROM VqCx03"));
+    QCOMPARE(destino.valor(QStringLiteral("SELECT COUNT(*) FROM Atribui WHERE CliFor='C'")).toInt(),
+             contaOrigem("SELECT COUNT(*) FROM VqCl04"));
+    QCOMPARE(destino.valor(QStringLiteral("SELECT COUNT(*) FROM Atribui WHERE CliFor='F'")).toInt(),
+             contaOrigem("SELECT COUNT(*) FROM VqFr04") + contaOrigem("SELECT COUNT(*) FROM VqOc04"));
     QCOMPARE(conta("ForMovEnc"), contaOrigem("SELECT COUNT(DISTINCT Num1) FROM VqPr16 WHERE QSat<Quan"));
     QCOMPARE(conta("ForLinEnc"), contaOrigem("SELECT COUNT(*) FROM VqPr16 WHERE QSat<Quan"));
 
