@@ -5,6 +5,8 @@
 #include "postconversion/recodificacao.h"
 #include "postconversion/antiguidade.h"
 #include "postconversion/passo6.h"
+// Passo 5: the repairs after the conversion
+#include "postconversion/passo5.h"
 #include "staging/ficheirosdbf.h"
 #include "staging/passo2.h"
 
@@ -61,6 +63,12 @@ void ligaJanela(frmConversor& janela)
     liga(janela, "cmdAtribuiIndirect", [&janela] { cmdAtribuiIndirect_Click(janela); });
     liga(janela, "cmdAtribuiIndirectFOR", [&janela] { cmdAtribuiIndirectFOR_Click(janela); });
     // ---- end of step 6 -----------------------------------------------------
+
+    // Passo 5: the repairs after the conversion, run in the order of their captions.
+    liga(janela, "cmdLimpaNulos", [&janela] { cmdLimpaNulos_Click(janela); });
+    liga(janela, "cmdCalcularPMC", [&janela] { cmdCalcularPMC_Click(janela); });
+    liga(janela, "cmdCalculaPrecos", [&janela] { cmdCalculaPrecos_Click(janela); });
+    liga(janela, "cmdAcertaGuiasRemessa", [&janela] { cmdAcertaGuiasRemessa_Click(janela); });
 }
 
 } // namespace conv

@@ -82,6 +82,7 @@ public:
         return cita(coluna) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
     }
     QString agora() const override { return QStringLiteral("datetime('now','localtime')"); }
+    QString junta(const QString& a, const QString& b) const override { return a + QStringLiteral("||") + b; }
     QString semBloqueio() const override { return QString(); }
     QString colacao() const override { return QStringLiteral(" COLLATE SQLSRV"); }
     QString subcadeia(const QString& expressao, int inicio, int comprimento) const override
@@ -129,6 +130,7 @@ public:
             + cita(nomeRestricao) + QStringLiteral(" PRIMARY KEY NONCLUSTERED");
     }
     QString agora() const override { return QStringLiteral("GETDATE()"); }
+    QString junta(const QString& a, const QString& b) const override { return a + u'+' + b; }
     QString semBloqueio() const override { return QStringLiteral(" WITH (NOLOCK)"); }
     QString colacao() const override { return QString(); }
     QString subcadeia(const QString& expressao, int inicio, int comprimento) const override

@@ -30,6 +30,8 @@ public:
     // ALTER TABLE that adds one column (`definicao`: type and nullability).
     virtual QString adicionaColuna(const QString& tabela, const QString& coluna, const QString& definicao) const = 0;
     virtual QString agora() const = 0;                      // the server's clock
+    // Two text expressions joined ("+" on SQL Server, "||" on SQLite).
+    virtual QString junta(const QString& a, const QString& b) const = 0;
     virtual QString semBloqueio() const = 0;                // lock hint after a table name
     // Put after a text expression (SUBSTRING of a column, say), which loses the
     // column's collation: it then compares as the server compares text, without

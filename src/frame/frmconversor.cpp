@@ -537,9 +537,9 @@ QWidget* frmConversor::paginaPasso5()
     v->addLayout(digitos);
 
     v->addSpacing(8);
-    auto* estadoFinal = rotulo(QStringLiteral("lblStatusFinal"), QStringLiteral("..."));
-    estadoFinal->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    v->addWidget(estadoFinal);
+    m_lblStatusFinal = rotulo(QStringLiteral("lblStatusFinal"), QStringLiteral("..."));
+    m_lblStatusFinal->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    v->addWidget(m_lblStatusFinal);
     v->addStretch(1);
     return p;
 }
@@ -1224,6 +1224,14 @@ QString frmConversor::atribRelatorioTexto(Painel p) const
         return QString();
     // Lines are appended without a line end after the last one.
     return comCrLf(t->document()->toRawText()) + kCrLf;
+}
+
+// ---- Passo 5: the price procedures' progress label -------------------------
+
+void frmConversor::statusFinal(const QString& texto)
+{
+    m_lblStatusFinal->setVisible(true);
+    m_lblStatusFinal->setText(texto);
 }
 
 } // namespace conv

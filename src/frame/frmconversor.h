@@ -107,6 +107,9 @@ public:
     int zerarCodigo() const override;
     QString numeroZeros() const override;
 
+    // ---- Passo 5: the price procedures' progress label ----
+    void statusFinal(const QString& texto) override;
+
 signals:
     void caminhoAlterado(const QString& caminho); // every change of txtCaminho's text
     void paginaMudou(int pagina);
@@ -160,6 +163,8 @@ private:
     SelOpta* m_eselAfectaCaixa = nullptr;
     QProgressBar* m_prgBarra = nullptr;
     QListWidget* m_flsFicheiros = nullptr;
+    // Passo 5
+    QLabel* m_lblStatusFinal = nullptr;
 
     double m_progressoMaximo = 100;
     double m_progressoValor = 0;

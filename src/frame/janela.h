@@ -117,6 +117,11 @@ public:
     virtual void atribRelatorioLimpa(Painel p) = 0;
     virtual void atribRelatorioLinha(Painel p, const QString& linha) = 0;
     // ---- end of step 6 ----------------------------------------------------
+
+    // ---- Passo 5: the price procedures' progress label ----
+    // Shows lblStatusFinal with `texto` as its caption; the window paints it at
+    // its next yield.
+    virtual void statusFinal(const QString& texto) = 0;
 };
 
 } // namespace conv

@@ -127,6 +127,9 @@ public:
     QVariant valor(int i) const { return m_q.value(i); }
     QVariant valor(const QString& coluna) const;
     QSqlRecord registo() const { return m_q.record(); }
+    // After proxima() gave false: whether the read stopped on an error rather
+    // than at the end of the rows.
+    bool falhou() const { return m_q.lastError().isValid(); }
     void termina() { m_q.finish(); }
     // Rows changed by the UPDATE or DELETE just executed.
     int linhasAfectadas() const { return m_q.numRowsAffected(); }

@@ -391,16 +391,16 @@ QString GeraGUID()
 
 // ---- Error trap ----------------------------------------------------------
 
-void ComTratamentoErros(Janela& janela, const std::function<void()>& comando)
+void ComTratamentoErros(Janela& janela, const std::function<void()>& comando, Janela::Icone icone)
 {
     try {
         comando();
     } catch (const ErroBD& e) {
         janela.ocupado(false);
-        janela.mensagem(QString::number(e.numero()) + kCrLf + e.descricao(), Janela::Icone::Critico);
+        janela.mensagem(QString::number(e.numero()) + kCrLf + e.descricao(), icone);
     } catch (const std::exception& e) {
         janela.ocupado(false);
-        janela.mensagem(QStringLiteral("-1") + kCrLf + QString::fromLocal8Bit(e.what()), Janela::Icone::Critico);
+        janela.mensagem(QStringLiteral("-1") + kCrLf + QString::fromLocal8Bit(e.what()), icone);
     }
 }
 

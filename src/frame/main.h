@@ -113,8 +113,10 @@ QString GeraGUID();
 // ---- Error trap ----------------------------------------------------------
 
 // Runs a command with the error trap of a step: an error ends it, the default
-// pointer comes back and the error number and description are shown.
-void ComTratamentoErros(Janela& janela, const std::function<void()>& comando);
+// pointer comes back and the error number and description are shown, with the
+// critical icon unless another is given.
+void ComTratamentoErros(Janela& janela, const std::function<void()>& comando,
+                        Janela::Icone icone = Janela::Icone::Critico);
 
 // ---- Report and status ---------------------------------------------------
 

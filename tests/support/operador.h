@@ -183,6 +183,10 @@ public:
     void atribRelatorioLimpa(Painel p) override { painel(p).relatorio.clear(); }
     void atribRelatorioLinha(Painel p, const QString& linha) override { painel(p).relatorio << linha; }
     // ---- end of step 6 -----------------------------------------------------
+
+    // ---- Passo 5: the price procedures' progress label ----
+    QStringList estadosFinais; // every lblStatusFinal caption set
+    void statusFinal(const QString& texto) override { estadosFinais << texto; }
 };
 
 } // namespace conv::teste

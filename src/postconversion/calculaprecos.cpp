@@ -1,0 +1,147 @@
+#include "passo5.h"
+#include "precos.h"
+#include "frame/erros.h"
+#include "frame/main.h"
+
+namespace conv {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kEntrada = QStringLiteral("E+");
+
+bool abre(Janela& janela, Ligacao& lig)
+{
+    return AbreLigacao(janela, lig, janela.servidor(), janela.baseDados(), janela.login(), janela.password(), 120,
+                       60, false);
+}
+
+void avanca(Janela& janela)
+{
+    janela.progressoValor(janela.progressoValorAtual() + 1);
+    janela.progressoRedesenha();
+}
+
+// Pass 1: every entry line with a price gets its own purchase price and unit
+// cost (the line's value less its discount plus its expenses, per unit), and
+// the product's card the prices of its last entry. Read on `leitura`, written
+// on `escrita`.
+void precosEntradas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
+{
+    // LIKE rather than the first character of the column: it compares as the
+    // column does, on both engines.
+    const QString condicao = QStringLiteral(" WHERE AfectaSTK LIKE 'E%' AND Preco>0");
+    const qint64 total = DevolveValorSQL(leitura, QStringLiteral("SELECT COUNT(*) AS MContador FROM MovProduto") + condicao,
+                                         QStringLiteral("MContador"), true)
+                             .toLongLong();
+    janela.progressoMaximo(double(total + 1));
+    janela.progressoValor(0);
+    const QString maximo = QString::number(total + 1);
+
+    Lote lote(escrita);
+    Consulta& c = leitura.prepara(
+        QStringLiteral("SELECT NumRegisto,Codigo,Descricao,Preco,QuantNormal,ValorIliq,TotalDesconto,ValDespesa,"
+                       "PMCusto,AfectaSTK,Data FROM MovProduto")
+        + leitura.dialecto().semBloqueio() + condicao + QStringLiteral(" ORDER BY Data,Numero,NumRegisto"));
+    c.executa();
+    while (c.proxima()) {
+        avanca(janela);
+        const QString codigo = c.valor(1).toString();
+        janela.statusFinal(QStringLiteral("Actualizando preços de Compra e Preços de Custo nas Fichas de Produtos "
+                                          "(Passo 1/2)      (")
+                           + QString::number(qint64(janela.progressoValorAtual())) + u'/' + maximo + u')' + kCrLf
+                           + diaIso(c.valor(10)) + QStringLiteral("   ->  ") + codigo + QStringLiteral("  ")
+                           + c.valor(2).toString());
+        janela.cede();
+
+        // A line without a quantity has no unit cost: it keeps its prices.
+        const Quantia quantidade = Quantia::deVariant(c.valor(4));
+        if (quantidade == Quantia())
+            continue;
+        const Quantia compra = Quantia::deVariant(c.valor(3));
+        const Quantia custo = divide(Quantia::deVariant(c.valor(5)) - Quantia::deVariant(c.valor(6))
+                                         + Quantia::deVariant(c.valor(7)),
+                                     quantidade);
+        const qint64 numRegisto = c.valor(0).toLongLong();
+        if (c.valor(9).toString() == kEntrada && compra > Quantia()) {
+            escrita.executa(QStringLiteral("UPDATE Produtos SET UltPrecoCompra=?,UltPrecoCusto=? WHERE Codigo=?"),
+                            {compra.variant(), custo.variant(), codigo});
+            lote.linha();
+        }
+        const QVariant pmc = c.valor(8);
+        if (!pmc.isNull() && Quantia::deVariant(pmc) <= Quantia())
+            escrita.executa(QStringLiteral("UPDATE MovProduto SET UPCompra=?,UPCusto=?,PMCusto=? WHERE NumRegisto=?"),
+                            {compra.variant(), custo.variant(), custo.variant(), numRegisto});
+        else
+            escrita.executa(QStringLiteral("UPDATE MovProduto SET UPCompra=?,UPCusto=? WHERE NumRegisto=?"),
+                            {compra.variant(), custo.variant(), numRegisto});
+        lote.linha();
+    }
+    c.termina();
+}
+
+// Pass 2: every exit line (and exit return) takes the three prices of its
+// product's latest entry before it; before the first entry, 0.
+void precosSaidas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
+{
+    const qint64 total = DevolveValorSQL(leitura, QStringLiteral("SELECT COUNT(*) AS MContador FROM MovProduto"),
+                                         QStringLiteral("MContador"), true)
+                             .toLongLong();
+    janela.progressoMaximo(double(total + 1));
+    janela.progressoValor(0);
+
+    Lote lote(escrita);
+    Consulta& c = leitura.prepara(QStringLiteral("SELECT NumRegisto,Codigo,Descricao,UPCompra,UPCusto,PMCusto,AfectaSTK "
+                                                 "FROM MovProduto")
+                                  + leitura.dialecto().semBloqueio()
+                                  + QStringLiteral(" ORDER BY Codigo,Data,NumRegisto"));
+    c.executa();
+    QString produto;
+    Quantia compra, custo, medio;
+    while (c.proxima()) {
+        avanca(janela);
+        const QString codigo = c.valor(1).toString();
+        if (!mesmoTexto(codigo, produto)) {
+            produto = codigo;
+            janela.statusFinal(QStringLiteral("Act. Movimentos de Vendas com preços de Compra / Custo  (Passo 2/2)")
+                               + kCrLf + codigo + QStringLiteral(" // ") + c.valor(2).toString());
+            compra = custo = medio = Quantia();
+        }
+        janela.cede();
+        const QString efeito = c.valor(6).toString();
+        if (efeito == kEntrada) {
+            compra = Quantia::deVariant(c.valor(3));
+            custo = Quantia::deVariant(c.valor(4));
+            medio = Quantia::deVariant(c.valor(5));
+        } else if (efeito.startsWith(u'S')) {
+            auto igual = [&](int i, Quantia q) { return !c.valor(i).isNull() && Quantia::deVariant(c.valor(i)) == q; };
+            if (igual(3, compra) && igual(4, custo) && igual(5, medio))
+                continue;
+            escrita.executa(QStringLiteral("UPDATE MovProduto SET UPCompra=?,UPCusto=?,PMCusto=? WHERE NumRegisto=?"),
+                            {compra.variant(), custo.variant(), medio.variant(), c.valor(0).toLongLong()});
+            lote.linha();
+        }
+    }
+    c.termina();
+}
+
+} // namespace
+
+void cmdCalculaPrecos_Click(Janela& janela)
+{
+    ComTratamentoErros(janela, [&] {
+        Ligacao leitura, escrita;
+        if (!abre(janela, leitura) || !abre(janela, escrita))
+            return;
+        janela.status(QStringLiteral("Actualizando preços de Compra nas Fichas (Passo 1/2)"));
+        janela.cede();
+        janela.ocupado(true);
+        precosEntradas(janela, leitura, escrita);
+        precosSaidas(janela, leitura, escrita);
+        janela.statusFinal(QStringLiteral("FIM de Calculo de preços"));
+        janela.cede();
+        janela.ocupado(false);
+    });
+}
+
+} // namespace conv

@@ -1,0 +1,74 @@
+#include "passo5.h"
+#include "frame/main.h"
+
+namespace conv {
+
+namespace {
+
+const QString kFim = QStringLiteral("Fim de Reordenação de Guias de Remessa");
+
+void numera(Janela& janela)
+{
+    Ligacao leitura, escrita;
+    for (Ligacao* l : {&leitura, &escrita})
+        if (!AbreLigacao(janela, *l, janela.servidor(), janela.baseDados(), janela.login(), janela.password(), 120, 60,
+                         false))
+            return;
+    janela.status(QStringLiteral("Reordenação de Guias de Remessa"));
+    janela.cede();
+    janela.ocupado(true);
+
+    escrita.executa(QStringLiteral("UPDATE TabTipoMov SET GuiaTransp=1 WHERE Codigo='GR+'"));
+
+    {
+        Lote lote(escrita);
+        // Read on a connection of its own, so that the numbers written never
+        // disturb the selection being read.
+        Consulta& c = leitura.prepara(
+            QStringLiteral("SELECT NumRegisto,Tipo,Numero,Data,Codigo,Identifica FROM MovProduto")
+            + leitura.dialecto().semBloqueio()
+            + QStringLiteral(" WHERE Tipo='GR+' AND (NumOrdemGuias='' OR NumOrdemGuias='00000000') "
+                             "ORDER BY Tipo,Numero,Data,NumRegisto"));
+        c.executa();
+        // One note: consecutive lines of the same type, number and date.
+        QVariantList nota;
+        int contador = 0;
+        while (c.proxima()) {
+            janela.cede();
+            const QVariantList chave{c.valor(1), c.valor(2), c.valor(3)};
+            if (chave != nota) {
+                nota = chave;
+                contador = 0;
+            }
+            // A line whose history copy is missing keeps its empty number but
+            // uses up its place in the note.
+            const QString ordem = PreencheTexto(QString::number(++contador), 8, QStringLiteral("0"));
+            const QVariant copia = escrita.valor(
+                QStringLiteral("SELECT NumRegisto FROM HistoricoGuias WHERE Tipo=? AND Numero=? AND Data=? AND Codigo=? "
+                               "AND Identifica=? ORDER BY NumRegisto"),
+                {c.valor(1), c.valor(2), c.valor(3), c.valor(4), c.valor(5)});
+            if (!copia.isValid())
+                continue;
+            escrita.executa(QStringLiteral("UPDATE MovProduto SET NumOrdemGuias=? WHERE NumRegisto=?"),
+                            {ordem, c.valor(0)});
+            escrita.executa(QStringLiteral("UPDATE HistoricoGuias SET NumOrdemGuias=? WHERE NumRegisto=?"),
+                            {ordem, copia});
+            lote.linha();
+        }
+        c.termina();
+    }
+
+    janela.ocupado(false);
+    janela.status(kFim);
+    janela.cede();
+    janela.mensagem(kFim, Janela::Icone::Informacao);
+}
+
+} // namespace
+
+void cmdAcertaGuiasRemessa_Click(Janela& janela)
+{
+    ComTratamentoErros(janela, [&] { numera(janela); });
+}
+
+} // namespace conv

@@ -1,0 +1,33 @@
+#pragma once
+#include "frame/janela.h"
+
+namespace conv {
+
+// The repairs of "Passo 5", in the order the operator runs them. Each opens
+// its own connection to the target database from the window's fields and
+// closes it when it ends; none touches the staging database.
+
+// "1ª   Execução": fixed defaults for the code, unit, number and price columns
+// that the conversion left empty, and one Localizacao row for every location
+// that a product line uses. A statement that fails does not stop the others;
+// the closing message names the failures.
+void cmdLimpaNulos_Click(Janela& janela);
+
+// "2ª   Execução": every product's PrecoMedioCusto from CalculaPMC, and the
+// average cost price in force at each of its lines into the line's PMCusto,
+// by the company's formula, re-pricing the cost-adjustment entries ("AC+",
+// "AC-") on the way. An error ends the run with its number and description;
+// what was written stays.
+void cmdCalcularPMC_Click(Janela& janela);
+
+// "3ª   Execução": the unit purchase and cost prices of every entry line with a
+// price, carried onto the product's card, then onto the exit lines that follow
+// each entry.
+void cmdCalculaPrecos_Click(Janela& janela);
+
+// "4ª   Execução": the delivery-note type GR+ marked as such, and the lines of
+// each GR+ note that have no order number numbered 1, 2, 3... in posting order,
+// on the line and on its history copy.
+void cmdAcertaGuiasRemessa_Click(Janela& janela);
+
+} // namespace conv
