@@ -201,6 +201,7 @@ void TstBaseDados::dialectoTsql()
                             "SELECT CAST(SCOPE_IDENTITY() AS bigint) AS [NumRegisto]"));
     QCOMPARE(d.semBloqueio(), QStringLiteral(" WITH (NOLOCK)"));
     QCOMPARE(d.agora(), QStringLiteral("GETDATE()"));
+    QCOMPARE(d.junta(QStringLiteral("'S/N'"), QStringLiteral("Ano")), QStringLiteral("'S/N'+Ano"));
     QCOMPARE(d.tipoQuantia(), QStringLiteral("money"));
     QVERIFY(d.colunaIdentidade(QStringLiteral("NumRegisto"), QStringLiteral("PK_X")).contains(QStringLiteral("IDENTITY (1, 1)")));
     for (const QString& mau : {QStringLiteral("a]b"), QStringLiteral("x;DROP"), QStringLiteral("1abc"), QString(), QStringLiteral("a b")})
