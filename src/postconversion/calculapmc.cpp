@@ -9,8 +9,6 @@ namespace {
 
 const QString kEntrada = QStringLiteral("E+");
 const QString kDevolucaoEntrada = QStringLiteral("E-");
-const QString kSaida = QStringLiteral("S+");
-const QString kDevolucaoSaida = QStringLiteral("S-");
 
 int leMetodo(Ligacao& lig)
 {
@@ -92,56 +90,6 @@ Quantia porTotais(Ligacao& lig, const QString& codigo, const Filtro& filtro, con
 }
 
 // Methods 2 and 3: the moving average through the lines in date order.
-class MediaMovel {
-public:
-    explicit MediaMovel(bool reinicia) : m_reinicia(reinicia) {}
-
-    void linha(const QString& efeito, Quantia q, Quantia custo)
-    {
-        if (efeito == kSaida) {
-            m_valorizado -= q;
-            anulaSeEsgotado();
-            m_fisico -= q;
-        } else if (efeito == kDevolucaoSaida) {
-            m_valorizado += q;
-            anulaSeEsgotado();
-            m_fisico += q;
-        } else if (efeito == kEntrada) {
-            anulaSeEsgotado();
-            m_fisico += q;
-            entra(q, custo, true);
-        } else if (efeito == kDevolucaoEntrada) {
-            anulaSeEsgotado();
-            m_fisico -= q;
-            entra(-q, -custo, true);
-        }
-    }
-
-    // The extra movement: neither the restart nor the floor of the valued stock.
-    void extra(Quantia q, Quantia valor) { entra(q, valor, false); }
-
-    Quantia media() const { return m_media; }
-
-private:
-    void anulaSeEsgotado()
-    {
-        if (m_reinicia && m_fisico <= Quantia())
-            m_valorizado = Quantia();
-    }
-
-    void entra(Quantia q, Quantia valor, bool linhaGuardada)
-    {
-        const Quantia valorStock = m_media * m_valorizado;
-        m_valorizado += q;
-        if (m_reinicia && linhaGuardada && m_valorizado < Quantia())
-            m_valorizado = Quantia();
-        m_media = quociente(valorStock + valor, m_valorizado).value_or(Quantia());
-    }
-
-    bool m_reinicia;
-    Quantia m_valorizado, m_fisico, m_media;
-};
-
 Quantia mediaMovel(Ligacao& lig, int metodo, const QString& codigo, const Filtro& filtro,
                    const QString& afectaStkExtra, Quantia precoExtra, Quantia quantidadeExtra, Quantia valorExtra)
 {

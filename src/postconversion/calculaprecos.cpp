@@ -2,6 +2,7 @@
 #include "precos.h"
 #include "frame/erros.h"
 #include "frame/main.h"
+#include <QHash>
 
 namespace conv {
 
@@ -81,7 +82,10 @@ void precosEntradas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
 }
 
 // Pass 2: every exit line (and exit return) takes the three prices of its
-// product's latest entry before it; before the first entry, 0.
+// product's latest entry before it in date order; before the first entry, 0.
+// The lines are read in date order, with the prices each product's entries
+// left in hand, so that the exits are reached and written in the order of the
+// table rather than product by product.
 void precosSaidas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
 {
     const qint64 total = DevolveValorSQL(leitura, QStringLiteral("SELECT COUNT(*) AS MContador FROM MovProduto"),
@@ -90,14 +94,16 @@ void precosSaidas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
     janela.progressoMaximo(double(total + 1));
     janela.progressoValor(0);
 
+    struct Precos {
+        Quantia compra, custo, medio;
+    };
+    QHash<QString, Precos> ultimaEntrada; // by product
     Lote lote(escrita);
     Consulta& c = leitura.prepara(QStringLiteral("SELECT NumRegisto,Codigo,Descricao,UPCompra,UPCusto,PMCusto,AfectaSTK "
                                                  "FROM MovProduto")
-                                  + leitura.dialecto().semBloqueio()
-                                  + QStringLiteral(" ORDER BY Codigo,Data,NumRegisto"));
+                                  + leitura.dialecto().semBloqueio() + QStringLiteral(" ORDER BY Data,NumRegisto"));
     c.executa();
     QString produto;
-    Quantia compra, custo, medio;
     while (c.proxima()) {
         avanca(janela);
         const QString codigo = c.valor(1).toString();
@@ -105,20 +111,19 @@ void precosSaidas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
             produto = codigo;
             janela.statusFinal(QStringLiteral("Act. Movimentos de Vendas com preços de Compra / Custo  (Passo 2/2)")
                                + kCrLf + codigo + QStringLiteral(" // ") + c.valor(2).toString());
-            compra = custo = medio = Quantia();
         }
         janela.cede();
         const QString efeito = c.valor(6).toString();
         if (efeito == kEntrada) {
-            compra = Quantia::deVariant(c.valor(3));
-            custo = Quantia::deVariant(c.valor(4));
-            medio = Quantia::deVariant(c.valor(5));
+            ultimaEntrada.insert(chaveTexto(codigo), {Quantia::deVariant(c.valor(3)), Quantia::deVariant(c.valor(4)),
+                                                      Quantia::deVariant(c.valor(5))});
         } else if (efeito.startsWith(u'S')) {
+            const Precos p = ultimaEntrada.value(chaveTexto(codigo));
             auto igual = [&](int i, Quantia q) { return !c.valor(i).isNull() && Quantia::deVariant(c.valor(i)) == q; };
-            if (igual(3, compra) && igual(4, custo) && igual(5, medio))
+            if (igual(3, p.compra) && igual(4, p.custo) && igual(5, p.medio))
                 continue;
             escrita.executa(QStringLiteral("UPDATE MovProduto SET UPCompra=?,UPCusto=?,PMCusto=? WHERE NumRegisto=?"),
-                            {compra.variant(), custo.variant(), medio.variant(), c.valor(0).toLongLong()});
+                            {p.compra.variant(), p.custo.variant(), p.medio.variant(), c.valor(0).toLongLong()});
             lote.linha();
         }
     }

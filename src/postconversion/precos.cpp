@@ -60,6 +60,42 @@ Quantia TotaisEntradas::preco() const
     return r;
 }
 
+void MediaMovel::linha(const QString& efeito, Quantia q, Quantia custo)
+{
+    if (efeito == QStringLiteral("S+")) {
+        m_valorizado -= q;
+        anulaSeEsgotado();
+        m_fisico -= q;
+    } else if (efeito == QStringLiteral("S-")) {
+        m_valorizado += q;
+        anulaSeEsgotado();
+        m_fisico += q;
+    } else if (efeito == QStringLiteral("E+")) {
+        anulaSeEsgotado();
+        m_fisico += q;
+        entra(q, custo, true);
+    } else if (efeito == QStringLiteral("E-")) {
+        anulaSeEsgotado();
+        m_fisico -= q;
+        entra(-q, -custo, true);
+    }
+}
+
+void MediaMovel::anulaSeEsgotado()
+{
+    if (m_reinicia && m_fisico <= Quantia())
+        m_valorizado = Quantia();
+}
+
+void MediaMovel::entra(Quantia q, Quantia valor, bool linhaGuardada)
+{
+    const Quantia valorStock = m_media * m_valorizado;
+    m_valorizado += q;
+    if (m_reinicia && linhaGuardada && m_valorizado < Quantia())
+        m_valorizado = Quantia();
+    m_media = quociente(valorStock + valor, m_valorizado).value_or(Quantia());
+}
+
 QString diaIso(const QVariant& data)
 {
     if (!data.isValid() || data.isNull())
@@ -87,15 +123,26 @@ QVariant valorDia(const Ligacao& lig, QDate dia)
     return dia;
 }
 
+namespace {
+
+QStringView semBrancosFinais(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == u' ')
+        --n;
+    return QStringView(s).left(n);
+}
+
+} // namespace
+
 bool mesmoTexto(const QString& a, const QString& b)
 {
-    auto semFinais = [](const QString& s) {
-        qsizetype n = s.size();
-        while (n > 0 && s.at(n - 1) == u' ')
-            --n;
-        return QStringView(s).left(n);
-    };
-    return semFinais(a).compare(semFinais(b), Qt::CaseInsensitive) == 0;
+    return semBrancosFinais(a).compare(semBrancosFinais(b), Qt::CaseInsensitive) == 0;
+}
+
+QString chaveTexto(const QString& texto)
+{
+    return semBrancosFinais(texto).toString().toCaseFolded();
 }
 
 int casasDecimais(Ligacao& lig)

@@ -3,6 +3,7 @@
 #include "precos.h"
 #include "frame/erros.h"
 #include "frame/main.h"
+#include <QHash>
 #include <vector>
 
 namespace conv {
@@ -15,14 +16,31 @@ const QString kDevolucaoEntrada = QStringLiteral("E-");
 const QString kSaida = QStringLiteral("S+");
 const QString kDevolucaoSaida = QStringLiteral("S-");
 
+// A product and, for the walk through its lines, its running figures.
 struct Produto {
     qint64 numRegisto = 0;
     QString codigo, descricao;
     QVariant precoMedioCusto;
+
+    // The average cost price in force at the line reached (formula 1: the
+    // totals' price; formulas 2 and 3: the running price P).
+    Quantia preco;
+    bool comLinhas = false;
+    // Formulas 2 and 3: the stock S (formula 2) or the valued stock A
+    // (formula 3), and the physical stock F; and the card's own average, which
+    // counts every line as stored before the run, as CalculaPMC does.
+    Quantia stock, fisico;
+    MediaMovel cartao;
+    // Formula 1: the entries' totals of every line, of the dated lines of the
+    // days before the one being read and of that day; and what the re-pricing
+    // of cost adjustments already passed has changed in them.
+    TotaisEntradas todas, ateOntem, doDia;
+    Quantia alteradoTodas, alteradoDatadas;
 };
 
 struct Linha {
     qint64 numRegisto = 0;
+    Produto* produto = nullptr;
     QVariant pmCusto;
     QString dia; // "yyyy-mm-dd"; empty for a Null date
     QString tipo, afectaStk;
@@ -32,6 +50,14 @@ struct Linha {
     bool acertoCusto() const
     {
         return entrada() && (tipo == QStringLiteral("AC+") || tipo == QStringLiteral("AC-"));
+    }
+    // How the entries' totals count the line: in (1), out (-1) or not (0).
+    int sinal() const { return mesmoTexto(afectaStk, kEntrada) ? 1 : mesmoTexto(afectaStk, kDevolucaoEntrada) ? -1 : 0; }
+    // Its amounts as the totals sum them (a Null adds nothing).
+    TotaisEntradas parcela() const
+    {
+        return {Quantia::deVariant(quantidade), Quantia::deVariant(valorIliq), Quantia::deVariant(totalDesconto),
+                Quantia::deVariant(valDespesa), Quantia::deVariant(calculoFacturaDesconto)};
     }
 };
 
@@ -45,79 +71,181 @@ Quantia exige(const Linha& l, const QVariant& v, const char* coluna)
     return Quantia::deVariant(v);
 }
 
+void acumula(TotaisEntradas& t, int sinal, const TotaisEntradas& parcela)
+{
+    if (sinal > 0)
+        t += parcela;
+    else if (sinal < 0)
+        t -= parcela;
+}
+
+// The recalculation reads the lines of every product in one pass in date
+// order, on a connection of its own, and carries each product's figures
+// along: the lines are reached and written in the order of the table rather
+// than product by product, which would cost a jump through the table for every
+// line. Every figure is the one that CalculaPMC gives at that point of a
+// product-by-product run.
 class Recalculo {
 public:
-    Recalculo(Janela& janela, Ligacao& lig) : m_janela(janela), m_lig(lig) {}
+    Recalculo(Janela& janela, Ligacao& leitura, Ligacao& escrita)
+        : m_janela(janela), m_leitura(leitura), m_escrita(escrita)
+    {
+    }
 
     void executa()
     {
-        const QVariant formula = DevolveValorSQL(m_lig, QStringLiteral("SELECT FormulaPrecoMedioCusto FROM ParamGeral"),
+        const QVariant formula = DevolveValorSQL(m_escrita, QStringLiteral("SELECT FormulaPrecoMedioCusto FROM ParamGeral"),
                                                  QStringLiteral("FormulaPrecoMedioCusto"), true);
         if (formula.isNull())
             throw ErroBD(94, QStringLiteral("Valor vazio em ParamGeral.FormulaPrecoMedioCusto."));
         m_formula = formula.toInt();
-        m_casas = casasDecimais(m_lig);
+        m_casas = casasDecimais(m_escrita);
         m_janela.ocupado(true);
-        m_janela.progressoMaximo(double(ContaRegistos(m_lig, QStringLiteral("Produtos")) + 1));
-        m_janela.progressoValor(0);
-
-        const QList<Produto> produtos = leProdutos();
-        Lote lote(m_lig);
-        m_lote = &lote;
-        for (const Produto& p : produtos) {
-            m_janela.progressoValor(m_janela.progressoValorAtual() + 1);
-            m_janela.progressoRedesenha();
-            m_janela.cede();
-            m_janela.statusFinal(p.codigo + kBarras + p.descricao);
-            m_janela.cede();
-
-            const Quantia pmc = CalculaPMC(p.codigo, QString(), 0, 0, QString(), 0, m_lig, 0);
-            if (p.precoMedioCusto.isNull() || Quantia::deVariant(p.precoMedioCusto) != pmc) {
-                m_lig.executa(QStringLiteral("UPDATE Produtos SET PrecoMedioCusto=? WHERE NumRegisto=?"),
-                              {pmc.variant(), p.numRegisto});
-                lote.linha();
-            }
-            if (m_formula == 1)
-                porTotais(p);
-            else if (m_formula == 2 || m_formula == 3)
-                porMediaMovel(p);
+        leProdutos();
+        {
+            Lote lote(m_escrita);
+            m_lote = &lote;
+            if (m_formula >= 1 && m_formula <= 3)
+                percorreLinhas();
+            else
+                soCartoes();
+            m_lote = nullptr;
         }
-        lote.confirma();
-        m_lote = nullptr;
         m_janela.ocupado(false);
         m_janela.statusFinal(QStringLiteral("Fim de Actualização do PMC"));
     }
 
 private:
-    QList<Produto> leProdutos()
+    void leProdutos()
     {
-        QList<Produto> l;
-        Consulta& c = m_lig.prepara(QStringLiteral("SELECT NumRegisto,Codigo,Descricao,PrecoMedioCusto FROM Produtos "
-                                                   "WHERE NumRegisto>0 ORDER BY Descricao,NumRegisto"));
+        Consulta& c = m_escrita.prepara(QStringLiteral("SELECT NumRegisto,Codigo,Descricao,PrecoMedioCusto FROM Produtos "
+                                                       "WHERE NumRegisto>0 ORDER BY Descricao,NumRegisto"));
         c.executa();
-        while (c.proxima())
-            l << Produto{c.valor(0).toLongLong(), c.valor(1).toString(), c.valor(2).toString(), c.valor(3)};
+        while (c.proxima()) {
+            Produto p;
+            p.numRegisto = c.valor(0).toLongLong();
+            p.codigo = c.valor(1).toString();
+            p.descricao = c.valor(2).toString();
+            p.precoMedioCusto = c.valor(3);
+            p.cartao = MediaMovel(m_formula == 3);
+            m_produtos.push_back(p);
+        }
         c.termina();
-        return l;
+        for (Produto& p : m_produtos)
+            m_porCodigo.insert(chaveTexto(p.codigo), &p);
     }
 
-    // A product's lines in date order, read whole before any of them is written.
-    std::vector<Linha> leLinhas(const QString& codigo)
+    void gravaCartao(const Produto& p, Quantia preco)
     {
-        std::vector<Linha> l;
-        Consulta& c = m_lig.prepara(QStringLiteral(
-            "SELECT NumRegisto,PMCusto,Data,Tipo,AfectaSTK,QuantNormal,ValorIliq,TotalDesconto,ValDespesa,"
-            "CalculoFacturaDesconto FROM MovProduto WHERE Codigo=? ORDER BY Data,NumRegisto"));
-        c.executa({codigo});
-        while (c.proxima())
-            l.push_back(Linha{c.valor(0).toLongLong(), c.valor(1), diaIso(c.valor(2)), c.valor(3).toString(),
-                              c.valor(4).toString(), c.valor(5), c.valor(6), c.valor(7), c.valor(8), c.valor(9)});
-        c.termina();
-        return l;
+        if (!p.precoMedioCusto.isNull() && Quantia::deVariant(p.precoMedioCusto) == preco)
+            return;
+        m_escrita.executa(QStringLiteral("UPDATE Produtos SET PrecoMedioCusto=? WHERE NumRegisto=?"),
+                          {preco.variant(), p.numRegisto});
+        m_lote->linha();
     }
 
-    void mostraLinha(const Produto& p, const Linha& l, const QString& resto)
+    // A formula without a line walk: each card from CalculaPMC.
+    void soCartoes()
     {
+        m_janela.progressoMaximo(double(m_produtos.size() + 1));
+        m_janela.progressoValor(0);
+        for (const Produto& p : m_produtos) {
+            avanca();
+            m_janela.statusFinal(p.codigo + kBarras + p.descricao);
+            m_janela.cede();
+            gravaCartao(p, CalculaPMC(p.codigo, QString(), 0, 0, QString(), 0, m_escrita, 0));
+        }
+    }
+
+    void avanca()
+    {
+        m_janela.progressoValor(m_janela.progressoValorAtual() + 1);
+        m_janela.progressoRedesenha();
+    }
+
+    void percorreLinhas()
+    {
+        if (m_formula == 1)
+            totaisDeTudo();
+        m_janela.progressoMaximo(double(ContaRegistos(m_escrita, QStringLiteral("MovProduto")) + 1));
+        m_janela.progressoValor(0);
+
+        // Formula 1 asks for the totals up to the end of each line's day: the
+        // lines of one day are read before any of them is walked.
+        std::vector<Linha> dia;
+        Consulta& c = m_leitura.prepara(
+            QStringLiteral("SELECT NumRegisto,Codigo,PMCusto,Data,Tipo,AfectaSTK,QuantNormal,ValorIliq,TotalDesconto,"
+                           "ValDespesa,CalculoFacturaDesconto FROM MovProduto")
+            + m_leitura.dialecto().semBloqueio() + QStringLiteral(" ORDER BY Data,NumRegisto"));
+        c.executa();
+        while (c.proxima()) {
+            avanca();
+            Linha l;
+            l.dia = diaIso(c.valor(3));
+            if (!dia.empty() && dia.front().dia != l.dia)
+                percorreDia(dia);
+            // A line whose product is not on file is no product's line.
+            l.produto = m_porCodigo.value(chaveTexto(c.valor(1).toString()));
+            if (!l.produto) {
+                m_janela.cede();
+                continue;
+            }
+            l.numRegisto = c.valor(0).toLongLong();
+            l.pmCusto = c.valor(2);
+            l.tipo = c.valor(4).toString();
+            l.afectaStk = c.valor(5).toString();
+            l.quantidade = c.valor(6);
+            l.valorIliq = c.valor(7);
+            l.totalDesconto = c.valor(8);
+            l.valDespesa = c.valor(9);
+            l.calculoFacturaDesconto = c.valor(10);
+            if (m_formula == 1) {
+                dia.push_back(l);
+            } else {
+                dia.assign(1, l);
+                percorreDia(dia);
+            }
+        }
+        c.termina();
+        percorreDia(dia);
+
+        for (const Produto& p : m_produtos)
+            gravaCartao(p, m_formula == 1 ? p.todas.preco() : p.cartao.media());
+    }
+
+    // Formula 1: every product's entries' totals over its whole history, as
+    // stored before the run, for its card and for its lines without a date.
+    void totaisDeTudo()
+    {
+        Consulta& c = m_escrita.prepara(QStringLiteral(
+            "SELECT Codigo,AfectaSTK,SUM(QuantNormal),SUM(ValorIliq),SUM(TotalDesconto),SUM(ValDespesa),"
+            "SUM(CalculoFacturaDesconto) FROM MovProduto WHERE AfectaSTK IN ('E+','E-') GROUP BY Codigo,AfectaSTK"));
+        c.executa();
+        while (c.proxima()) {
+            Produto* p = m_porCodigo.value(chaveTexto(c.valor(0).toString()));
+            if (!p)
+                continue;
+            const TotaisEntradas t{Quantia::deVariant(c.valor(2)), Quantia::deVariant(c.valor(3)),
+                                   Quantia::deVariant(c.valor(4)), Quantia::deVariant(c.valor(5)),
+                                   Quantia::deVariant(c.valor(6))};
+            acumula(p->todas, mesmoTexto(c.valor(1).toString(), kEntrada) ? 1 : -1, t);
+        }
+        c.termina();
+    }
+
+    void percorreDia(std::vector<Linha>& dia)
+    {
+        if (m_formula == 1)
+            porTotais(dia);
+        else
+            for (Linha& l : dia)
+                porMediaMovel(l);
+        dia.clear();
+    }
+
+    void mostraLinha(const Linha& l, const QString& resto)
+    {
+        const Produto& p = *l.produto;
         m_janela.statusFinal(p.codigo + kBarras + p.descricao + QStringLiteral(" -> Data: ") + l.dia + resto);
         m_janela.cede();
     }
@@ -127,8 +255,8 @@ private:
     Quantia repreca(Linha& l, Quantia preco)
     {
         const Quantia valor = Arredonda(exige(l, l.quantidade, "QuantNormal") * preco, m_casas, 1);
-        m_lig.executa(QStringLiteral("UPDATE MovProduto SET Preco=?,PrecoAplicado=?,ValorIliq=? WHERE NumRegisto=?"),
-                      {preco.variant(), preco.variant(), valor.variant(), l.numRegisto});
+        m_escrita.executa(QStringLiteral("UPDATE MovProduto SET Preco=?,PrecoAplicado=?,ValorIliq=? WHERE NumRegisto=?"),
+                          {preco.variant(), preco.variant(), valor.variant(), l.numRegisto});
         m_lote->linha();
         l.valorIliq = valor.variant();
         return valor;
@@ -138,148 +266,119 @@ private:
     {
         if (!l.pmCusto.isNull() && Quantia::deVariant(l.pmCusto) == preco)
             return;
-        m_lig.executa(QStringLiteral("UPDATE MovProduto SET PMCusto=? WHERE NumRegisto=?"),
-                      {preco.variant(), l.numRegisto});
+        m_escrita.executa(QStringLiteral("UPDATE MovProduto SET PMCusto=? WHERE NumRegisto=?"),
+                          {preco.variant(), l.numRegisto});
         m_lote->linha();
     }
 
-    // Formula 1: at each entry line the price of the entries' totals up to the
-    // line's day. The totals run along the lines instead of being summed again
-    // at every entry, and give what CalculaPMC would give at that point of the
-    // run: the lines already passed with the values written to them, the rest
-    // of the day's lines with their stored values.
-    void porTotais(const Produto& p)
+    // Formula 1: at each entry line, the price of the entries' totals up to the
+    // line's day (a line without a date asks for no limit), with the lines
+    // already passed counted as written and the rest as stored. Until a
+    // product's first entry line, the price as of its first line's day.
+    void porTotais(std::vector<Linha>& dia)
     {
-        std::vector<Linha> linhas = leLinhas(p.codigo);
-        if (linhas.empty())
-            return;
-        auto sinal = [](const Linha& l) {
-            return mesmoTexto(l.afectaStk, kEntrada) ? 1 : mesmoTexto(l.afectaStk, kDevolucaoEntrada) ? -1 : 0;
-        };
-        // What the totals count of a line: its amounts (a Null sums as nothing).
-        auto parcela = [&](const Linha& l) {
-            TotaisEntradas t{Quantia::deVariant(l.quantidade), Quantia::deVariant(l.valorIliq),
-                             Quantia::deVariant(l.totalDesconto), Quantia::deVariant(l.valDespesa),
-                             Quantia::deVariant(l.calculoFacturaDesconto)};
-            return t;
-        };
-        const size_t n = linhas.size();
-        TotaisEntradas todas;                 // every line: a line without a date asks for no limit
-        std::vector<TotaisEntradas> ateAoDia(n); // dated lines: every dated line up to the end of its day
-        TotaisEntradas corrente;
-        for (size_t i = 0; i < n;) {
-            size_t fim = i + 1;
-            while (fim < n && linhas[fim].dia == linhas[i].dia)
-                ++fim;
-            for (size_t k = i; k < fim; ++k) {
-                const int s = sinal(linhas[k]);
-                if (s == 0)
-                    continue;
-                TotaisEntradas t = parcela(linhas[k]);
-                if (s > 0) {
-                    todas += t;
-                    if (!linhas[i].dia.isEmpty())
-                        corrente += t;
-                } else {
-                    todas -= t;
-                    if (!linhas[i].dia.isEmpty())
-                        corrente -= t;
-                }
-            }
-            for (size_t k = i; k < fim; ++k)
-                ateAoDia[k] = corrente;
-            i = fim;
-        }
-        // Changes of value by the re-pricing of lines already passed.
-        Quantia alteradoTodas, alteradoDatadas;
-        auto precoAte = [&](size_t i) {
-            TotaisEntradas t = linhas[i].dia.isEmpty() ? todas : ateAoDia[i];
-            t.valor += linhas[i].dia.isEmpty() ? alteradoTodas : alteradoDatadas;
+        const bool datado = !dia.front().dia.isEmpty();
+        for (const Linha& l : dia)
+            acumula(l.produto->doDia, l.sinal(), l.parcela());
+        auto precoAgora = [datado](const Produto& p) {
+            TotaisEntradas t = datado ? p.ateOntem : p.todas;
+            if (datado)
+                t += p.doDia;
+            t.valor += datado ? p.alteradoDatadas : p.alteradoTodas;
             return t.preco();
         };
-
-        Quantia preco = precoAte(0);
-        for (size_t i = 0; i < n; ++i) {
-            Linha& l = linhas[i];
-            mostraLinha(p, l, u' ' + l.afectaStk);
-            if (l.entrada()) {
-                preco = precoAte(i);
-                if (l.acertoCusto()) {
-                    const Quantia antes = Quantia::deVariant(l.valorIliq);
-                    const Quantia diferenca = repreca(l, preco) - antes;
-                    const int s = sinal(l);
-                    const Quantia conta = s > 0 ? diferenca : s < 0 ? -diferenca : Quantia();
-                    alteradoTodas += conta;
-                    if (!l.dia.isEmpty())
-                        alteradoDatadas += conta;
-                }
+        for (Linha& l : dia) {
+            Produto& p = *l.produto;
+            mostraLinha(l, u' ' + l.afectaStk);
+            if (!p.comLinhas || l.entrada()) {
+                p.comLinhas = true;
+                p.preco = precoAgora(p);
             }
-            gravaPMCusto(l, preco);
+            if (l.acertoCusto()) {
+                const Quantia antes = Quantia::deVariant(l.valorIliq);
+                const Quantia diferenca = repreca(l, p.preco) - antes;
+                const int s = l.sinal();
+                const Quantia conta = s > 0 ? diferenca : s < 0 ? -diferenca : Quantia();
+                p.alteradoTodas += conta;
+                if (datado)
+                    p.alteradoDatadas += conta;
+            }
+            gravaPMCusto(l, p.preco);
+        }
+        for (const Linha& l : dia) {
+            Produto& p = *l.produto;
+            if (datado)
+                p.ateOntem += p.doDia;
+            p.doDia = TotaisEntradas();
         }
     }
 
     // Formulas 2 and 3: the moving average carried through the lines. Formula
     // 2 prices a stock at or below zero at 0; formula 3 also empties the
     // valued stock whenever a line finds the physical stock at or below zero.
-    void porMediaMovel(const Produto& p)
+    // A cost adjustment enters at the running price, after it is re-priced.
+    void porMediaMovel(Linha& l)
     {
         const bool reinicia = m_formula == 3;
-        std::vector<Linha> linhas = leLinhas(p.codigo);
-        Quantia preco, valorizado, fisico;
+        Produto& p = *l.produto;
+        mostraLinha(l, reinicia ? QStringLiteral("  ->  ") + l.afectaStk : QString());
+        p.cartao.linha(l.afectaStk, Quantia::deVariant(l.quantidade),
+                       Quantia::deVariant(l.valorIliq) - Quantia::deVariant(l.totalDesconto)
+                           + Quantia::deVariant(l.valDespesa) - Quantia::deVariant(l.calculoFacturaDesconto));
+        if (l.acertoCusto())
+            repreca(l, p.preco);
+        const QString& e = l.afectaStk;
+        const bool entra = e == kEntrada || e == kDevolucaoEntrada;
         const Quantia zero;
-        for (Linha& l : linhas) {
-            mostraLinha(p, l, reinicia ? QStringLiteral("  ->  ") + l.afectaStk : QString());
-            if (l.acertoCusto())
-                repreca(l, preco);
-            const QString& e = l.afectaStk;
-            const bool entra = e == kEntrada || e == kDevolucaoEntrada;
-            if (entra || e == kSaida || e == kDevolucaoSaida) {
-                const Quantia q = exige(l, l.quantidade, "QuantNormal");
-                if (entra) {
-                    const Quantia valor = exige(l, l.valorIliq, "ValorIliq") - exige(l, l.totalDesconto, "TotalDesconto")
-                        + exige(l, l.valDespesa, "ValDespesa") - Quantia::deVariant(l.calculoFacturaDesconto);
-                    const bool devolve = e == kDevolucaoEntrada;
-                    if (reinicia && fisico <= zero)
-                        valorizado = zero;
-                    fisico += devolve ? -q : q;
-                    const Quantia valorStock = preco * valorizado;
-                    valorizado += devolve ? -q : q;
-                    if (reinicia && valorizado < zero)
-                        valorizado = zero;
-                    preco = valorizado <= zero ? zero : divide(devolve ? valorStock - valor : valorStock + valor, valorizado);
-                } else {
-                    const bool sai = e == kSaida;
-                    valorizado += sai ? -q : q;
-                    if (reinicia && fisico <= zero)
-                        valorizado = zero;
-                    fisico += sai ? -q : q;
-                }
-            }
-            gravaPMCusto(l, preco);
+        if (entra) {
+            const Quantia q = exige(l, l.quantidade, "QuantNormal");
+            const Quantia valor = exige(l, l.valorIliq, "ValorIliq") - exige(l, l.totalDesconto, "TotalDesconto")
+                + exige(l, l.valDespesa, "ValDespesa") - Quantia::deVariant(l.calculoFacturaDesconto);
+            const bool devolve = e == kDevolucaoEntrada;
+            if (reinicia && p.fisico <= zero)
+                p.stock = zero;
+            p.fisico += devolve ? -q : q;
+            const Quantia valorStock = p.preco * p.stock;
+            p.stock += devolve ? -q : q;
+            if (reinicia && p.stock < zero)
+                p.stock = zero;
+            p.preco = p.stock <= zero ? zero : divide(devolve ? valorStock - valor : valorStock + valor, p.stock);
+        } else if (e == kSaida || e == kDevolucaoSaida) {
+            const Quantia q = exige(l, l.quantidade, "QuantNormal");
+            const bool sai = e == kSaida;
+            p.stock += sai ? -q : q;
+            if (reinicia && p.fisico <= zero)
+                p.stock = zero;
+            p.fisico += sai ? -q : q;
         }
+        gravaPMCusto(l, p.preco);
     }
 
     Janela& m_janela;
-    Ligacao& m_lig;
+    Ligacao& m_leitura;
+    Ligacao& m_escrita;
     Lote* m_lote = nullptr;
     int m_formula = 0;
     int m_casas = 2;
+    std::vector<Produto> m_produtos; // never resized once read: the lines point into it
+    QHash<QString, Produto*> m_porCodigo;
 };
 
 } // namespace
 
 void cmdCalcularPMC_Click(Janela& janela)
 {
-    // The error box of this run has no icon; the connection is closed before
+    // The error box of this run has no icon; the connections are closed before
     // it shows, with what was written committed.
     ComTratamentoErros(
         janela,
         [&] {
-            Ligacao lig;
-            if (!AbreLigacao(janela, lig, janela.servidor(), janela.baseDados(), janela.login(), janela.password(),
-                             120, 60, false))
-                return;
-            Recalculo(janela, lig).executa();
+            Ligacao leitura, escrita;
+            for (Ligacao* l : {&leitura, &escrita})
+                if (!AbreLigacao(janela, *l, janela.servidor(), janela.baseDados(), janela.login(), janela.password(),
+                                 120, 60, false))
+                    return;
+            Recalculo(janela, leitura, escrita).executa();
         },
         Janela::Icone::Nenhum);
 }

@@ -306,19 +306,20 @@ void TstPasso5::recalculaFormula1()
     QCOMPARE(e.quantia(QStringLiteral("SELECT ValorIliq FROM MovProduto WHERE NumRegisto=?"), {n.at(4)}),
              QStringLiteral("60"));
 
-    // Products by description, each with its status; then the lines of each.
-    QCOMPARE(e.op.maximo, 3.0);
-    QCOMPARE(e.op.valorBarra, 2.0);
-    QCOMPARE(e.op.estadosFinais.at(0), QStringLiteral("P0 // Arroz"));
-    QCOMPARE(e.op.estadosFinais.at(1), QStringLiteral("P1 // Produto 1"));
-    QCOMPARE(e.op.estadosFinais.at(3), QStringLiteral("P1 // Produto 1 -> Data: 2024-01-02 E+"));
+    // The lines in date order, each with its status.
+    QCOMPARE(e.op.maximo, 8.0);
+    QCOMPARE(e.op.valorBarra, 7.0);
+    QCOMPARE(e.op.estadosFinais.size(), 8);
+    QCOMPARE(e.op.estadosFinais.at(1), QStringLiteral("P1 // Produto 1 -> Data: 2024-01-02 E+"));
     QCOMPARE(e.op.estadosFinais.last(), QStringLiteral("Fim de Actualização do PMC"));
     QVERIFY(!e.op.ocupadoAgora);
 }
 
-// Formula 1 gives at every line what CalculaPMC gives at that point of the run,
-// with lines of one day, entry returns, cost adjustments of both signs and
-// lines without a date (which ask for the whole history).
+// Formula 1 gives at every line what CalculaPMC gives at that point of a run
+// product by product, with lines of one day, entry returns, cost adjustments
+// of both signs, lines without a date (which ask for the whole history),
+// products whose lines share days, a product's code in another case, and
+// lines of a product not on file (left alone).
 void TstPasso5::recalculaFormula1ComoCalculaPMC()
 {
     auto prepara = [](Empresa& e) {
@@ -336,6 +337,14 @@ void TstPasso5::recalculaFormula1ComoCalculaPMC()
         linha(e.lig, r, QVariant(), QStringLiteral("AC+"), QStringLiteral("E+"), 1, 0);
         linha(e.lig, r, QStringLiteral("2024-03-04"), QStringLiteral("FF1"), QStringLiteral("E+"), 3, 40, {2, 1},
               QStringLiteral("ValDespesa,CalculoFacturaDesconto"));
+        // Another product on the same days, and lines of a product not on file.
+        produto(e.lig, QStringLiteral("S"), QStringLiteral("S"));
+        const QString s = QStringLiteral("s");
+        linha(e.lig, s, d1, QStringLiteral("FF1"), QStringLiteral("E+"), 4, 10);
+        linha(e.lig, s, d1, QStringLiteral("AC+"), QStringLiteral("E+"), 2, 0);
+        linha(e.lig, s, d3, QStringLiteral("FF1"), QStringLiteral("E+"), 1, 13);
+        linha(e.lig, s, d3, QStringLiteral("FC1"), QStringLiteral("S+"), 6);
+        linha(e.lig, QStringLiteral("X"), d1, QStringLiteral("AC+"), QStringLiteral("E+"), 2, 0);
     };
     Empresa feito;
     prepara(feito);
@@ -347,33 +356,35 @@ void TstPasso5::recalculaFormula1ComoCalculaPMC()
     Empresa referencia;
     prepara(referencia);
     Ligacao& l = referencia.lig;
-    const QString r = QStringLiteral("R");
-    auto pmcAte = [&](const QVariant& data) {
-        return CalculaPMC(r, QString(), 0, 0, data.isNull() ? QString() : data.toString(), 0, l, 0);
-    };
-    l.executa(QStringLiteral("UPDATE Produtos SET PrecoMedioCusto=?"), {pmcAte(QVariant()).variant()});
-    struct L { qint64 n; QVariant data; QString tipo, efeito; Quantia q; };
-    QList<L> linhas;
-    Consulta& c = l.prepara(QStringLiteral("SELECT NumRegisto,Data,Tipo,AfectaStk,QuantNormal FROM MovProduto "
-                                           "ORDER BY Data,NumRegisto"));
-    c.executa();
-    while (c.proxima())
-        linhas << L{c.valor(0).toLongLong(), c.valor(1), c.valor(2).toString(), c.valor(3).toString(),
-                    Quantia::deVariant(c.valor(4))};
-    c.termina();
-    Quantia preco = pmcAte(linhas.at(0).data);
-    for (const L& x : linhas) {
-        if (x.efeito.startsWith(u'E')) {
-            preco = pmcAte(x.data);
-            if (x.tipo.startsWith(QStringLiteral("AC")))
-                l.executa(QStringLiteral("UPDATE MovProduto SET Preco=?,PrecoAplicado=?,ValorIliq=? WHERE NumRegisto=?"),
-                          {preco.variant(), preco.variant(), Arredonda(x.q * preco, 2, 1).variant(), x.n});
+    for (const QString& r : {QStringLiteral("R"), QStringLiteral("S")}) {
+        auto pmcAte = [&](const QVariant& data) {
+            return CalculaPMC(r, QString(), 0, 0, data.isNull() ? QString() : data.toString(), 0, l, 0);
+        };
+        l.executa(QStringLiteral("UPDATE Produtos SET PrecoMedioCusto=? WHERE Codigo=?"), {pmcAte(QVariant()).variant(), r});
+        struct L { qint64 n; QVariant data; QString tipo, efeito; Quantia q; };
+        QList<L> linhas;
+        Consulta& c = l.prepara(QStringLiteral("SELECT NumRegisto,Data,Tipo,AfectaStk,QuantNormal FROM MovProduto "
+                                               "WHERE Codigo=? ORDER BY Data,NumRegisto"));
+        c.executa({r});
+        while (c.proxima())
+            linhas << L{c.valor(0).toLongLong(), c.valor(1), c.valor(2).toString(), c.valor(3).toString(),
+                        Quantia::deVariant(c.valor(4))};
+        c.termina();
+        Quantia preco = pmcAte(linhas.at(0).data);
+        for (const L& x : linhas) {
+            if (x.efeito.startsWith(u'E')) {
+                preco = pmcAte(x.data);
+                if (x.tipo.startsWith(QStringLiteral("AC")))
+                    l.executa(QStringLiteral("UPDATE MovProduto SET Preco=?,PrecoAplicado=?,ValorIliq=? WHERE NumRegisto=?"),
+                              {preco.variant(), preco.variant(), Arredonda(x.q * preco, 2, 1).variant(), x.n});
+            }
+            l.executa(QStringLiteral("UPDATE MovProduto SET PMCusto=? WHERE NumRegisto=?"), {preco.variant(), x.n});
         }
-        l.executa(QStringLiteral("UPDATE MovProduto SET PMCusto=? WHERE NumRegisto=?"), {preco.variant(), x.n});
     }
 
     auto precos = [](Empresa& e) {
-        QStringList v{e.quantia(QStringLiteral("SELECT PrecoMedioCusto FROM Produtos"))};
+        QStringList v{e.quantia(QStringLiteral("SELECT PrecoMedioCusto FROM Produtos WHERE Codigo='R'")),
+                      e.quantia(QStringLiteral("SELECT PrecoMedioCusto FROM Produtos WHERE Codigo='S'"))};
         Consulta& q = e.lig.prepara(QStringLiteral("SELECT NumRegisto,PMCusto,Preco,PrecoAplicado,ValorIliq FROM MovProduto "
                                                    "ORDER BY NumRegisto"));
         q.executa();
@@ -462,7 +473,7 @@ void TstPasso5::recalculaMediaMovel()
     QCOMPARE(e.texto(QStringLiteral("SELECT Preco||' '||ValorIliq||' '||PMCusto FROM MovProduto WHERE NumRegisto=?"),
                      {saidaAc}),
              QStringLiteral("9 3 5"));
-    QCOMPARE(e.op.estadosFinais.at(e.op.estadosFinais.size() - 2 - 4), ultimoEstado);
+    QCOMPARE(e.op.estadosFinais.at(e.op.estadosFinais.size() - 2), ultimoEstado);
     QCOMPARE(e.op.estadosFinais.last(), QStringLiteral("Fim de Actualização do PMC"));
 
     // A second run only brings the card up to the adjustment's new value; a
@@ -518,30 +529,27 @@ void TstPasso5::recalculaErros_data()
 {
     QTest::addColumn<QString>("falha");
     QTest::addColumn<QString>("mensagem");
-    QTest::addColumn<QString>("precoSegundo"); // PrecoMedioCusto of the second product ("B")
-    QTest::newRow("formula vazia") << "formula" << "94\r\nValor vazio em ParamGeral.FormulaPrecoMedioCusto." << "<null>";
-    QTest::newRow("quantidade vazia") << "quantidade" << "94\r\nValor vazio em MovProduto.QuantNormal (NumRegisto %1)."
-                                      << "7";
+    QTest::newRow("formula vazia") << "formula" << "94\r\nValor vazio em ParamGeral.FormulaPrecoMedioCusto.";
+    QTest::newRow("quantidade vazia") << "quantidade" << "94\r\nValor vazio em MovProduto.QuantNormal (NumRegisto %1).";
 }
 
 // An error ends the run with its number and description in a box without
-// icon; what was written before it stays.
+// icon; the lines written before it stay, and no card is written (the cards
+// are written once every line is walked).
 void TstPasso5::recalculaErros()
 {
     QFETCH(QString, falha);
     QFETCH(QString, mensagem);
-    QFETCH(QString, precoSegundo);
     Empresa e;
     e.formula(falha == QStringLiteral("formula") ? QVariant() : QVariant(2));
     produto(e.lig, QStringLiteral("A"), QStringLiteral("A"));
     produto(e.lig, QStringLiteral("B"), QStringLiteral("B"));
-    produto(e.lig, QStringLiteral("C"), QStringLiteral("C"));
     linha(e.lig, QStringLiteral("A"), QStringLiteral("2024-01-01"), QStringLiteral("FF1"), QStringLiteral("E+"), 1, 3);
     linha(e.lig, QStringLiteral("B"), QStringLiteral("2024-01-01"), QStringLiteral("FF1"), QStringLiteral("E+"), 1, 7);
     const qint64 vazia = linha(e.lig, QStringLiteral("B"), QStringLiteral("2024-01-02"), QStringLiteral("FC1"),
                                QStringLiteral("S+"), 1);
     e.lig.executa(QStringLiteral("UPDATE MovProduto SET QuantNormal=NULL WHERE NumRegisto=?"), {vazia});
-    linha(e.lig, QStringLiteral("C"), QStringLiteral("2024-01-01"), QStringLiteral("FF1"), QStringLiteral("E+"), 1, 5);
+    linha(e.lig, QStringLiteral("A"), QStringLiteral("2024-01-03"), QStringLiteral("FF1"), QStringLiteral("E+"), 1, 5);
     e.lig.executa(QStringLiteral("UPDATE Produtos SET PrecoMedioCusto=NULL"));
 
     cmdCalcularPMC_Click(e.op);
@@ -549,11 +557,18 @@ void TstPasso5::recalculaErros()
     QCOMPARE(e.op.caixas.at(0).texto, mensagem.contains(QStringLiteral("%1")) ? mensagem.arg(vazia) : mensagem);
     QCOMPARE(e.op.caixas.at(0).icone, Janela::Icone::Nenhum);
     QVERIFY(!e.op.ocupadoAgora);
-    QCOMPARE(e.quantia(QStringLiteral("SELECT PrecoMedioCusto FROM Produtos WHERE Codigo='B'")), precoSegundo);
-    QCOMPARE(e.quantia(QStringLiteral("SELECT PrecoMedioCusto FROM Produtos WHERE Codigo='C'")), QStringLiteral("<null>"));
+    QCOMPARE(e.valor(QStringLiteral("SELECT COUNT(*) FROM Produtos WHERE PrecoMedioCusto IS NOT NULL")).toInt(), 0);
+    QStringList pmc;
+    Consulta& c = e.lig.prepara(QStringLiteral("SELECT PMCusto FROM MovProduto ORDER BY NumRegisto"));
+    c.executa();
+    while (c.proxima())
+        pmc << (c.valor(0).isNull() ? QStringLiteral("<null>") : Quantia::deVariant(c.valor(0)).texto());
+    c.termina();
     if (falha == QStringLiteral("quantidade")) {
-        QCOMPARE(e.quantia(QStringLiteral("SELECT PMCusto FROM MovProduto WHERE Codigo='A'")), QStringLiteral("3"));
+        QCOMPARE(pmc, (QStringList{"3", "7", "<null>", "<null>"}));
         QCOMPARE(e.op.estadosFinais.last(), QStringLiteral("B // B -> Data: 2024-01-02"));
+    } else {
+        QCOMPARE(pmc, (QStringList{"<null>", "<null>", "<null>", "<null>"}));
     }
 }
 
