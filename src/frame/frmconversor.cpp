@@ -540,6 +540,13 @@ QWidget* frmConversor::paginaPasso5()
     m_lblStatusFinal = rotulo(QStringLiteral("lblStatusFinal"), QStringLiteral("..."));
     m_lblStatusFinal->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     v->addWidget(m_lblStatusFinal);
+    m_statusFinalTemporizador = new QTimer(this);
+    m_statusFinalTemporizador->setSingleShot(true);
+    m_statusFinalTemporizador->setInterval(0);
+    connect(m_statusFinalTemporizador, &QTimer::timeout, this, [this] {
+        m_lblStatusFinal->setVisible(true);
+        m_lblStatusFinal->setText(m_statusFinalPendente);
+    });
     v->addStretch(1);
     return p;
 }
@@ -1230,8 +1237,11 @@ QString frmConversor::atribRelatorioTexto(Painel p) const
 
 void frmConversor::statusFinal(const QString& texto)
 {
-    m_lblStatusFinal->setVisible(true);
-    m_lblStatusFinal->setText(texto);
+    // A run sets a caption per line: the label takes the latest one when the
+    // window next processes its events, not a layout pass per line.
+    m_statusFinalPendente = texto;
+    if (!m_statusFinalTemporizador->isActive())
+        m_statusFinalTemporizador->start();
 }
 
 } // namespace conv

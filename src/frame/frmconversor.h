@@ -165,6 +165,8 @@ private:
     QListWidget* m_flsFicheiros = nullptr;
     // Passo 5
     QLabel* m_lblStatusFinal = nullptr;
+    QString m_statusFinalPendente;        // the caption the label takes when the window next gets its events
+    QTimer* m_statusFinalTemporizador = nullptr;
 
     double m_progressoMaximo = 100;
     double m_progressoValor = 0;

@@ -4,6 +4,7 @@
 #include "app/ligacoes.h"
 #include "frame/ligacao.h"
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,6 +39,7 @@ private slots:
     void initTestCase();
     void passos2e3();
     void directorioMudaDuranteOPasso2();
+    void passo5();
 
 private:
     // Answers every message box: "Sim" where there is one, else "OK".
@@ -124,6 +126,56 @@ void TstJanelaPassos::directorioMudaDuranteOPasso2()
     QTRY_COMPARE(janela.ficheirosLinhas(), 0);
     QVERIFY(m_caixas.size() >= 3);
     QVERIFY(!janela.executando());
+}
+
+// The four buttons of "Passo 5" in their order, on a target with one product
+// whose lines the movement conversion would have left.
+void TstJanelaPassos::passo5()
+{
+    teste::ServidorTeste s;
+    {
+        Ligacao lig;
+        lig.abre(s.servidor(), s.baseDestino(), QStringLiteral("sa"), QString());
+        lig.executa(QStringLiteral("UPDATE ParamGeral SET FormulaPrecoMedioCusto=2"));
+        lig.executa(QStringLiteral("INSERT INTO Produtos (Codigo,Descricao) VALUES ('P1','Produto 1')"));
+        const QString insere = QStringLiteral("INSERT INTO MovProduto (Codigo,Descricao,Data,Tipo,Numero,AfectaStk,"
+                                              "QuantNormal,ValorIliq,Preco,Identifica) VALUES (?,?,?,?,?,?,?,?,?,?)");
+        const QVariantList entrada{QStringLiteral("P1"), QStringLiteral("Produto 1"), QStringLiteral("2024-01-02"),
+                                   QStringLiteral("FF1"), QStringLiteral("00000001"), QStringLiteral("E+"), 4, 10, 2.5,
+                                   QStringLiteral("{A}")};
+        const QVariantList guia{QStringLiteral("P1"), QStringLiteral("Produto 1"), QStringLiteral("2024-01-03"),
+                                QStringLiteral("GR+"), QStringLiteral("00000001"), QStringLiteral("S+"), 1, 9, 9,
+                                QStringLiteral("{B}")};
+        lig.executa(insere, entrada);
+        lig.executa(insere, guia);
+        lig.executa(QString(insere).replace(QStringLiteral("MovProduto"), QStringLiteral("HistoricoGuias")), guia);
+    }
+    frmConversor janela;
+    abreJanela(janela, s);
+    auto* estadoFinal = janela.findChild<QLabel*>(QStringLiteral("lblStatusFinal"));
+    auto clica = [&](const char* botao) { janela.findChild<QPushButton*>(QString::fromLatin1(botao))->click(); };
+    m_caixas.clear();
+
+    clica("cmdLimpaNulos");
+    QCOMPARE(m_caixas, QStringList{QStringLiteral("Verificação terminada.")});
+    clica("cmdCalcularPMC");
+    QTRY_COMPARE(estadoFinal->text(), QStringLiteral("Fim de Actualização do PMC"));
+    clica("cmdCalculaPrecos");
+    QTRY_COMPARE(estadoFinal->text(), QStringLiteral("FIM de Calculo de preços"));
+    clica("cmdAcertaGuiasRemessa");
+    QCOMPARE(m_caixas.size(), 2);
+    QCOMPARE(m_caixas.at(1), QStringLiteral("Fim de Reordenação de Guias de Remessa"));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+    Ligacao lig;
+    lig.abre(s.servidor(), s.baseDestino(), QStringLiteral("sa"), QString());
+    QCOMPARE(lig.valor(QStringLiteral("SELECT Codigo FROM Localizacao")).toString(), QStringLiteral("0"));
+    QCOMPARE(lig.valor(QStringLiteral("SELECT PrecoMedioCusto FROM Produtos")).toDouble(), 2.5);
+    QCOMPARE(lig.valor(QStringLiteral("SELECT UPCompra||' '||UPCusto||' '||PMCusto||' '||NumOrdemGuias FROM MovProduto "
+                                      "WHERE Tipo='GR+'"))
+                 .toString(),
+             QStringLiteral("2.5 2.5 2.5 00000001"));
+    QCOMPARE(lig.valor(QStringLiteral("SELECT NumOrdemGuias FROM HistoricoGuias")).toString(), QStringLiteral("00000001"));
 }
 
 QTEST_MAIN(TstJanelaPassos)
