@@ -1,9 +1,11 @@
 // The demo company through steps 2 and 3 (the master rows), as an operator
 // runs it: every master table arrives, and the planted inconsistencies are on
 // the report.
+#include "linhasproduto.h"
 #include "operador.h"
 #include "frame/ligacao.h"
 #include "app/ligacoes.h"
+#include "postconversion/passo5.h"
 #include "masters/passo3.h"
 #include "staging/ficheirosdbf.h"
 #include "staging/passo2.h"
@@ -18,6 +20,7 @@ class TstDemoConversao : public QObject {
     Q_OBJECT
 private slots:
     void passos2e3();
+    void passo5();
 };
 
 void TstDemoConversao::passos2e3()
@@ -178,6 +181,75 @@ void TstDemoConversao::passos2e3()
     for (int i = 0; i < antes.size(); ++i)
         QCOMPARE(conta(tabelas[i]), antes[i]);
     QCOMPARE(op.relatorio.filter(QStringLiteral("VqBc03")), QStringList{dataInvalida});
+}
+
+// The demo company converted, masters and movements, with delivery notes
+// beside them: under each average-cost
+// formula the four buttons of "Passo 5" run in order, and a second run of each
+// changes nothing further.
+void TstDemoConversao::passo5()
+{
+    QTemporaryDir dir;
+    QProcess demo;
+    demo.start(QStringLiteral(DEMO_EXE), {QStringLiteral("--tudo"), dir.path(), QStringLiteral("--clientes"), QStringLiteral("30"),
+                                          QStringLiteral("--produtos"), QStringLiteral("40"), QStringLiteral("--linhas"), QStringLiteral("2000")});
+    QVERIFY(demo.waitForFinished(60000));
+    QCOMPARE(demo.exitCode(), 0);
+    teste::Operador op;
+    op.servidorTexto = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("servidor"));
+    op.baseDadosTexto = QStringLiteral("Demo");
+    op.caminhoTexto = dir.filePath(QStringLiteral("dbf"));
+    txtCaminho_Change(op);
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverterDBF_SQL_Click(op);
+    op.usaCatalogo();
+    for (int i = 0; i < op.catalogo.size(); ++i)
+        op.catalogo[i].marcada = i < 15 || op.catalogo[i].texto.startsWith(QStringLiteral("Movimentos"));
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverteTabela_Click(op, conversoresPasso3());
+    QCOMPARE(op.caixas.last().texto, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+
+    Ligacao destino;
+    destino.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
+    QVERIFY(destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovProduto")).toInt() > 100);
+    // Delivery notes are not converted yet: lines written as the posting layer
+    // would leave them, with their history copies (no cost adjustments, whose
+    // re-pricing moves the average they are priced at).
+    teste::escreveLinhasProduto(destino, 2000, 40, false);
+    auto fotografia = [&] {
+        QStringList l;
+        for (const char* t : {"Clientes", "Fornece", "Produtos", "MovProduto", "HistoricoGuias", "Localizacao", "TabTipoMov"}) {
+            Consulta& c = destino.prepara(QStringLiteral("SELECT * FROM %1 ORDER BY NumRegisto").arg(QLatin1String(t)));
+            c.executa();
+            const int colunas = c.registo().count();
+            while (c.proxima()) {
+                QStringList r;
+                for (int i = 0; i < colunas; ++i)
+                    r << c.valor(i).toString();
+                l << r.join(u'|');
+            }
+            c.termina();
+        }
+        return l;
+    };
+    const std::pair<const char*, void (*)(Janela&)> botoes[] = {
+        {"1a", cmdLimpaNulos_Click}, {"2a", cmdCalcularPMC_Click}, {"3a", cmdCalculaPrecos_Click},
+        {"4a", cmdAcertaGuiasRemessa_Click}};
+    for (int formula : {1, 2, 3}) {
+        destino.executa(QStringLiteral("UPDATE ParamGeral SET FormulaPrecoMedioCusto=?"), {formula});
+        for (const auto& [nome, botao] : botoes) {
+            op.caixas.clear();
+            botao(op);
+            for (const auto& c : op.caixas)
+                QVERIFY2(c.icone == Janela::Icone::Informacao, qPrintable(c.texto));
+            const QStringList depois = fotografia();
+            botao(op);
+            QVERIFY2(fotografia() == depois, nome);
+        }
+        QCOMPARE(destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovProduto WHERE PMCusto IS NULL")).toInt(), 0);
+    }
+    QVERIFY(destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovProduto WHERE NumOrdemGuias='00000001'")).toInt() > 0);
+    QVERIFY(destino.valor(QStringLiteral("SELECT COUNT(*) FROM Produtos WHERE PrecoMedioCusto>0")).toInt() > 30);
 }
 
 QTEST_GUILESS_MAIN(TstDemoConversao)

@@ -54,9 +54,10 @@ struct Empresa {
         for (const QString& t : tabelas) {
             Consulta& c = lig.prepara(QStringLiteral("SELECT * FROM %1 ORDER BY NumRegisto").arg(t));
             c.executa();
+            const int colunas = c.registo().count();
             while (c.proxima()) {
                 QStringList r{t};
-                for (int i = 0; i < c.registo().count(); ++i)
+                for (int i = 0; i < colunas; ++i)
                     r << c.valor(i).toString();
                 l << r.join(u'|');
             }
