@@ -5,6 +5,7 @@
 //
 //   bench_passo5 [produtos [linhas...]]   (default: 5000 100000 1000000)
 #include "linhasproduto.h"
+#include "memoria.h"
 #include "operador.h"
 #include "frame/ligacao.h"
 #include "postconversion/passo5.h"
@@ -26,24 +27,13 @@ public:
     QString ultimo;
 };
 
-// The peak resident memory since the last reset, in MiB.
+// Peak memory is measured from here on: each button's own, not the largest
+// seen in the process.
 void reiniciaPico()
 {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
-}
-
-double picoMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n')) {
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
 }
 
 } // namespace
@@ -79,7 +69,7 @@ int main(int argc, char** argv)
             t.restart();
             botao(op);
             const double s = t.nsecsElapsed() / 1e9;
-            std::printf("%-34s %10lld %9.2f %12.0f %9.1f\n", nome, linhas, s, double(linhas) / s, picoMiB());
+            std::printf("%-34s %10lld %9.2f %12.0f %9.1f\n", nome, linhas, s, double(linhas) / s, picoMemoria());
             for (const auto& c : op.caixas) {
                 if (c.icone == Janela::Icone::Aviso || c.icone == Janela::Icone::Critico || c.icone == Janela::Icone::Nenhum)
                     std::fprintf(stderr, "%s\n", qPrintable(c.texto));
