@@ -102,38 +102,26 @@ void LancaAtribuicao(Lancador& l, const Atribuicao& a)
 
     // The debit side by party, type, number and date; the credit side by
     // party, type and number, the earliest written when several years hold it.
+    // A supplier document is found by its legacy number and gives its own.
+    const QString sql = QStringLiteral("%1 FROM %2%3 WHERE Codigo=? AND Tipo=? AND %4=?%5 ORDER BY NumRegisto");
+    const QString tabelaDocumentos = t->cliente ? QStringLiteral("MovCliente") : QStringLiteral("MovFornece");
+    const QString colunaNumero = t->cliente ? QStringLiteral("Numero") : QStringLiteral("NumeroFor");
     const QString semBloqueio = l.destino.dialecto().semBloqueio();
     std::optional<QVariantList> d, c;
-    if (t->cliente) {
-        if (!tipoD.trimmed().isEmpty())
-            d = primeira(l.destino,
-                         QStringLiteral("Numero FROM MovCliente%1 WHERE Codigo=? AND Tipo=? AND Numero=? AND Data=?")
-                             .arg(semBloqueio),
-                         {a.Terceiro, tipoD, numeroD, *data}, 1);
-        if (!tipoC.trimmed().isEmpty())
-            c = primeira(l.destino,
-                         QStringLiteral("Ano,Data,Numero FROM MovCliente%1 WHERE Codigo=? AND Tipo=? AND Numero=? "
-                                        "ORDER BY NumRegisto")
-                             .arg(semBloqueio),
-                         {a.Terceiro, tipoC, numeroC}, 3);
-        if (d)
-            (*d)[0] = numeroD;
-        if (c)
-            (*c)[2] = numeroC;
-    } else {
-        if (!tipoD.trimmed().isEmpty())
-            d = primeira(l.destino,
-                         QStringLiteral("Numero FROM MovFornece%1 WHERE Codigo=? AND Tipo=? AND NumeroFor=? AND Data=? "
-                                        "ORDER BY NumRegisto")
-                             .arg(semBloqueio),
-                         {a.Terceiro, tipoD, numeroD, *data}, 1);
-        if (!tipoC.trimmed().isEmpty())
-            c = primeira(l.destino,
-                         QStringLiteral("Ano,Data,Numero FROM MovFornece%1 WHERE Codigo=? AND Tipo=? AND NumeroFor=? "
-                                        "ORDER BY NumRegisto")
-                             .arg(semBloqueio),
-                         {a.Terceiro, tipoC, numeroC}, 3);
-    }
+    if (!tipoD.trimmed().isEmpty())
+        d = primeira(l.destino,
+                     sql.arg(QStringLiteral("Numero"), tabelaDocumentos, semBloqueio, colunaNumero,
+                             QStringLiteral(" AND Data=?")),
+                     {a.Terceiro, tipoD, numeroD, *data}, 1);
+    if (!tipoC.trimmed().isEmpty())
+        c = primeira(l.destino,
+                     sql.arg(QStringLiteral("Ano,Data,Numero"), tabelaDocumentos, semBloqueio, colunaNumero, QString()),
+                     {a.Terceiro, tipoC, numeroC}, 3);
+    // A client document keeps its legacy number, zero-filled.
+    if (t->cliente && d)
+        (*d)[0] = numeroD;
+    if (t->cliente && c)
+        (*c)[2] = numeroC;
     if (!d || !c) {
         if (!d)
             EscreveRelatorio(l.janela, QStringLiteral("Documento não Encontrado-> ") + textoDe(r.at(DescD))
