@@ -47,15 +47,15 @@ struct Seccao {
 // written here and, for suppliers, its product lines posted.
 void converte(Movimentos& m, const Seccao& sec)
 {
-    const Dialecto& d = m.origem.dialecto();
-    const Dialecto& dd = m.destino.dialecto();
+    const Dialecto& passagem = m.origem.dialecto();
+    const Dialecto& destino = m.destino.dialecto();
     // Whether the document still has product lines of its own date to post.
-    Consulta& linhas = m.origem.prepara(d.primeiros(
+    Consulta& linhas = m.origem.prepara(passagem.primeiros(
         1, QStringLiteral("NumRegisto FROM VqPr03%1 WHERE Forn=? AND CONVERTIDO='N' AND Num3=? AND Num1=? AND Data=?")
-               .arg(d.semBloqueio())));
-    Consulta& fornecedor = m.destino.prepara(dd.primeiros(
+               .arg(passagem.semBloqueio())));
+    Consulta& fornecedor = m.destino.prepara(destino.primeiros(
         1, QStringLiteral("Descricao,Morada,Local,CodPost,Deferencia FROM Fornece%1 WHERE Codigo=?")
-               .arg(dd.semBloqueio())));
+               .arg(destino.semBloqueio())));
     const int tamCodFor = m.lancador.definicoes().TamCodFor;
 
     Selecao s;

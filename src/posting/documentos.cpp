@@ -21,6 +21,12 @@ QVariant data(const QDate& d)
     return d.isValid() ? QVariant(d) : QVariant(kVazio);
 }
 
+// A text argument as the row stores it: one not given is empty, not Null.
+QVariant texto(const QString& t)
+{
+    return t.isNull() ? QVariant(kVazio) : QVariant(t);
+}
+
 // The party's name and address, as its master holds them, into the row.
 void poeMorada(NovaLinha& n, const Consulta& c)
 {
@@ -96,7 +102,7 @@ void poeValoresDocumento(Lancador& l, NovaLinha& n, const ValoresDocumento& v, c
 void LancaMovCliente(Lancador& l, DocumentoTerceiro& d)
 {
     NovaLinha n;
-    n.poe("Codigo", d.Codigo);
+    n.poe("Codigo", texto(d.Codigo));
     Consulta& cliente = l.destino.prepara(l.destino.dialecto().primeiros(
         1, QStringLiteral("Descricao,Morada,Local,CodPost,Deferencia,Contribuinte FROM Clientes WHERE Codigo=?")));
     cliente.executa({d.Codigo});
@@ -110,18 +116,18 @@ void LancaMovCliente(Lancador& l, DocumentoTerceiro& d)
         EscreveRelatorio(l.janela, QStringLiteral("Cliente não Encontrado-> ") + d.Codigo + QStringLiteral(" no Doc nº ")
                                        + d.Numero + QStringLiteral(" Dt: ") + d.Data.toString(Qt::ISODate));
     }
-    n.poe("Contribuinte", d.Contribuinte);
-    n.poe("Tipo", d.Tipo);
+    n.poe("Contribuinte", texto(d.Contribuinte));
+    n.poe("Tipo", texto(d.Tipo));
     n.poe("Data", data(d.Data));
     n.poe("DataVenc", data(d.DataVenc));
     n.poe("CondPag", d.CondPag);
-    n.poe("Numero", d.Numero);
-    n.poe("Ano", d.Ano);
-    n.poe("Afecta", d.Afecta);
-    n.poe("Modulo", d.Modulo);
-    n.poe("Observa", d.Observa);
-    n.poe("ObservaExt", d.ObservaExt);
-    n.poe("PagaComo", d.PagaComo);
+    n.poe("Numero", texto(d.Numero));
+    n.poe("Ano", texto(d.Ano));
+    n.poe("Afecta", texto(d.Afecta));
+    n.poe("Modulo", texto(d.Modulo));
+    n.poe("Observa", texto(d.Observa));
+    n.poe("ObservaExt", texto(d.ObservaExt));
+    n.poe("PagaComo", texto(d.PagaComo));
     n.poe("Vendedor", kVazio);
     n.poe("Entregou", 0);
     poeValoresDocumento(l, n, d, QStringLiteral("V"), true, d.Certificado);
@@ -151,7 +157,7 @@ void LancaMovCliente(Lancador& l, DocumentoTerceiro& d)
 void LancaMovFornece(Lancador& l, const DocumentoTerceiro& d)
 {
     NovaLinha n;
-    n.poe("Codigo", d.Codigo);
+    n.poe("Codigo", texto(d.Codigo));
     Consulta& fornecedor = l.destino.prepara(l.destino.dialecto().primeiros(
         1, QStringLiteral("Descricao,Morada,Local,CodPost,Deferencia,Contribuinte,PagaComo FROM Fornece%1 "
                           "WHERE Codigo=?")
@@ -159,22 +165,22 @@ void LancaMovFornece(Lancador& l, const DocumentoTerceiro& d)
     fornecedor.executa({d.Codigo});
     if (fornecedor.proxima()) {
         poeMorada(n, fornecedor);
-        n.poe("Contribuinte", d.Contribuinte.trimmed().isEmpty() ? fornecedor.valor(5) : QVariant(d.Contribuinte));
-        n.poe("PagaComo", d.PagaComo.trimmed().isEmpty() ? fornecedor.valor(6) : QVariant(d.PagaComo));
+        n.poe("Contribuinte", d.Contribuinte.trimmed().isEmpty() ? fornecedor.valor(5) : texto(d.Contribuinte));
+        n.poe("PagaComo", d.PagaComo.trimmed().isEmpty() ? fornecedor.valor(6) : texto(d.PagaComo));
     }
     fornecedor.termina();
-    n.poe("Tipo", d.Tipo);
+    n.poe("Tipo", texto(d.Tipo));
     n.poe("Data", data(d.Data));
     n.poe("DataFor", data(d.Data));
     n.poe("DataVenc", data(d.Data));
     n.poe("CondPag", d.CondPag);
-    n.poe("Numero", d.Numero);
-    n.poe("NumeroFor", d.Numero);
-    n.poe("Ano", d.Ano);
-    n.poe("Afecta", d.Afecta);
-    n.poe("Modulo", d.Modulo);
-    n.poe("Observa", d.Observa);
-    n.poe("ObservaExt", d.ObservaExt);
+    n.poe("Numero", texto(d.Numero));
+    n.poe("NumeroFor", texto(d.Numero));
+    n.poe("Ano", texto(d.Ano));
+    n.poe("Afecta", texto(d.Afecta));
+    n.poe("Modulo", texto(d.Modulo));
+    n.poe("Observa", texto(d.Observa));
+    n.poe("ObservaExt", texto(d.ObservaExt));
     poeValoresDocumento(l, n, d, QStringLiteral("C"), true, d.Certificado);
     poeConstantesDocumento(l, n);
     n.poe("NumCheque", kVazio);

@@ -35,7 +35,9 @@ void poeValoresDocumento(Lancador& l, NovaLinha& n, const ValoresDocumento& v, c
 void poeConstantesDocumento(Lancador& l, NovaLinha& n);
 
 // One client or supplier current-account document: the header a caller posts
-// with LancaMovCliente or LancaMovFornece.
+// with LancaMovCliente or LancaMovFornece. Both write inside the caller's unit
+// (its document's lines and marks go with it) and never commit; a database
+// error rises to the caller.
 struct DocumentoTerceiro : ValoresDocumento {
     QString Codigo;       // client or supplier code, already shaped as its master's
     QString Numero;       // document number, 8 characters filled with zeros
@@ -50,7 +52,9 @@ struct DocumentoTerceiro : ValoresDocumento {
     QString Observa;      // notes
     QString ObservaExt;   // extended notes
     QString PagaComo;     // payment method; blank: the supplier's own (supplier documents)
-    bool Certificado = false; // an opening balance of certified software, not a copied document
+    // An opening balance: the certified note, and the total in Valor1. Else
+    // the row is noted as a copy of the legacy document.
+    bool Certificado = false;
 };
 
 // Writes the MovCliente row of a client document, with the client's name and

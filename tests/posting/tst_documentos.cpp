@@ -19,6 +19,7 @@ private slots:
     void valores_data();
     void valores();
     void colunasDoCliente();
+    void textosPorDar();
     void clienteInexistente();
     void contribuinte();
     void numeros_data();
@@ -213,6 +214,33 @@ void TstDocumentos::colunasDoCliente()
     QVERIFY(!r.value("DataSys").isNull());
     QCOMPARE(totaisDe(r), QStringLiteral("100/100/23/123/60"));
     QVERIFY(p.op.relatorio.isEmpty());
+}
+
+void TstDocumentos::textosPorDar()
+{
+    // Notes and payment method not given are stored empty, not Null.
+    Posto p;
+    for (const bool cliente : {true, false}) {
+        DocumentoTerceiro d = p.documento(cliente);
+        d.Observa = QString();
+        d.ObservaExt = QString();
+        d.PagaComo = QString();
+        d.Contribuinte = QString();
+        if (cliente)
+            LancaMovCliente(p.l, d);
+        else
+            LancaMovFornece(p.l, d);
+    }
+    const QSqlRecord c = p.rows(QStringLiteral("MovCliente")).value(0);
+    const QSqlRecord f = p.rows(QStringLiteral("MovFornece")).value(0);
+    for (const QSqlRecord& r : {c, f}) {
+        for (const char* coluna : {"Observa", "ObservaExt"})
+            QVERIFY2(!r.value(coluna).isNull() && r.value(coluna).toString().isEmpty(), coluna);
+    }
+    QVERIFY(!c.value("PagaComo").isNull() && c.value("PagaComo").toString().isEmpty());
+    // A supplier's own payment method and taxpayer number stand in.
+    QCOMPARE(f.value("PagaComo").toString(), QStringLiteral("2"));
+    QCOMPARE(c.value("Contribuinte").toString(), QStringLiteral("211111110"));
 }
 
 void TstDocumentos::clienteInexistente()
