@@ -120,7 +120,9 @@ void Lancador::marca(const QString& tabela, qint64 numRegisto)
 
 void Lancador::sobeNumero(const QString& tipo, const QString& numero)
 {
-    if (!soDigitos(numero))
+    // A type's last number is eight digits: a longer number would not fit it
+    // (the server refuses the statement) and one with letters is no number.
+    if (numero.size() > 8 || !soDigitos(numero))
         return;
     destino.executa(QStringLiteral("UPDATE TabTipoMov SET UltNumero=? WHERE Codigo=? AND UltNumero<?"),
                     {numero, tipo, numero});

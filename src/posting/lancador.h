@@ -63,7 +63,7 @@ public:
     // Staging row `numRegisto` of `tabela` marked converted.
     void marca(const QString& tabela, qint64 numRegisto);
     // The type's last number raised to `numero` when it is higher and is made
-    // of digits only: a number such as "S/Número" never becomes one.
+    // of at most eight digits: a number such as "S/Número" never becomes one.
     void sobeNumero(const QString& tipo, const QString& numero);
 
     // The INSERTs of the run's target rows, each kind prepared once.

@@ -398,7 +398,7 @@ void TstLancador::numeros_data()
     QTest::addColumn<QString>("ultNumero");
     QTest::newRow("menor") << "150" << "00000150" << "00000200";
     QTest::newRow("maior") << "300" << "00000300" << "00000300";
-    QTest::newRow("nove algarismos") << "123456789" << "123456789" << "123456789";
+    QTest::newRow("nove algarismos") << "123456789" << "123456789" << "00000200";
     QTest::newRow("sem número") << "S/Número" << "S/Número" << "00000200";
     QTest::newRow("letras") << "0000A123" << "0000A123" << "00000200";
 }
