@@ -6,7 +6,8 @@
 //
 //   bench_produtos [linhas ...]         (default: 100000 1000000)
 //   bench_produtos --prepara DIR        (step 2 and the master rows on a demo in DIR)
-//   bench_produtos --seccao DIR CHAVE   (one section, timed, on a prepared DIR)
+//   bench_produtos --seccao DIR CHAVE [1]  (one section, timed, on a prepared DIR;
+//                                          1: with the delete box ticked)
 #include "memoria.h"
 #include "demomovimentos.h"
 #include "app/ligacoes.h"
@@ -39,7 +40,7 @@ qint64 conta(Ligacao& lig, const QString& sql)
 // The timed part: one section, as the dispatcher calls it. Prints the staging
 // lines it converted, the target rows it wrote, the seconds, the peak memory
 // and the report lines.
-int seccao(const QString& pasta, const QString& chave)
+int seccao(const QString& pasta, const QString& chave, int eliminar)
 {
     Silencioso op;
     configura(op, pasta);
@@ -59,7 +60,6 @@ int seccao(const QString& pasta, const QString& chave)
     QElapsedTimer t;
     t.start();
     QString destinoNome = chave;
-    int eliminar = 0;
     ConverteTabelaMovimentos(op, destinoNome, eliminar);
     const double s = t.nsecsElapsed() / 1e9;
     std::printf("%lld %lld %.3f %.1f %lld\n", conta(origem, marcadas) - antes, conta(destino, escritas) - linhasAntes,
@@ -73,8 +73,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList a = app.arguments();
-    if (a.size() == 4 && a.at(1) == QStringLiteral("--seccao"))
-        return seccao(a.at(2), a.at(3));
+    if ((a.size() == 4 || a.size() == 5) && a.at(1) == QStringLiteral("--seccao"))
+        return seccao(a.at(2), a.at(3), a.value(4).toInt());
     if (a.size() == 3 && a.at(1) == QStringLiteral("--prepara")) {
         prepara(a.at(2));
         return 0;

@@ -28,21 +28,27 @@ void elimina(Movimentos& m)
 {
     m.mostraEliminando();
     m.destino.executa(QStringLiteral("DELETE FROM MovProduto WHERE CliFor='' AND ConfPassa=5"));
-    QString onde = QStringLiteral("CONVERTIDO='S' AND Num1<>'' AND Num3 NOT IN ('9005','9006','9009') "
-                                  "AND (Num3 IN ('9012','9013') OR Num2 IN ('TF','RT','DT','LD','NP','01'))");
     // A client document's lines share its Num1, Num2 and Num3; a supplier
-    // document's carry its Num2 as their Num3.
-    const struct { const char* tabela; const char* condicao; } kDocumentos[] = {
-        {"VqCl03", "d.Codi=VqPr03.Clie AND d.Num1=VqPr03.Num1 AND d.Num2=VqPr03.Num2 AND d.Num3=VqPr03.Num3"},
-        {"VqFr03", "d.Codi=VqPr03.Forn AND d.Num1=VqPr03.Num1 AND d.Num2=VqPr03.Num3"}};
+    // document's carry its Num2 as their Num3. Joined, not probed line by
+    // line: the staging documents have no index to probe.
+    const struct { const char* tabela; const char* nome; const char* juncao; } kDocumentos[] = {
+        {"VqCl03", "c", "c.Codi=p.Clie AND c.Num1=p.Num1 AND c.Num2=p.Num2 AND c.Num3=p.Num3"},
+        {"VqFr03", "f", "f.Codi=p.Forn AND f.Num1=p.Num1 AND f.Num2=p.Num3"}};
+    QString juncoes;
+    QString onde = QStringLiteral("p.CONVERTIDO='S' AND p.Num1<>'' AND p.Num3 NOT IN ('9005','9006','9009') "
+                                  "AND (p.Num3 IN ('9012','9013') OR p.Num2 IN ('TF','RT','DT','LD','NP','01'))");
     for (const auto& doc : kDocumentos) {
         const QString tabela = QString::fromLatin1(doc.tabela);
         if (!existeTabela(m.origem, tabela))
             continue;
-        onde += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 d WHERE %2 AND d.CONVERTIDO='S')")
-                    .arg(tabela, QString::fromLatin1(doc.condicao));
+        const QString d = QString::fromLatin1(doc.nome);
+        juncoes += QStringLiteral(" LEFT JOIN %1 %2 ON %3 AND %2.CONVERTIDO='S'")
+                       .arg(tabela, d, QString::fromLatin1(doc.juncao));
+        onde += QStringLiteral(" AND %1.NumRegisto IS NULL").arg(d);
     }
-    m.origem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N' WHERE ") + onde);
+    m.origem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N' WHERE NumRegisto IN "
+                                    "(SELECT p.NumRegisto FROM VqPr03 p%1 WHERE %2)")
+                         .arg(juncoes, onde));
 }
 
 } // namespace
