@@ -1,22 +1,18 @@
 // The product-line rows of the movement catalogue on demo companies of
 // growing size: direct product movements, work orders, delivery notes and the
-// leftover lines, each run through the movement converter as the window runs
-// it, in catalogue order. Each section runs in a process of its own, so that
-// its peak memory is its own.
+// leftover lines, each timed through the window's command as an operator runs
+// it, in catalogue order, in a process of its own so that its peak memory is
+// its own. The client, supplier and other-creditor documents are converted
+// first, untimed, so that each row finds what the catalogue leaves it; the
+// leftover lines are timed once more on a company whose documents were not
+// converted, where every one of their lines is left to that row.
 //
-//   bench_produtos [linhas ...]         (default: 100000 1000000)
-//   bench_produtos --prepara DIR        (step 2 and the master rows on a demo in DIR)
-//   bench_produtos --seccao DIR CHAVE [1]  (one section, timed, on a prepared DIR;
-//                                          1: with the delete box ticked)
-#include "memoria.h"
+//   bench_produtos [linhas ...]             (default: 100000 1000000)
+//   bench_produtos --prepara DIR            (step 2, the master rows and the documents on a demo in DIR)
+//   bench_produtos --seccao DIR DESTINO [1] (one timed row on a prepared DIR; 1: the delete box ticked)
 #include "demomovimentos.h"
-#include "app/ligacoes.h"
-#include "masters/definicoes.h"
-#include "masters/passo3.h"
-#include "masters/seccao.h"
-#include "movements/conversor.h"
-#include "staging/ficheirosdbf.h"
-#include "staging/passo2.h"
+#include "memoria.h"
+#include "frame/ligacao.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -24,47 +20,75 @@
 #include <cstdio>
 
 using namespace conv;
-using conv::bench::Silencioso;
-using conv::bench::configura;
-using conv::bench::prepara;
+using namespace conv::bench;
 
 namespace {
 
 const QStringList kSeccoes{"MovProduto", "MovProduto_Obras", "MovProduto_Guias", "MovProduto_Inconsistencia"};
+const QStringList kDocumentos{"MovCliente", "MovFornece", "MovFornece_OC"};
 
-qint64 conta(Ligacao& lig, const QString& sql)
+// A demo company of `linhas` product lines (2000 clients, 10000 products) in `pasta`.
+bool criaDemo(const QString& pasta, const QString& linhas)
 {
-    return lig.valor(sql).toLongLong();
+    QProcess demo;
+    demo.start(QStringLiteral(DEMO_EXE), {QStringLiteral("--tudo"), pasta, QStringLiteral("--clientes"),
+                                          QStringLiteral("2000"), QStringLiteral("--produtos"),
+                                          QStringLiteral("10000"), QStringLiteral("--linhas"), linhas});
+    return demo.waitForFinished(-1) && demo.exitCode() == 0;
 }
 
-// The timed part: one section, as the dispatcher calls it. Prints the staging
-// lines it converted, the target rows it wrote, the seconds, the peak memory
-// and the report lines.
-int seccao(const QString& pasta, const QString& chave, int eliminar)
+// Runs step 3 on the catalogue rows `destinos`, as the window runs them.
+void converteLinhas(Silencioso& op, const QStringList& destinos, int eliminar = 0)
+{
+    op.usaCatalogo();
+    for (auto& l : op.catalogo)
+        l.marcada = destinos.contains(l.destino);
+    op.eliminarValor = eliminar;
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverteTabela_Click(op, conversoresPasso3());
+}
+
+qint64 conta(Ligacao& lig, const QStringList& tabelas, const QString& condicao = {})
+{
+    qint64 n = 0;
+    for (const QString& t : tabelas)
+        n += lig.valor(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(t, condicao)).toLongLong();
+    return n;
+}
+
+// The timed part: one row of the catalogue. Prints the staging rows it
+// marked converted (lines, notes and work orders), the target rows it wrote,
+// the seconds, the peak memory and the report lines.
+int seccao(const QString& pasta, const QString& destino, int eliminar)
 {
     Silencioso op;
     configura(op, pasta);
-    definicoesExecucao() = DefinicoesExecucao{10, 10, 15, 2};
     Ligacao origem;
-    Ligacao destino;
-    abreLigacoesConversao(op, origem, destino, 300);
-    const QString marcadas = QStringLiteral("SELECT (SELECT COUNT(*) FROM VqPr03 WHERE CONVERTIDO='S')"
-                                            "+(SELECT COUNT(*) FROM VqPr10 WHERE CONVERTIDO='S')"
-                                            "+(SELECT COUNT(*) FROM VqPr11 WHERE CONVERTIDO='S')");
-    const QString escritas = QStringLiteral("SELECT (SELECT COUNT(*) FROM MovProduto)+(SELECT COUNT(*) FROM HistoricoGuias)"
-                                            "+(SELECT COUNT(*) FROM MovCliente)+(SELECT COUNT(*) FROM Obras)"
-                                            "+(SELECT COUNT(*) FROM MovObra)");
-    const qint64 antes = conta(origem, marcadas);
-    const qint64 linhasAntes = conta(destino, escritas);
+    Ligacao destinoLig;
+    origem.abre(op.servidorTexto, QStringLiteral("VQ_Demo"), QStringLiteral("sa"), QString());
+    destinoLig.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
+    const QStringList staging{"VqPr03", "VqPr10", "VqPr11"};
+    const QStringList alvo{"MovProduto", "HistoricoGuias", "MovCliente", "Obras", "MovObra"};
+    const QString convertidas = QStringLiteral(" WHERE CONVERTIDO='S'");
+    const qint64 antes = conta(origem, staging, convertidas);
+    const qint64 escritasAntes = conta(destinoLig, alvo);
 
     QElapsedTimer t;
     t.start();
-    QString destinoNome = chave;
-    ConverteTabelaMovimentos(op, destinoNome, eliminar);
-    const double s = t.nsecsElapsed() / 1e9;
-    std::printf("%lld %lld %.3f %.1f %lld\n", conta(origem, marcadas) - antes, conta(destino, escritas) - linhasAntes,
-                s, picoMemoria(), op.linhasRelatorio);
+    converteLinhas(op, {destino}, eliminar);
+    const double segundos = t.nsecsElapsed() / 1e9;
+
+    std::printf("%lld %lld %.3f %.1f %lld\n", conta(origem, staging, convertidas) - antes,
+                conta(destinoLig, alvo) - escritasAntes, segundos, picoMemoria(), op.linhasRelatorio);
     return 0;
+}
+
+void preparaTudo(const QString& pasta)
+{
+    prepara(pasta);
+    Silencioso op;
+    configura(op, pasta);
+    converteLinhas(op, kDocumentos);
 }
 
 } // namespace
@@ -76,41 +100,47 @@ int main(int argc, char** argv)
     if ((a.size() == 4 || a.size() == 5) && a.at(1) == QStringLiteral("--seccao"))
         return seccao(a.at(2), a.at(3), a.value(4).toInt());
     if (a.size() == 3 && a.at(1) == QStringLiteral("--prepara")) {
-        prepara(a.at(2));
+        preparaTudo(a.at(2));
         return 0;
     }
     a.removeFirst();
     if (a.isEmpty())
         a = QStringList{"100000", "1000000"};
 
-    std::printf("%10s %-26s %10s %10s %10s %12s %10s %10s\n", "VqPr03", "secção", "marcadas", "escritas", "segundos",
-                "marcadas/s", "pico MB", "relatório");
+    std::printf("%10s %-34s %10s %10s %10s %12s %10s %10s\n", "VqPr03", "linha do catálogo", "marcadas",
+                "escritas", "segundos", "marcadas/s", "pico MB", "relatório");
+    // One timed row in a process of its own; false when it failed.
+    auto mede = [](const QString& n, const QString& pasta, const QString& chave, const QString& rotulo) {
+        QProcess filho;
+        filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--seccao"), pasta, chave});
+        if (!filho.waitForFinished(-1) || filho.exitCode() != 0) {
+            std::fprintf(stderr, "%s\n", filho.readAllStandardError().constData());
+            return false;
+        }
+        const QList<QByteArray> r = filho.readAllStandardOutput().trimmed().split(' ');
+        const double marcadas = r.value(0).toDouble();
+        const double segundos = r.value(2).toDouble();
+        std::printf("%10s %-34s %10.0f %10s %10.2f %12.0f %10s %10s\n", qPrintable(n), qPrintable(rotulo), marcadas,
+                    r.value(1).constData(), segundos, segundos > 0 ? marcadas / segundos : 0.0,
+                    r.value(3).constData(), r.value(4).constData());
+        std::fflush(stdout);
+        return true;
+    };
     for (const QString& n : a) {
         QTemporaryDir dir;
-        QProcess demo;
-        demo.start(QStringLiteral(DEMO_EXE), {QStringLiteral("--tudo"), dir.path(), QStringLiteral("--clientes"),
-                                              QStringLiteral("2000"), QStringLiteral("--produtos"),
-                                              QStringLiteral("10000"), QStringLiteral("--linhas"), n});
-        if (!demo.waitForFinished(-1) || demo.exitCode() != 0) {
+        QTemporaryDir semDocumentos;
+        if (!criaDemo(dir.path(), n) || !criaDemo(semDocumentos.path(), n)) {
             std::fprintf(stderr, "conversor-demo falhou\n");
             return 1;
         }
-        prepara(dir.path());
+        preparaTudo(dir.path());
+        prepara(semDocumentos.path());
         for (const QString& chave : kSeccoes) {
-            QProcess filho;
-            filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--seccao"), dir.path(), chave});
-            if (!filho.waitForFinished(-1) || filho.exitCode() != 0) {
-                std::fprintf(stderr, "%s\n", filho.readAllStandardError().constData());
+            if (!mede(n, dir.path(), chave, chave))
                 return 1;
-            }
-            const QList<QByteArray> r = filho.readAllStandardOutput().trimmed().split(' ');
-            const double marcadas = r.value(0).toDouble();
-            const double segundos = r.value(2).toDouble();
-            std::printf("%10s %-26s %10.0f %10s %10.2f %12.0f %10s %10s\n", qPrintable(n), qPrintable(chave), marcadas,
-                        r.value(1).constData(), segundos, segundos > 0 ? marcadas / segundos : 0.0,
-                        r.value(3).constData(), r.value(4).constData());
-            std::fflush(stdout);
         }
+        if (!mede(n, semDocumentos.path(), kSeccoes.last(), kSeccoes.last() + QStringLiteral(" (só)")))
+            return 1;
     }
     return 0;
 }

@@ -29,7 +29,7 @@ const Entrada kSeccoes[] = {
     {"MOVFORNECE_ATRIBUI", ConverteAtribuicoesFornecedores},
     {"MOVFORNECEOC_ATRIBUI", ConverteAtribuicoesOutrosCredores},
     {"MOVPRODUTO_OBRAS", ConverteObras},
-    {"MOVPRODUTO_GUIAS", nullptr},
+    {"MOVPRODUTO_GUIAS", ConverteGuias},
     {"ENCOMENDASFOR", ConverteEncomendasFornecedor},
     {"MOVPRODUTO_INCONSISTENCIA", ConverteInconsistencias},
 };

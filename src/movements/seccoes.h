@@ -10,6 +10,7 @@ void ConverteMovOutrosCredores(Movimentos& m);
 void ConverteMovProdutos(Movimentos& m);
 void ConverteObras(Movimentos& m);
 void ConverteInconsistencias(Movimentos& m);
+void ConverteGuias(Movimentos& m);
 void ConverteMovBancos(Movimentos& m);
 void ConverteMovCaixa(Movimentos& m);
 void ConverteAtribuicoesClientes(Movimentos& m);

@@ -145,6 +145,15 @@ void TstDemoConversao::passos2e3()
              0);
     QCOMPARE(passagem.valor(QStringLiteral("SELECT COUNT(*) FROM VqPr11 WHERE CONVERTIDO='N' AND NOT (Status=9 AND Num1F<>'')")).toInt(),
              0);
+    // Every delivery note and return is converted: a client document per
+    // note, a history copy per line.
+    QCOMPARE(passagem.valor(QStringLiteral("SELECT COUNT(*) FROM VqPr10 WHERE CONVERTIDO='N'")).toInt(), 0);
+    QCOMPARE(destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovCliente WHERE Tipo='GR+'")).toInt(),
+             passagem.valor(QStringLiteral("SELECT COUNT(*) FROM VqPr10 WHERE Num3='9005'")).toInt());
+    QCOMPARE(conta("HistoricoGuias"),
+             destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovProduto WHERE Tipo IN ('GR+','GR-')")).toInt());
+    QCOMPARE(conta("HistoricoGuias"),
+             passagem.valor(QStringLiteral("SELECT COUNT(*) FROM VqPr03 WHERE Num3 IN ('9005','9009')")).toInt());
 
     // Bank, cash, settlement and supplier-order rows: every row converted but
     // the bank movement whose date no calendar has, which the run's report

@@ -1,6 +1,7 @@
 // The real window, wired as the program wires it, driven through its own
 // controls; message boxes are answered as an operator would.
 #include "basedados.h"
+#include "movimentos.h"
 #include "app/ligacoes.h"
 #include "frame/ligacao.h"
 #include <QAbstractButton>
@@ -100,12 +101,22 @@ void TstJanelaPassos::passos2e3()
         destino.executa(QStringLiteral("INSERT INTO Produtos (Codigo) VALUES ('S/Codigo')"));
     }
     auto* tabelas = janela.findChild<QTreeWidget*>(QStringLiteral("lvwTabelas"));
+    {
+        // One delivery note of a client the target lacks, its lines file in
+        // the whole legacy layout.
+        Ligacao passagem;
+        passagem.abre(s.servidor(), QStringLiteral("VQ_Destino"), QStringLiteral("sa"), QString());
+        passagem.executa(QStringLiteral("DROP TABLE VqPr03"));
+        teste::poeLinhas(passagem, QStringLiteral("VqPr03"), teste::kLayoutVqPr03, {});
+        teste::poeLinhas(passagem, QStringLiteral("VqPr10"), teste::kLayoutVqPr10,
+                         {{{"Codi", "3"}, {"Num1", "1"}, {"Num2", "GR"}, {"Num3", "9005"}, {"Data", "15/03/2025"}}});
+    }
     tabelas->topLevelItem(25)->setCheckState(0, Qt::Checked);
     janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"))->click();
     QCOMPARE(m_caixas.size(), 5);
     QCOMPARE(m_caixas.at(3), QStringLiteral("Confirma a Importação ?"));
     QCOMPARE(m_caixas.at(4), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
-    QVERIFY2(janela.relatorioTexto().contains(QStringLiteral("MOVPRODUTO_GUIAS")),
+    QVERIFY2(janela.relatorioTexto().contains(QStringLiteral("Cliente não Encontrado-> 0000000003 no Doc nº 00000001")),
              qPrintable(janela.relatorioTexto()));
     QCOMPARE(tabelas->currentItem(), tabelas->topLevelItem(35));
 }

@@ -99,8 +99,9 @@ void TstMovimentos::chaves_data()
     QTest::addColumn<QString>("destino");
     QTest::addColumn<QString>("relatorio");
     QTest::newRow("maiúsculas e minúsculas") << "movProduto" << "";
-    QTest::newRow("outra chave por igualdade") << "MovProduto_Guias"
-                                               << "Conversão ainda não disponível nesta versão -> MOVPRODUTO_GUIAS";
+    QTest::newRow("outra chave por igualdade")
+        << "MovProduto_Inconsistencia"
+        << "Tipo Mov. não Encontrado-> Transferência (VqPr03 NumRegisto 1)|CliFor   Vazio-> Transferência (VqPr03 NumRegisto 1)";
     QTest::newRow("prefixo de uma chave") << "MovProd" << "";
     QTest::newRow("chave desconhecida") << "MovProduto_X" << "";
 }
