@@ -103,7 +103,7 @@ public:
         return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(cita(tabela), cita(coluna), definicao);
     }
     // The embedded engine creates and removes files instead; these only check the name.
-    QString criaBaseDados(const QString& nome) const override
+    QString criaBaseDados(const QString& nome, const QString& = {}) const override
     {
         exigeNomeBaseDados(nome);
         return u'"' + nome + u'"';
@@ -155,10 +155,16 @@ public:
     {
         return QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(cita(tabela), cita(coluna), definicao);
     }
-    QString criaBaseDados(const QString& nome) const override
+    QString criaBaseDados(const QString& nome, const QString& colacao = {}) const override
     {
         exigeNomeBaseDados(nome);
-        return QStringLiteral("CREATE DATABASE [") + nome + u']';
+        QString sql = QStringLiteral("CREATE DATABASE [") + nome + u']';
+        if (!colacao.isEmpty()) {
+            if (!identificadorValido(colacao))
+                throw ErroBD(-1, QStringLiteral("Colação inválida: \"%1\"").arg(colacao));
+            sql += QStringLiteral(" COLLATE ") + colacao;
+        }
+        return sql;
     }
     QString apagaBaseDados(const QString& nome) const override
     {

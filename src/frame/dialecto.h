@@ -47,7 +47,8 @@ public:
                                      const QString& identidade) const = 0;
     virtual QString insere(const QString& tabela, const QStringList& colunas) const;
     // Statement texts for databases; the embedded engine creates files instead.
-    virtual QString criaBaseDados(const QString& nome) const = 0;
+    // A collation given is the new database's (letters, digits and "_").
+    virtual QString criaBaseDados(const QString& nome, const QString& colacao = {}) const = 0;
     virtual QString apagaBaseDados(const QString& nome) const = 0;
 
     // The quoted names joined by ","; n "?" joined by ",".

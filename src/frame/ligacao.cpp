@@ -1,13 +1,18 @@
 #include "ligacao.h"
 #include "erros.h"
+#include "ligacao_motor.h"
+#include "paginacodigo.h"
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QUrl>
 #include <algorithm>
+#include <sql.h>
+#include <sqlext.h>
 #include <sqlite3.h>
 
 namespace conv {
@@ -109,13 +114,28 @@ QSqlDatabase Ligacao::db() const
 
 bool Ligacao::aberta() const
 {
-    return QSqlDatabase::contains(m_nome) && db().isOpen();
+    return (m_sqlite || m_odbc) && QSqlDatabase::contains(m_nome) && db().isOpen();
 }
 
 void Ligacao::fecha()
 {
     m_preparadas.clear();
+    // Statements still held by their callers lose their engine statement now:
+    // they cannot outlive the connection they were prepared on.
+    const std::set<Instrucao*> restantes = std::move(m_instrucoes);
+    m_instrucoes.clear();
+    for (Instrucao* i : restantes)
+        i->desliga();
+    if (m_emTransacao) {
+        try {
+            desfaz();
+        } catch (const ErroBD&) {
+        }
+    }
     m_emTransacao = false;
+    m_sqlite = nullptr;
+    m_odbc = nullptr;
+    m_pagina.reset();
     if (QSqlDatabase::contains(m_nome)) {
         {
             QSqlDatabase d = db();
@@ -127,55 +147,74 @@ void Ligacao::fecha()
 
 sqlite3* Ligacao::handleSqlite() const
 {
-    if (!sqlite() || !aberta())
-        return nullptr;
-    QVariant v = db().driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(v.data());
-    return nullptr;
+    return sqlite() ? m_sqlite : nullptr;
+}
+
+int Ligacao::paginaCodigo() const
+{
+    return m_pagina ? m_pagina->numero() : 0;
 }
 
 void Ligacao::abre(const QString& servidor, const QString& baseDados, const QString& login,
                    const QString& password, int commandTimeout, int connectionTimeout)
 {
-    Q_UNUSED(commandTimeout);
     fecha();
+    m_substituicoes.clear();
+    m_tempoComando = commandTimeout;
     const QString srv = servidor.trimmed();
-    if (srv.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive)) {
-        m_dialecto = &Dialecto::sqliteDialecto();
-        m_pastaSqlite = srv.mid(7);
-        if (m_pastaSqlite.isEmpty())
-            m_pastaSqlite = QStringLiteral(".");
-        m_master = baseDados.trimmed().compare(QStringLiteral("MASTER"), Qt::CaseInsensitive) == 0;
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nome);
-        if (m_master) {
-            if (!QFileInfo(m_pastaSqlite).isDir()) {
-                d = QSqlDatabase();
-                QSqlDatabase::removeDatabase(m_nome);
-                throw ErroBD(-1, QStringLiteral("A pasta \"%1\" não existe.").arg(m_pastaSqlite));
-            }
-            d.setDatabaseName(QStringLiteral(":memory:"));
-        } else {
-            if (!Dialecto::nomeBaseDadosValido(baseDados)) {
-                d = QSqlDatabase();
-                QSqlDatabase::removeDatabase(m_nome);
-                throw ErroBD(-1, QStringLiteral("Cannot open database \"%1\"").arg(baseDados));
-            }
-            const QString ficheiro = caminhoSqlite(m_pastaSqlite, baseDados);
-            d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
-            QUrl url = QUrl::fromLocalFile(QFileInfo(ficheiro).absoluteFilePath());
-            d.setDatabaseName(QStringLiteral("file:") + url.path(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
-        }
-        if (!d.open()) {
-            ErroBD e = erroDe(d.lastError());
+    if (srv.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive))
+        abreSqlite(srv, baseDados);
+    else
+        abreOdbc(srv, baseDados, login, password, connectionTimeout);
+}
+
+void Ligacao::abreSqlite(const QString& srv, const QString& baseDados)
+{
+    m_dialecto = &Dialecto::sqliteDialecto();
+    m_pastaSqlite = srv.mid(7);
+    if (m_pastaSqlite.isEmpty())
+        m_pastaSqlite = QStringLiteral(".");
+    m_master = baseDados.trimmed().compare(QStringLiteral("MASTER"), Qt::CaseInsensitive) == 0;
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nome);
+    if (m_master) {
+        if (!QFileInfo(m_pastaSqlite).isDir()) {
             d = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_nome);
-            throw ErroBD(e.numero(), QStringLiteral("Cannot open database \"%1\": %2").arg(baseDados, e.descricao()));
+            throw ErroBD(-1, QStringLiteral("A pasta \"%1\" não existe.").arg(m_pastaSqlite));
         }
-        preparaSqlite(handleSqlite());
-        return;
+        d.setDatabaseName(QStringLiteral(":memory:"));
+    } else {
+        if (!Dialecto::nomeBaseDadosValido(baseDados)) {
+            d = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_nome);
+            throw ErroBD(-1, QStringLiteral("Cannot open database \"%1\"").arg(baseDados));
+        }
+        const QString ficheiro = caminhoSqlite(m_pastaSqlite, baseDados);
+        d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+        QUrl url = QUrl::fromLocalFile(QFileInfo(ficheiro).absoluteFilePath());
+        d.setDatabaseName(QStringLiteral("file:") + url.path(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
     }
+    if (!d.open()) {
+        ErroBD e = erroDe(d.lastError());
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_nome);
+        throw ErroBD(e.numero(), QStringLiteral("Cannot open database \"%1\": %2").arg(baseDados, e.descricao()));
+    }
+    const QVariant v = d.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        m_sqlite = *static_cast<sqlite3* const*>(v.data());
+    if (!m_sqlite) {
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_nome);
+        throw ErroBD(-1, QStringLiteral("Cannot open database \"%1\"").arg(baseDados));
+    }
+    preparaSqlite(m_sqlite);
+    m_pagina = std::make_unique<PaginaCodigo>(qEnvironmentVariableIntValue("CONVERSOR_PAGINA_CODIGO"));
+}
 
+void Ligacao::abreOdbc(const QString& srv, const QString& baseDados, const QString& login,
+                       const QString& password, int connectionTimeout)
+{
     m_dialecto = &Dialecto::tsql();
     m_pastaSqlite.clear();
     m_master = false;
@@ -209,6 +248,26 @@ void Ligacao::abre(const QString& servidor, const QString& baseDados, const QStr
         QSqlDatabase::removeDatabase(m_nome);
         throw e;
     }
+    m_odbc = odbc::handleDe(d);
+    if (!m_odbc) {
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_nome);
+        throw ErroBD(-1, QStringLiteral("A ligação ODBC a \"%1\" não deu o seu handle.").arg(srv));
+    }
+    // The code page the database keeps its text in: what text bound for it
+    // must fit.
+    int pagina = 0;
+    try {
+        const std::optional<QString> v = odbc::directo(
+            m_odbc,
+            QStringLiteral("SELECT CAST(COLLATIONPROPERTY(CAST(DATABASEPROPERTYEX(DB_NAME(), 'Collation') AS "
+                           "nvarchar(128)), 'CodePage') AS int) AS PaginaCodigo"),
+            m_tempoComando, true);
+        pagina = v ? v->trimmed().toInt() : 0;
+    } catch (const ErroBD&) {
+        pagina = 0;
+    }
+    m_pagina = std::make_unique<PaginaCodigo>(pagina);
 }
 
 Consulta& Ligacao::prepara(const QString& sql)
@@ -257,10 +316,36 @@ struct Termina {
     ~Termina() { c.termina(); }
 };
 
+ErroBD fechada()
+{
+    return ErroBD(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+}
+
+} // namespace
+
+namespace {
+
+// Statements that define or change rather than read or write rows run once:
+// a preparation would only add a round trip, and a session change would end
+// with the prepared call.
+bool ehDefinicao(const QString& sql)
+{
+    const QString t = sql.trimmed();
+    for (const char* p : {"CREATE ", "ALTER ", "DROP ", "USE "}) {
+        if (t.startsWith(QLatin1String(p), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void Ligacao::executa(const QString& sql, const QVariantList& valores)
 {
+    if (valores.isEmpty() && !sqlite() && ehDefinicao(sql)) {
+        executaDirecto(sql);
+        return;
+    }
     Consulta& c = preparada(sql, false);
     Termina t{c};
     c.executa(valores);
@@ -276,24 +361,78 @@ QVariant Ligacao::valor(const QString& sql, const QVariantList& valores, const Q
     return coluna.isEmpty() ? c.valor(0) : c.valor(coluna);
 }
 
+void Ligacao::executaDirecto(const QString& sql)
+{
+    if (!aberta())
+        throw fechada();
+    if (m_sqlite) {
+        char* erro = nullptr;
+        const int rc = sqlite3_exec(m_sqlite, sql.toUtf8().constData(), nullptr, nullptr, &erro);
+        const QString texto = erro ? QString::fromUtf8(erro) : QString();
+        sqlite3_free(erro);
+        if (rc != SQLITE_OK)
+            throw ErroBD(rc, texto);
+        return;
+    }
+    odbc::directo(m_odbc, sql, m_tempoComando, false);
+}
+
+ErroBD Ligacao::erroOdbc() const
+{
+    return odbc::erro(SQL_HANDLE_DBC, m_odbc, QStringLiteral("A transacção falhou."));
+}
+
 void Ligacao::iniciaTransacao()
 {
-    if (!db().transaction())
-        throw erroDe(db().lastError());
+    if (!aberta())
+        throw fechada();
+    if (m_sqlite) {
+        executaDirecto(QStringLiteral("BEGIN"));
+    } else if (!SQL_SUCCEEDED(SQLSetConnectAttr(m_odbc, SQL_ATTR_AUTOCOMMIT,
+                                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))) {
+        throw erroOdbc();
+    }
     m_emTransacao = true;
 }
 
 void Ligacao::confirma()
 {
-    if (!db().commit())
-        throw erroDe(db().lastError());
+    if (!aberta())
+        throw fechada();
+    if (m_sqlite) {
+        executaDirecto(QStringLiteral("COMMIT"));
+    } else {
+        if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_odbc, SQL_COMMIT)))
+            throw erroOdbc();
+        SQLSetConnectAttr(m_odbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    }
     m_emTransacao = false;
+}
+
+void Ligacao::confirmaEContinua()
+{
+    if (!aberta())
+        throw fechada();
+    if (m_sqlite) {
+        executaDirecto(QStringLiteral("COMMIT"));
+        executaDirecto(QStringLiteral("BEGIN"));
+    } else if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_odbc, SQL_COMMIT))) {
+        // Still without automatic commits: the driver begins the next
+        // transaction itself.
+        throw erroOdbc();
+    }
+    m_emTransacao = true;
 }
 
 void Ligacao::desfaz()
 {
     m_emTransacao = false;
-    db().rollback();
+    if (m_sqlite) {
+        sqlite3_exec(m_sqlite, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else if (m_odbc) {
+        SQLEndTran(SQL_HANDLE_DBC, m_odbc, SQL_ROLLBACK);
+        SQLSetConnectAttr(m_odbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    }
 }
 
 void Ligacao::exigeTransacao(const QString& nome) const
@@ -307,7 +446,7 @@ void Ligacao::exigeTransacao(const QString& nome) const
 void Ligacao::pontoSalvaguarda(const QString& nome)
 {
     exigeTransacao(nome);
-    executa((sqlite() ? QStringLiteral("SAVEPOINT ") : QStringLiteral("SAVE TRANSACTION ")) + nome);
+    executaDirecto((sqlite() ? QStringLiteral("SAVEPOINT ") : QStringLiteral("SAVE TRANSACTION ")) + nome);
 }
 
 void Ligacao::libertaPonto(const QString& nome)
@@ -316,19 +455,20 @@ void Ligacao::libertaPonto(const QString& nome)
     // The server keeps its savepoints until the transaction ends; there is
     // nothing to release.
     if (sqlite())
-        executa(QStringLiteral("RELEASE SAVEPOINT ") + nome);
+        executaDirecto(QStringLiteral("RELEASE SAVEPOINT ") + nome);
 }
 
 void Ligacao::voltaAoPonto(const QString& nome)
 {
     exigeTransacao(nome);
-    executa((sqlite() ? QStringLiteral("ROLLBACK TO SAVEPOINT ") : QStringLiteral("ROLLBACK TRANSACTION ")) + nome);
+    executaDirecto((sqlite() ? QStringLiteral("ROLLBACK TO SAVEPOINT ") : QStringLiteral("ROLLBACK TRANSACTION "))
+                   + nome);
 }
 
-void Ligacao::criaBaseDados(const QString& nome)
+void Ligacao::criaBaseDados(const QString& nome, const QString& colacao)
 {
     if (!sqlite()) {
-        executa(dialecto().criaBaseDados(nome));
+        executaDirecto(dialecto().criaBaseDados(nome, colacao));
         return;
     }
     dialecto().criaBaseDados(nome); // refuses a name that cannot be a file of the folder
@@ -349,7 +489,7 @@ void Ligacao::criaBaseDados(const QString& nome)
 void Ligacao::apagaBaseDados(const QString& nome)
 {
     if (!sqlite()) {
-        executa(dialecto().apagaBaseDados(nome));
+        executaDirecto(dialecto().apagaBaseDados(nome));
         return;
     }
     dialecto().apagaBaseDados(nome);
@@ -360,6 +500,26 @@ void Ligacao::apagaBaseDados(const QString& nome)
     QFile::remove(ficheiro + QStringLiteral("-shm"));
     if (!QFile::remove(ficheiro))
         throw ErroBD(3702, QStringLiteral("Cannot drop database \"%1\".").arg(nome));
+}
+
+QString Ligacao::colacaoDe(const QString& nome)
+{
+    if (sqlite())
+        return QString();
+    const QVariant v = valor(QStringLiteral("SELECT CAST(DATABASEPROPERTYEX(?, 'Collation') AS nvarchar(128)) AS Colacao"),
+                             {nome});
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+void Ligacao::contaSubstituicoes(const QString& tabela, const QString& campo, int n)
+{
+    for (ContagemCampo& c : m_substituicoes) {
+        if (c.tabela == tabela && c.campo == campo) {
+            c.quantas += n;
+            return;
+        }
+    }
+    m_substituicoes << ContagemCampo{tabela, campo, n};
 }
 
 Lote::Lote(Ligacao& lig, int tamanho)
@@ -395,60 +555,375 @@ void Lote::confirma()
     if (!m_aberto)
         return;
     m_aberto = false;
-    m_lig.confirma();
-    m_lig.iniciaTransacao();
+    m_lig.confirmaEContinua();
     m_aberto = true;
 }
+
+// ---- Consulta ------------------------------------------------------------
+
+namespace {
+
+// One value bound by its type, as the engines take it.
+void ligaValor(Instrucao& m, int i, const QVariant& v)
+{
+    static const QString vazio = QStringLiteral("");
+    if (!v.isValid() || v.isNull()) {
+        m.nulo(i);
+        return;
+    }
+    if (v.metaType() == QMetaType::fromType<Quantia>()) {
+        m.quantia(i, *static_cast<const Quantia*>(v.constData()));
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        // A null QString is the empty text in this program; a Null read from a
+        // column arrives as a null QVariant and stays Null.
+        const QString& t = *static_cast<const QString*>(v.constData());
+        m.texto(i, t.isNull() ? vazio : t);
+        break;
+    }
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Bool:
+        m.inteiro(i, v.toLongLong(), false);
+        break;
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        m.inteiro(i, v.toLongLong(), true);
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        m.duplo(i, v.toDouble());
+        break;
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (d.isValid())
+            m.data(i, d);
+        else
+            m.nulo(i);
+        break;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        if (!d.isValid())
+            m.nulo(i);
+        else if (m.ligacao()->sqlite())
+            m.texto(i, d.toString(Qt::ISODateWithMs));
+        else
+            // The form every server date type reads alike, whatever the
+            // session's language and date format.
+            m.texto(i, d.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+        break;
+    }
+    case QMetaType::QTime:
+        m.texto(i, v.toTime().toString(u"hh:mm:ss.zzz"));
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+        if (b.isNull())
+            m.nulo(i);
+        else
+            m.bytes(i, b);
+        break;
+    }
+    default:
+        m.texto(i, v.toString());
+        break;
+    }
+}
+
+} // namespace
 
 Consulta::Consulta(Ligacao& lig, const QString& sql, bool soLeitura)
     : m_lig(&lig)
     , m_sql(sql)
 {
     Q_UNUSED(soLeitura);
-    preparaNoMotor();
+    if (!lig.aberta())
+        throw fechada();
+    m_motor = lig.sqlite() ? instrucaoSqlite(lig, sql) : instrucaoOdbc(lig, sql, lig.m_odbc, lig.m_tempoComando);
+    m_motor->prepara();
 }
 
-void Consulta::preparaNoMotor()
+Consulta::~Consulta() = default;
+Consulta::Consulta(Consulta&&) noexcept = default;
+Consulta& Consulta::operator=(Consulta&&) noexcept = default;
+
+Instrucao& Consulta::motor()
 {
-    if (!m_lig->aberta())
-        throw ErroBD(3704, QStringLiteral("Operation is not allowed when the object is closed."));
-    m_q = QSqlQuery(m_lig->db());
-    m_q.setForwardOnly(true);
-    if (!m_q.prepare(m_sql))
-        throw Ligacao::erroDe(m_q.lastError());
-    m_preparada = true;
+    if (!m_motor || !m_motor->ligacao())
+        throw fechada();
+    if (!m_motor->preparada())
+        m_motor->prepara();
+    return *m_motor;
+}
+
+bool Consulta::ativa() const
+{
+    return m_motor && m_motor->ligacao() && m_motor->preparada() && m_motor->ativa();
 }
 
 void Consulta::liberta()
 {
-    m_q = QSqlQuery();
-    m_preparada = false;
+    if (m_motor && m_motor->ligacao())
+        m_motor->liberta();
 }
 
 Consulta& Consulta::executa(const QVariantList& valores)
 {
-    if (!m_preparada)
-        preparaNoMotor();
-    for (int i = 0; i < valores.size(); ++i) {
-        const QVariant& v = valores.at(i);
-        // Qt binds a default-constructed QString as Null; in this program it is
-        // the empty text. A Null read from a column stays Null.
-        if (v.typeId() == QMetaType::QString && !v.isNull() && v.toString().isNull())
-            m_q.bindValue(i, QStringLiteral(""));
-        else
-            m_q.bindValue(i, v);
-    }
-    if (!m_q.exec())
-        throw Ligacao::erroDe(m_q.lastError());
+    m_falhou = false;
+    Instrucao& m = motor();
+    if (valores.size() != m.parametros())
+        throw ErroBD(-1, QStringLiteral("Parameter count mismatch: %1 values for %2 parameters in \"%3\".")
+                             .arg(valores.size())
+                             .arg(m.parametros())
+                             .arg(m_sql));
+    for (int i = 0; i < valores.size(); ++i)
+        ligaValor(m, i, valores.at(i));
+    m.executa();
     return *this;
+}
+
+Consulta& Consulta::executaLigados()
+{
+    m_falhou = false;
+    motor().executa();
+    return *this;
+}
+
+void Consulta::liga(int i, QStringView texto)
+{
+    motor().texto(i, texto);
+}
+
+void Consulta::liga(int i, Quantia quantia)
+{
+    motor().quantia(i, quantia);
+}
+
+void Consulta::ligaNulo(int i)
+{
+    motor().nulo(i);
+}
+
+bool Consulta::proxima()
+{
+    try {
+        return ativa() && m_motor->proxima();
+    } catch (const ErroBD&) {
+        m_falhou = true;
+        throw;
+    }
+}
+
+QVariant Consulta::valor(int i) const
+{
+    if (!m_motor || !m_motor->ligacao() || !m_motor->preparada())
+        return QVariant();
+    return m_motor->valor(i);
 }
 
 QVariant Consulta::valor(const QString& coluna) const
 {
-    const int i = m_q.record().indexOf(coluna);
-    if (i < 0)
-        throw ErroBD(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal: %1").arg(coluna));
-    return m_q.value(i);
+    if (m_motor && m_motor->ligacao() && m_motor->preparada()) {
+        for (int i = 0; i < m_motor->colunas(); ++i) {
+            if (m_motor->nomeColuna(i).compare(coluna, Qt::CaseInsensitive) == 0)
+                return m_motor->valor(i);
+        }
+    }
+    throw ErroBD(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal: %1").arg(coluna));
+}
+
+QSqlRecord Consulta::registo() const
+{
+    QSqlRecord r;
+    if (!m_motor || !m_motor->ligacao() || !m_motor->preparada())
+        return r;
+    const bool naLinha = m_motor->naLinha();
+    for (int i = 0; i < m_motor->colunas(); ++i) {
+        QSqlField f(m_motor->nomeColuna(i), m_motor->tipoColuna(i));
+        if (naLinha)
+            f.setValue(m_motor->valor(i));
+        r.append(f);
+    }
+    return r;
+}
+
+int Consulta::linhasAfectadas() const
+{
+    return m_motor && m_motor->ligacao() && m_motor->preparada() ? m_motor->afectadas() : 0;
+}
+
+void Consulta::termina()
+{
+    if (m_motor && m_motor->ligacao() && m_motor->preparada())
+        m_motor->termina();
+}
+
+// ---- Instrucao -----------------------------------------------------------
+
+Instrucao::Instrucao(Ligacao& lig, const QString& sql)
+    : m_lig(&lig)
+    , m_sql(sql)
+{
+    lig.m_instrucoes.insert(this);
+}
+
+Instrucao::~Instrucao()
+{
+    if (m_lig)
+        m_lig->m_instrucoes.erase(this);
+}
+
+std::optional<QString> Instrucao::ajusta(int i, QStringView t)
+{
+    const PaginaCodigo* p = m_lig ? m_lig->m_pagina.get() : nullptr;
+    if (!p || p->completa())
+        return std::nullopt;
+    int n = 0;
+    std::optional<QString> r = p->ajusta(t, n);
+    if (n > 0) {
+        if (!m_destinosLidos) {
+            m_destinos = destinosParametros(m_sql);
+            m_destinosLidos = true;
+        }
+        const auto destino = i < m_destinos.size() ? m_destinos.at(i) : std::pair<QString, QString>(QString(), QStringLiteral("?"));
+        m_lig->contaSubstituicoes(destino.first, destino.second, n);
+    }
+    return r;
+}
+
+// ---- Where the parameters of a statement go ------------------------------
+
+namespace {
+
+struct Simbolo {
+    enum Tipo { Nome, Parametro, Literal, Sinal } tipo;
+    QString texto;
+};
+
+QList<Simbolo> simbolos(const QString& sql)
+{
+    QList<Simbolo> r;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto fechaEm = [&](QChar fim) {
+        QString t;
+        ++i;
+        while (i < n) {
+            if (sql.at(i) == fim) {
+                if (i + 1 < n && sql.at(i + 1) == fim) {
+                    t += fim;
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            t += sql.at(i++);
+        }
+        return t;
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'\'') {
+            r << Simbolo{Simbolo::Literal, fechaEm(u'\'')};
+        } else if (c == u'[') {
+            r << Simbolo{Simbolo::Nome, fechaEm(u']')};
+        } else if (c == u'"' || c == u'`') {
+            r << Simbolo{Simbolo::Nome, fechaEm(c)};
+        } else if (c == u'?') {
+            r << Simbolo{Simbolo::Parametro, QStringLiteral("?")};
+            ++i;
+        } else if (c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#') {
+            const qsizetype inicio = i;
+            while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == u'_' || sql.at(i) == u'@'
+                             || sql.at(i) == u'#' || sql.at(i) == u'$'))
+                ++i;
+            const QString t = sql.mid(inicio, i - inicio);
+            r << Simbolo{c.isDigit() ? Simbolo::Literal : Simbolo::Nome, t};
+        } else if (c == u'.' && !r.isEmpty() && r.last().tipo == Simbolo::Nome) {
+            // owner.table or alias.column: the last part names it.
+            r.removeLast();
+            ++i;
+        } else {
+            r << Simbolo{Simbolo::Sinal, QString(c)};
+            ++i;
+        }
+    }
+    return r;
+}
+
+bool palavra(const Simbolo& s, const char* p)
+{
+    return s.tipo == Simbolo::Nome && s.texto.compare(QLatin1String(p), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QList<std::pair<QString, QString>> destinosParametros(const QString& sql)
+{
+    const QList<Simbolo> s = simbolos(sql);
+    QString tabela;
+    for (qsizetype i = 0; i + 1 < s.size() && tabela.isEmpty(); ++i) {
+        if ((palavra(s[i], "INTO") || palavra(s[i], "UPDATE") || palavra(s[i], "FROM")) && s[i + 1].tipo == Simbolo::Nome)
+            tabela = s[i + 1].texto;
+    }
+    // An INSERT's column list, and where its VALUES list begins.
+    QStringList colunas;
+    qsizetype valores = -1;
+    for (qsizetype i = 0; i + 2 < s.size(); ++i) {
+        if (palavra(s[i], "INTO") && s[i + 1].tipo == Simbolo::Nome && s[i + 2].texto == QLatin1String("(")) {
+            qsizetype j = i + 3;
+            for (; j < s.size() && s[j].texto != QLatin1String(")"); ++j) {
+                if (s[j].tipo == Simbolo::Nome)
+                    colunas << s[j].texto;
+            }
+            if (j + 2 < s.size() && palavra(s[j + 1], "VALUES") && s[j + 2].texto == QLatin1String("("))
+                valores = j + 3;
+            break;
+        }
+    }
+    QList<std::pair<QString, QString>> r;
+    int item = 0;
+    int fundo = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const bool nosValores = valores >= 0 && i >= valores && fundo >= 0;
+        if (nosValores) {
+            if (s[i].texto == QLatin1String("("))
+                ++fundo;
+            else if (s[i].texto == QLatin1String(")"))
+                --fundo;
+            else if (s[i].texto == QLatin1String(",") && fundo == 0)
+                ++item;
+        }
+        if (s[i].tipo != Simbolo::Parametro)
+            continue;
+        QString campo = QStringLiteral("?");
+        if (nosValores && item < colunas.size()) {
+            campo = colunas.at(item);
+        } else {
+            // "column = ?", "column <> ?", "column LIKE ?"
+            qsizetype j = i - 1;
+            while (j >= 0 && (s[j].tipo == Simbolo::Sinal || palavra(s[j], "LIKE") || palavra(s[j], "NOT"))
+                   && s[j].texto != QLatin1String(",") && s[j].texto != QLatin1String("("))
+                --j;
+            if (j >= 0 && j < i - 1 && s[j].tipo == Simbolo::Nome)
+                campo = s[j].texto;
+        }
+        r << std::pair<QString, QString>(tabela, campo);
+    }
+    return r;
 }
 
 } // namespace conv

@@ -1,19 +1,32 @@
 #pragma once
 #include "dialecto.h"
 #include "erros.h"
+#include "quantia.h"
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
+#include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <map>
 #include <memory>
+#include <set>
 
 struct sqlite3;
 
 namespace conv {
 
 class Consulta;
+class Instrucao;
+class PaginaCodigo;
+
+// How many times something was met, by table and field.
+struct ContagemCampo {
+    QString tabela;
+    QString campo;
+    qint64 quantas = 0;
+};
 
 // One database connection, owned by the operation that opened it and closed
 // when it goes out of scope. The server text chooses the engine:
@@ -22,6 +35,11 @@ class Consulta;
 //   anything else a SQL Server instance (host, host\instance or host,port)
 //                 reached through ODBC (FreeTDS unless CONVERSOR_ODBC_DRIVER
 //                 names another driver).
+// Statements go to each engine's own interface (SQLite's statements, ODBC's
+// statement handles): prepared once, their values bound in place and executed
+// per row. On SQL Server every statement carries the command time-out, and text
+// is bound as the database's code page can hold it (see PaginaCodigo): what it
+// cannot hold is replaced and counted by table and field (substituicoes()).
 class Ligacao {
 public:
     Ligacao();
@@ -30,9 +48,12 @@ public:
     Ligacao& operator=(const Ligacao&) = delete;
 
     // Opens (closing first what was open); throws ErroBD when it cannot.
+    // `commandTimeout` is the time-out of every statement on SQL Server; the
+    // embedded engine waits up to ten seconds for a lock instead.
     void abre(const QString& servidor, const QString& baseDados, const QString& login,
               const QString& password, int commandTimeout = 120, int connectionTimeout = 60);
     bool aberta() const;
+    // Closes; statements prepared on the connection can no longer run.
     void fecha();
 
     const Dialecto& dialecto() const { return *m_dialecto; }
@@ -40,7 +61,8 @@ public:
     QSqlDatabase db() const;
     sqlite3* handleSqlite() const; // embedded engine only, else nullptr
 
-    // Statements with bound values (one ? per value); every failure throws ErroBD.
+    // Statements with bound values (one ? per value); every failure throws ErroBD
+    // and leaves the connection ready for the next statement.
     // Each distinct text is prepared once per connection and reused, so a
     // routine called for every row of a table pays for one preparation.
     void executa(const QString& sql, const QVariantList& valores = {});
@@ -52,6 +74,10 @@ public:
     // stays valid while the connection is open, whatever other statements are
     // prepared meanwhile; the same text gives the same statement.
     Consulta& prepara(const QString& sql);
+    // A statement sent once as it is, unprepared and without values: what
+    // changes the session (USE) or the server (CREATE DATABASE) must not run
+    // inside a prepared call, whose effect on the session ends with it.
+    void executaDirecto(const QString& sql);
 
     void iniciaTransacao();
     void confirma();
@@ -67,14 +93,32 @@ public:
     void libertaPonto(const QString& nome);
     void voltaAoPonto(const QString& nome);
 
-    // On the MASTER connection: create, drop and test databases of the server.
-    void criaBaseDados(const QString& nome);
+    // On the MASTER connection: create and drop databases of the server. A
+    // database created with a collation compares and stores its text by it
+    // (SQL Server; the embedded engine has one way for every database).
+    void criaBaseDados(const QString& nome, const QString& colacao = {});
     void apagaBaseDados(const QString& nome);
+    // The collation of database `nome` of the server; empty when it does not
+    // exist, and on the embedded engine.
+    QString colacaoDe(const QString& nome);
+
+    // The code page the database keeps its text in: on SQL Server the one of
+    // the database's collation; on the embedded engine none (0: every
+    // character is kept), unless CONVERSOR_PAGINA_CODIGO names one, to see
+    // there what a server's database would do to the text.
+    int paginaCodigo() const;
+    // Characters bound in text on this connection that its code page lacks,
+    // each replaced by a stand-in, counted by table and field since it opened.
+    const QList<ContagemCampo>& substituicoes() const { return m_substituicoes; }
 
     // The error of a failed call, as ErroBD.
     static ErroBD erroDe(const QSqlError& e);
 
 private:
+    friend class Instrucao;
+    friend class Consulta;
+    friend class Lote;
+
     // A kept statement. One that prepara() handed out may be held by its
     // caller for as long as the connection is open, so it is never destroyed
     // before the connection closes; one used only inside executa() and valor()
@@ -85,12 +129,25 @@ private:
     };
     Consulta& preparada(const QString& sql, bool entregue);
     void exigeTransacao(const QString& nome) const;
+    // Commits and goes on in a new transaction at once.
+    void confirmaEContinua();
+    void abreSqlite(const QString& servidor, const QString& baseDados);
+    void abreOdbc(const QString& servidor, const QString& baseDados, const QString& login,
+                  const QString& password, int connectionTimeout);
+    ErroBD erroOdbc() const;
+    void contaSubstituicoes(const QString& tabela, const QString& campo, int n);
 
     QString m_nome;
     QString m_pastaSqlite; // set on the embedded engine
     bool m_master = false;
     bool m_emTransacao = false;
     const Dialecto* m_dialecto;
+    sqlite3* m_sqlite = nullptr;  // the embedded engine's connection
+    void* m_odbc = nullptr;       // the ODBC connection handle (SQLHDBC) on SQL Server
+    int m_tempoComando = 120;
+    std::unique_ptr<PaginaCodigo> m_pagina;
+    QList<ContagemCampo> m_substituicoes;
+    std::set<Instrucao*> m_instrucoes; // every engine statement open on the connection
     std::map<QString, Preparada> m_preparadas;
     std::size_t m_limite = 256;
 };
@@ -118,35 +175,56 @@ private:
 };
 
 // A prepared statement on a connection, reused for many executions.
+// Values read back: Null as a null QVariant, text as QString, integers as
+// integers, floating-point columns as double; amounts as a number (a double on
+// the embedded engine, the exact Quantia on SQL Server); dates as text on the
+// embedded engine, QDate/QDateTime on SQL Server.
+// Values bound: QString (a null QString is the empty text), integers, double,
+// Quantia (exact, as a decimal of four places), QDate, QDateTime, QByteArray,
+// a null or invalid QVariant as Null.
 class Consulta {
 public:
     Consulta(Ligacao& lig, const QString& sql, bool soLeitura = true);
-    // Binds the values in order and executes; throws ErroBD.
+    ~Consulta();
+    Consulta(Consulta&&) noexcept;
+    Consulta& operator=(Consulta&&) noexcept;
+
+    // Binds the values in order (one per ?) and executes; throws ErroBD.
     Consulta& executa(const QVariantList& valores = {});
-    bool proxima() { return m_q.next(); }
-    QVariant valor(int i) const { return m_q.value(i); }
+    bool proxima();
+    QVariant valor(int i) const;
     QVariant valor(const QString& coluna) const;
-    QSqlRecord registo() const { return m_q.record(); }
-    // After proxima() gave false: whether the read stopped on an error rather
-    // than at the end of the rows.
-    bool falhou() const { return m_q.lastError().isValid(); }
-    void termina() { m_q.finish(); }
+    // The result's columns; their values when on a row.
+    QSqlRecord registo() const;
+    // Ends the read; the connection is free for the next statement.
+    void termina();
     // Rows changed by the UPDATE or DELETE just executed.
-    int linhasAfectadas() const { return m_q.numRowsAffected(); }
+    int linhasAfectadas() const;
+    // Whether the last read stopped on an error rather than at the end of the
+    // rows (proxima() then threw ErroBD).
+    bool falhou() const { return m_falhou; }
+
+    // For writers of many rows: the values set one by one, without a QVariant
+    // each, then executaLigados(). A value set stays until set again.
+    void liga(int i, QStringView texto);
+    void liga(int i, Quantia quantia);
+    void ligaNulo(int i);
+    Consulta& executaLigados();
 
 private:
     friend class Ligacao;
     // Whether a read is under way (executed, not yet ended by termina()).
-    bool ativa() const { return m_q.isActive() && m_q.isSelect(); }
+    bool ativa() const;
     // Gives back what the engine holds for the statement; the next executa()
     // prepares it again.
     void liberta();
-    void preparaNoMotor();
+    Instrucao& motor();
+    const Instrucao& motorLido() const;
 
     Ligacao* m_lig;
-    QSqlQuery m_q;
     QString m_sql;
-    bool m_preparada = false;
+    std::unique_ptr<Instrucao> m_motor;
+    bool m_falhou = false;
 };
 
 } // namespace conv

@@ -418,4 +418,13 @@ void MostraStatus(Janela& janela, const QString& linha)
     janela.cede();
 }
 
+void RelataSubstituicoes(Janela& janela, const Ligacao& lig)
+{
+    for (const ContagemCampo& c : lig.substituicoes())
+        EscreveRelatorio(janela, QStringLiteral("Caracteres que a página de código %1 não tem, substituídos -> %2.%3: %4")
+                                     .arg(lig.paginaCodigo())
+                                     .arg(c.tabela, c.campo)
+                                     .arg(c.quantas));
+}
+
 } // namespace conv

@@ -1,6 +1,7 @@
 #include "quantia.h"
 #include "main.h"
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -61,10 +62,113 @@ Quantia Quantia::deTexto(const QString& texto)
     return deDouble(ValorNumerico(texto));
 }
 
+namespace {
+
+// QVariant conversions of an amount, registered once before the first amount
+// goes into a QVariant.
+bool registaConversoes()
+{
+    QMetaType::registerConverter<Quantia, double>(&Quantia::paraDouble);
+    QMetaType::registerConverter<Quantia, QString>(&Quantia::texto);
+    QMetaType::registerConverter<Quantia, qlonglong>([](const Quantia& q) { return qlonglong(qRound64(q.paraDouble())); });
+    QMetaType::registerConverter<Quantia, int>([](const Quantia& q) { return int(qRound64(q.paraDouble())); });
+    return true;
+}
+
+} // namespace
+
+QVariant Quantia::variant() const
+{
+    static const bool registado = registaConversoes();
+    Q_UNUSED(registado);
+    return QVariant::fromValue(*this);
+}
+
+namespace {
+
+// The exact reading of a decimal text, for UTF-16 and Latin-1 alike.
+template <typename Caracter>
+std::optional<Quantia> leDecimal(const Caracter* p, qsizetype n)
+{
+    auto espaco = [](auto c) { return c == ' ' || c == '\t' || c == 0; };
+    while (n > 0 && espaco(p[0])) {
+        ++p;
+        --n;
+    }
+    while (n > 0 && espaco(p[n - 1]))
+        --n;
+    bool negativo = false;
+    if (n > 0 && (p[0] == '-' || p[0] == '+')) {
+        negativo = p[0] == '-';
+        ++p;
+        --n;
+    }
+    // The value in ten-thousandths, then the first digit cut off and whether
+    // any after it is set, for the rounding.
+    __int128 u = 0;
+    int decimais = -1;
+    int digitos = 0;
+    int primeiroCortado = -1;
+    bool restoCortado = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = p[i];
+        if (c == '.' && decimais < 0) {
+            decimais = 0;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        const int d = int(c - '0');
+        ++digitos;
+        if (decimais >= 4) {
+            if (primeiroCortado < 0)
+                primeiroCortado = d;
+            else if (d)
+                restoCortado = true;
+            continue;
+        }
+        u = u * 10 + d;
+        if (decimais >= 0)
+            ++decimais;
+        if (u > (__int128(1) << 100))
+            return std::nullopt;
+    }
+    if (digitos == 0)
+        return std::nullopt;
+    for (int i = std::max(decimais, 0); i < 4; ++i)
+        u *= 10;
+    if (primeiroCortado > 5 || (primeiroCortado == 5 && (restoCortado || (u & 1))))
+        u += 1;
+    if (u > std::numeric_limits<qint64>::max())
+        return std::nullopt;
+    return Quantia::deUnidades(negativo ? -qint64(u) : qint64(u));
+}
+
+} // namespace
+
+std::optional<Quantia> Quantia::deDecimal(QStringView texto)
+{
+    return leDecimal(texto.utf16(), texto.size());
+}
+
+std::optional<Quantia> Quantia::deDecimal(QLatin1String texto)
+{
+    return leDecimal(reinterpret_cast<const uchar*>(texto.data()), texto.size());
+}
+
+std::optional<Quantia> Quantia::deDoubleNoAlcance(double v)
+{
+    if (!std::isfinite(v) || std::fabs(v) >= double(std::numeric_limits<qint64>::max()) / 10000.0)
+        return std::nullopt;
+    return deDouble(v);
+}
+
 Quantia Quantia::deVariant(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return Quantia();
+    if (v.metaType() == QMetaType::fromType<Quantia>())
+        return v.value<Quantia>();
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:

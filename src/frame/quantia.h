@@ -1,8 +1,12 @@
 #pragma once
+#include <QLatin1String>
 #include <QString>
 #include <QVariant>
+#include <QMetaType>
+#include <QStringView>
 #include <QtGlobal>
 #include <compare>
+#include <optional>
 
 namespace conv {
 
@@ -23,13 +27,24 @@ public:
     static Quantia deDouble(double v);
     // Numeric value of a text (ValorNumerico), as an amount.
     static Quantia deTexto(const QString& texto);
-    // A database or DBF value: numbers, numeric texts; Null and others give 0.
+    // A database or DBF value: amounts, numbers, numeric texts; Null and others give 0.
     static Quantia deVariant(const QVariant& v);
+    // A decimal text ("-12.3456", " 7", "0.00005") read exactly, without
+    // passing through a double: more than four decimals round half to even.
+    // Blanks around it are allowed; nullopt when it is not one such number or
+    // lies beyond the amount's range.
+    static std::optional<Quantia> deDecimal(QStringView texto);
+    static std::optional<Quantia> deDecimal(QLatin1String texto);
+    // A double within the amount's range, rounded as deDouble; nullopt beyond it.
+    static std::optional<Quantia> deDoubleNoAlcance(double v);
 
     constexpr qint64 unidades() const { return m_u; }
     double paraDouble() const { return double(m_u) / 10000.0; }
     QString texto() const;                 // 23, 6.5, -0.0001, 0
-    QVariant variant() const { return QVariant(paraDouble()); }
+    // The amount as a value to bind: exact, bound as a decimal of four places
+    // (never as a floating-point number). It converts to double, text and
+    // integer as QVariant conversions are asked of it.
+    QVariant variant() const;
     bool inteira() const { return m_u % 10000 == 0; }
 
     // Rounded to `casas` decimals (0 to 4), an exact half to the even neighbour.

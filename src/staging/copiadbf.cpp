@@ -2,21 +2,20 @@
 #include "dbf.h"
 #include "frame/erros.h"
 #include "frame/main.h"
-#include <sqlite3.h>
 #include <limits>
 #include <memory>
 
 namespace conv {
 
-void ResumoCopia::conta(QList<Ocorrencias>& lista, const QString& tabela, const QString& campo)
+void ResumoCopia::conta(QList<Ocorrencias>& lista, const QString& tabela, const QString& campo, qint64 n)
 {
     for (Ocorrencias& o : lista) {
         if (o.tabela == tabela && o.campo == campo) {
-            ++o.quantas;
+            o.quantas += n;
             return;
         }
     }
-    lista << Ocorrencias{tabela, campo, 1};
+    lista << Ocorrencias{tabela, campo, n};
 }
 
 QString ResumoCopia::texto() const
@@ -33,69 +32,42 @@ QString ResumoCopia::texto() const
     };
     junta(datasInvalidas, QStringLiteral("Datas inválidas, copiadas em branco:"));
     junta(numerosIlegiveis, QStringLiteral("Valores numéricos ilegíveis, copiados como 0 ou como o número com que começam:"));
+    junta(numerosForaDeAlcance, QStringLiteral("Valores numéricos fora do alcance de um montante, copiados como 0:"));
+    junta(caracteresSubstituidos,
+          QStringLiteral("Caracteres que a página de código %1 da base de dados não tem, copiados como um "
+                         "equivalente (linhas por \"-\", \"|\" e \"+\", letras sem o acento, o resto por \"?\"):")
+              .arg(paginaCodigo));
     return t;
 }
 
 namespace {
 
-// One prepared INSERT reused for every row of a file. On the embedded engine
-// it goes straight to SQLite's own statement API: the copy of a large file is
-// bound by the cost of each row, and Qt's per-value conversions would double it.
-class Insercao {
-public:
-    virtual ~Insercao() = default;
-    virtual void texto(int i, QStringView t) = 0;
-    virtual void numero(int i, double v) = 0;
-    virtual void executa() = 0;
-};
-
-class InsercaoSqlite final : public Insercao {
-public:
-    InsercaoSqlite(sqlite3* h, const QString& sql)
-        : m_h(h)
-    {
-        const QByteArray texto = sql.toUtf8();
-        if (sqlite3_prepare_v2(h, texto.constData(), int(texto.size()), &m_st, nullptr) != SQLITE_OK)
-            throw erro();
+// A number field's value as the amount the staging column keeps: read from
+// its text exactly (a double holds no more than 15 digits), 0 when blank.
+// What cannot be an amount is counted and copied as 0.
+Quantia quantia(const LeitorDbf& leitor, int i, const QString& tabela, ResumoCopia* resumo)
+{
+    const bool ilegivel = leitor.numeroIlegivel(i);
+    if (ilegivel && resumo)
+        ResumoCopia::conta(resumo->numerosIlegiveis, tabela, leitor.campos().at(i).nome);
+    if (!ilegivel) {
+        const QLatin1String texto = leitor.textoNumero(i);
+        if (!texto.isEmpty()) {
+            if (const std::optional<Quantia> q = Quantia::deDecimal(texto))
+                return *q;
+        }
     }
-    ~InsercaoSqlite() override { sqlite3_finalize(m_st); }
-    void texto(int i, QStringView t) override
-    {
-        // A null pointer would bind Null; the empty text needs a real one.
-        static const char16_t vazio[1] = {0};
-        const void* p = t.isEmpty() ? static_cast<const void*>(vazio) : static_cast<const void*>(t.utf16());
-        sqlite3_bind_text16(m_st, i + 1, p, int(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
-    }
-    void numero(int i, double v) override { sqlite3_bind_double(m_st, i + 1, v); }
-    void executa() override
-    {
-        const int rc = sqlite3_step(m_st);
-        sqlite3_reset(m_st);
-        if (rc != SQLITE_DONE)
-            throw erro();
-    }
-
-private:
-    ErroBD erro() const { return ErroBD(sqlite3_extended_errcode(m_h), QString::fromUtf8(sqlite3_errmsg(m_h))); }
-    sqlite3* m_h;
-    sqlite3_stmt* m_st = nullptr;
-};
-
-class InsercaoQt final : public Insercao {
-public:
-    InsercaoQt(Ligacao& lig, const QString& sql, int n)
-        : m_c(lig, sql, false)
-        , m_valores(n)
-    {
-    }
-    void texto(int i, QStringView t) override { m_valores[i] = t.isEmpty() ? QStringLiteral("") : t.toString(); }
-    void numero(int i, double v) override { m_valores[i] = v; }
-    void executa() override { m_c.executa(m_valores); }
-
-private:
-    Consulta m_c;
-    QVariantList m_valores;
-};
+    // The binary kinds, a number with an exponent, the number an unreadable
+    // field starts with.
+    const std::optional<double> v = leitor.numero(i);
+    if (!v)
+        return Quantia();
+    if (const std::optional<Quantia> q = Quantia::deDoubleNoAlcance(*v))
+        return *q;
+    if (resumo)
+        ResumoCopia::conta(resumo->numerosForaDeAlcance, tabela, leitor.campos().at(i).nome);
+    return Quantia();
+}
 
 } // namespace
 
@@ -159,12 +131,24 @@ void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
     }
     passagem.executa(QStringLiteral("CREATE TABLE %1 (%2)").arg(d.cita(tabela), definicoes.join(QStringLiteral(", "))));
 
-    const QString sql = d.insere(tabela, colunas);
-    std::unique_ptr<Insercao> ins;
-    if (sqlite3* h = passagem.handleSqlite())
-        ins = std::make_unique<InsercaoSqlite>(h, sql);
-    else
-        ins = std::make_unique<InsercaoQt>(passagem, sql, int(colunas.size()));
+    // One INSERT prepared for the file and executed per row, each value set
+    // in place from the reader's own buffers.
+    Consulta ins(passagem, d.insere(tabela, colunas), false);
+    // The characters replaced on the way in are told also when the copy
+    // stops in an error.
+    struct ContaSubstituicoes {
+        Ligacao& lig;
+        ResumoCopia* resumo;
+        ~ContaSubstituicoes()
+        {
+            if (!resumo)
+                return;
+            for (const ContagemCampo& c : lig.substituicoes()) {
+                ResumoCopia::conta(resumo->caracteresSubstituidos, c.tabela, c.campo, c.quantas);
+                resumo->paginaCodigo = lig.paginaCodigo();
+            }
+        }
+    } contaSubstituicoes{passagem, resumo};
 
     const QString total = QString::number(qint64(n));
     janela.progressoDica(QStringLiteral("0/") + total);
@@ -184,37 +168,32 @@ void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
                 lote.confirma();
                 janela.cede();
             }
-            ins->texto(0, u"N");
+            ins.liga(0, u"N");
             for (int k = 0; k < copiados.size(); ++k) {
                 const int i = copiados.at(k);
                 const int p = k + 1;
                 switch (leitor.campos().at(i).genero) {
-                case CampoDbf::Genero::Numero: {
-                    if (resumo && leitor.numeroIlegivel(i))
-                        ResumoCopia::conta(resumo->numerosIlegiveis, tabela, leitor.campos().at(i).nome);
-                    const std::optional<double> v = leitor.numero(i);
-                    ins->numero(p, v ? *v : 0.0);
+                case CampoDbf::Genero::Numero:
+                    ins.liga(p, quantia(leitor, i, tabela, resumo));
                     break;
-                }
                 case CampoDbf::Genero::Logico: {
                     const QVariant v = leitor.valor(i);
-                    ins->texto(p, v.isNull() ? QStringView() : (v.toBool() ? logicoV : logicoF));
+                    ins.liga(p, v.isNull() ? QStringView() : (v.toBool() ? logicoV : logicoF));
                     break;
                 }
                 case CampoDbf::Genero::Data:
                     if (resumo && leitor.dataInvalida(i))
                         ResumoCopia::conta(resumo->datasInvalidas, tabela, leitor.campos().at(i).nome);
-                    ins->texto(p, leitor.texto(i));
+                    ins.liga(p, leitor.texto(i));
                     break;
                 default:
-                    ins->texto(p, leitor.texto(i));
+                    ins.liga(p, leitor.texto(i));
                     break;
                 }
             }
-            ins->executa();
+            ins.executaLigados();
         }
     }
-    ins.reset();
     janela.ocupado(false);
 }
 

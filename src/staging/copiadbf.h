@@ -1,5 +1,6 @@
 #pragma once
 #include "frame/janela.h"
+#include "frame/ligacao.h"
 #include <QList>
 #include <QString>
 
@@ -9,16 +10,17 @@ namespace conv {
 // and field so that the closing message names them: a date field that was
 // neither blank nor a valid date is copied as the empty text; a number field
 // that held no number as a whole is copied as 0, or as the number it starts
-// with.
+// with; a number beyond an amount's range (the staging column's) is copied
+// as 0; a character the staging database's code page lacks is copied as a
+// stand-in that it holds.
 struct ResumoCopia {
-    struct Ocorrencias {
-        QString tabela;
-        QString campo;
-        qint64 quantas = 0;
-    };
+    using Ocorrencias = ContagemCampo;
     QList<Ocorrencias> datasInvalidas;
     QList<Ocorrencias> numerosIlegiveis;
-    static void conta(QList<Ocorrencias>& lista, const QString& tabela, const QString& campo);
+    QList<Ocorrencias> numerosForaDeAlcance;
+    QList<Ocorrencias> caracteresSubstituidos;
+    int paginaCodigo = 0; // of the database the replaced characters were copied into
+    static void conta(QList<Ocorrencias>& lista, const QString& tabela, const QString& campo, qint64 n = 1);
     // The lines for the operator; empty when nothing was met.
     QString texto() const;
 };

@@ -732,6 +732,22 @@ std::optional<double> LeitorDbf::numero(int campo) const
     }
 }
 
+QLatin1String LeitorDbf::textoNumero(int campo) const
+{
+    if (!m_registo || campo < 0 || campo >= int(m_posicoes.size()))
+        return {};
+    const Posicao& p = m_posicoes[size_t(campo)];
+    if (p.leitura != Leitura::NumeroTexto)
+        return {};
+    const char* b = m_registo + p.inicio;
+    const char* e = b + p.largura;
+    while (b < e && branco(uchar(*b)))
+        ++b;
+    while (e > b && branco(uchar(e[-1])))
+        --e;
+    return QLatin1String(b, e - b);
+}
+
 QString localizaFicheiroDbf(const QString& dir, const QString& nome)
 {
     if (nome.isEmpty() || nome.contains(u'/') || nome == QLatin1String(".") || nome == QLatin1String(".."))

@@ -76,6 +76,10 @@ public:
     QStringView texto(int campo) const;
     // A Numero field's value; nullopt when blank (or for other kinds).
     std::optional<double> numero(int campo) const;
+    // A Numero field written as text (N, F), as written, without the blanks
+    // around it: its exact decimal value, which a double may not hold. Empty
+    // for the binary kinds and for other fields.
+    QLatin1String textoNumero(int campo) const;
 
 private:
     // How a field is read from the record bytes.

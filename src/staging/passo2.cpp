@@ -140,16 +140,21 @@ void executa(Janela& janela, ResumoCopia& resumo)
         if (!AbreLigacao(janela, master, janela.servidor(), QStringLiteral("MASTER"), janela.login(),
                          janela.password(), 120, 60, false))
             return;
+        // The staging database compares and keeps its text as the target does:
+        // created with the target's collation, not the server's default.
+        const QString colacao = master.colacaoDe(base);
         Ligacao sonda;
         if (AbreLigacao(janela, sonda, janela.servidor(), passagemNome, janela.login(), janela.password(), 120, 10,
                         true)) {
+            // Off the staging database before it is dropped, as a batch of its
+            // own: inside a prepared call the change would end with the call.
             if (!sonda.sqlite())
-                sonda.executa(QStringLiteral("USE master"));
+                sonda.executaDirecto(QStringLiteral("USE master"));
             sonda.fecha();
             master.apagaBaseDados(passagemNome);
-            master.criaBaseDados(passagemNome);
+            master.criaBaseDados(passagemNome, colacao);
         } else {
-            master.criaBaseDados(passagemNome);
+            master.criaBaseDados(passagemNome, colacao);
         }
     }
 

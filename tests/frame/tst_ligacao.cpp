@@ -1,4 +1,5 @@
 #include "basedados.h"
+#include "frame/ligacao_motor.h"
 #include "frame/main.h"
 #include <QtTest>
 
@@ -14,6 +15,14 @@ private slots:
     void pontosDentroDeUmLote();
     void pontoSemTransaccaoOuNomeInvalido_data();
     void pontoSemTransaccaoOuNomeInvalido();
+    void valoresLigadosELidos();
+    void valoresLigadosUmAUm();
+    void instrucaoDepoisDeFechar();
+    void quantiaDecimal_data();
+    void quantiaDecimal();
+    void quantiaComoVariant();
+    void destinosDosParametros_data();
+    void destinosDosParametros();
 };
 
 namespace {
@@ -170,6 +179,176 @@ void TstLigacao::pontoSemTransaccaoOuNomeInvalido()
     QVERIFY_THROWS_EXCEPTION(ErroBD, lig.libertaPonto(nome));
     if (transaccao)
         lig.desfaz();
+}
+
+// What goes in comes back as it always did on the embedded engine: texts as
+// QString, whole numbers as integers, amounts as numbers, Null as Null.
+void TstLigacao::valoresLigadosELidos()
+{
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    lig.executa(QStringLiteral("CREATE TABLE V (T varchar(20), I integer, Q money, D datetime, N varchar(5), B blob)"));
+    const QString insere = QStringLiteral("INSERT INTO V (T, I, Q, D, N, B) VALUES (?, ?, ?, ?, ?, ?)");
+    lig.executa(insere, {QStringLiteral("Sant'Ana"), 7, Quantia::deTexto(QStringLiteral("12.5")).variant(), QDate(2024, 3, 1),
+                         QString(), QByteArray("\x01\x02", 2)});
+    lig.executa(insere, {QString(), qint64(5000000000), Quantia(3).variant(),
+                         QDateTime(QDate(2024, 3, 1), QTime(10, 11, 12)), QVariant(), QVariant()});
+    lig.executa(insere, {QVariant(QMetaType::fromType<QString>()), true, 2.25, QDate(), QVariant(), QVariant()});
+    Consulta c(lig, QStringLiteral("SELECT T, I, Q, D, N, B FROM V ORDER BY rowid"));
+    c.executa();
+    QVERIFY(c.proxima());
+    QCOMPARE(c.valor(0), QVariant(QStringLiteral("Sant'Ana")));
+    QCOMPARE(c.valor(1).typeId(), int(QMetaType::LongLong));
+    QCOMPARE(c.valor(1).toInt(), 7);
+    QCOMPARE(c.valor(2).typeId(), int(QMetaType::Double));
+    QCOMPARE(c.valor(2).toDouble(), 12.5);
+    QCOMPARE(c.valor(3).toString(), QStringLiteral("2024-03-01"));
+    QCOMPARE(c.valor(QStringLiteral("n")), QVariant(QString())); // a null QString is the empty text
+    QVERIFY(!c.valor(4).isNull());
+    QCOMPARE(c.valor(5).toByteArray(), QByteArray("\x01\x02", 2));
+    QVERIFY(c.proxima());
+    QCOMPARE(c.valor(0).toString(), QString());
+    QVERIFY(!c.valor(0).isNull());
+    QCOMPARE(c.valor(1).toLongLong(), qint64(5000000000));
+    QCOMPARE(c.valor(2).typeId(), int(QMetaType::LongLong)); // a whole amount
+    QCOMPARE(c.valor(2).toInt(), 3);
+    QCOMPARE(c.valor(3).toString(), QStringLiteral("2024-03-01T10:11:12.000"));
+    QVERIFY(c.valor(4).isNull());
+    QVERIFY(c.valor(5).isNull());
+    QVERIFY(c.proxima());
+    QVERIFY(c.valor(0).isNull());
+    QCOMPARE(c.valor(1).toInt(), 1);
+    QCOMPARE(c.valor(2).toDouble(), 2.25);
+    QVERIFY(c.valor(3).isNull()); // an invalid date is Null
+    const QSqlRecord r = c.registo();
+    QCOMPARE(r.count(), 6);
+    QCOMPARE(r.fieldName(2), QStringLiteral("Q"));
+    QCOMPARE(r.value(1).toInt(), 1);
+    QVERIFY(!c.proxima());
+    QVERIFY(!c.valor(0).isValid());
+    c.termina();
+    QVERIFY_THROWS_EXCEPTION(ErroBD, c.valor(QStringLiteral("NaoExiste")));
+    // One value per parameter.
+    QVERIFY_THROWS_EXCEPTION(ErroBD, lig.executa(insere, {1, 2}));
+}
+
+// The writer's path: values set one by one and kept until set again.
+void TstLigacao::valoresLigadosUmAUm()
+{
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    Consulta c(lig, QStringLiteral("INSERT INTO TabPostal (Codigo, Descricao, Rua) VALUES (?, ?, ?)"), false);
+    c.liga(0, u"1000-001");
+    c.liga(1, QStringView());
+    c.ligaNulo(2);
+    c.executaLigados();
+    c.liga(0, QStringLiteral("1000-002"));
+    c.executaLigados();
+    Consulta l(lig, QStringLiteral("SELECT Codigo, Descricao, Rua FROM TabPostal ORDER BY Codigo"));
+    l.executa();
+    for (const char* codigo : {"1000-001", "1000-002"}) {
+        QVERIFY(l.proxima());
+        QCOMPARE(l.valor(0).toString(), QString::fromLatin1(codigo));
+        QCOMPARE(l.valor(1).toString(), QString());
+        QVERIFY(!l.valor(1).isNull());
+        QVERIFY(l.valor(2).isNull());
+    }
+    QVERIFY(!l.proxima());
+}
+
+// A statement kept past its connection's end cannot run, and never touches
+// what the connection left behind.
+void TstLigacao::instrucaoDepoisDeFechar()
+{
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    poePostais(lig, 2);
+    Consulta c(lig, QStringLiteral("SELECT Codigo FROM TabPostal"));
+    Consulta& guardada = lig.prepara(QStringLiteral("SELECT COUNT(*) FROM TabPostal"));
+    c.executa();
+    QVERIFY(c.proxima());
+    lig.fecha();
+    QVERIFY(!c.proxima());
+    QVERIFY(!c.valor(0).isValid());
+    QVERIFY_THROWS_EXCEPTION(ErroBD, c.executa());
+    Q_UNUSED(guardada);
+    abre(lig, s);
+    QCOMPARE(lig.valor(QStringLiteral("SELECT COUNT(*) FROM TabPostal")).toInt(), 2);
+}
+
+void TstLigacao::quantiaDecimal_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("esperado"); // empty: not an amount
+    QTest::newRow("inteiro") << "12" << "12";
+    QTest::newRow("brancos") << "  -7.5 " << "-7.5";
+    QTest::newRow("mais") << "+0.25" << "0.25";
+    QTest::newRow("ponto inicial") << ".5" << "0.5";
+    QTest::newRow("dezoito digitos") << "1234567890123.4567" << "1234567890123.4567";
+    QTest::newRow("maximo") << "922337203685477.5807" << "922337203685477.5807";
+    QTest::newRow("acima do maximo") << "922337203685477.5808" << "";
+    QTest::newRow("metade para par") << "0.00005" << "0";
+    QTest::newRow("metade para par acima") << "0.00015" << "0.0002";
+    QTest::newRow("mais que metade") << "0.000050001" << "0.0001";
+    QTest::newRow("negativo arredondado") << "-2.00015" << "-2.0002";
+    QTest::newRow("letras") << "12a" << "";
+    QTest::newRow("expoente") << "1E3" << "";
+    QTest::newRow("vazio") << "  " << "";
+    QTest::newRow("so sinal") << "-" << "";
+    QTest::newRow("dois pontos") << "1.2.3" << "";
+}
+
+void TstLigacao::quantiaDecimal()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, esperado);
+    const std::optional<Quantia> q = Quantia::deDecimal(texto);
+    QCOMPARE(q ? q->texto() : QString(), esperado);
+    const QByteArray latin = texto.toLatin1();
+    const std::optional<Quantia> l = Quantia::deDecimal(QLatin1String(latin.constData(), latin.size()));
+    QCOMPARE(l ? l->texto() : QString(), esperado);
+}
+
+// An amount travels as itself and still reads as a number where one is asked.
+void TstLigacao::quantiaComoVariant()
+{
+    const QVariant v = Quantia::deDecimal(u"1234567890123.4567")->variant();
+    QCOMPARE(v.metaType(), QMetaType::fromType<Quantia>());
+    QCOMPARE(Quantia::deVariant(v).texto(), QStringLiteral("1234567890123.4567"));
+    QCOMPARE(v.toString(), QStringLiteral("1234567890123.4567"));
+    QCOMPARE(Quantia::deTexto(QStringLiteral("-2.5")).variant().toDouble(), -2.5);
+    QCOMPARE(Quantia(7).variant().toInt(), 7);
+    QCOMPARE(Quantia::deVariant(QVariant(12.5)).texto(), QStringLiteral("12.5"));
+}
+
+void TstLigacao::destinosDosParametros_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("destinos");
+    QTest::newRow("insert") << "INSERT INTO [VQCL01] ([CONVERTIDO],[NOME]) VALUES (?,?)"
+                            << QStringList{"VQCL01.CONVERTIDO", "VQCL01.NOME"};
+    QTest::newRow("insert com constantes") << "INSERT INTO TabPostal (Codigo,Descricao,Rua,DataSys) VALUES (?,?,'',COALESCE(?, GETDATE()))"
+                                           << QStringList{"TabPostal.Codigo", "TabPostal.Descricao", "TabPostal.DataSys"};
+    QTest::newRow("insert devolvendo") << "SET NOCOUNT ON; INSERT INTO [Mov] ([A],[B]) VALUES (?,?); SELECT 1"
+                                       << QStringList{"Mov.A", "Mov.B"};
+    QTest::newRow("update") << "UPDATE \"VqTb10\" SET Equivalencia=? WHERE NumRegisto = ?"
+                            << QStringList{"VqTb10.Equivalencia", "VqTb10.NumRegisto"};
+    QTest::newRow("select") << "SELECT TOP 1 Codigo FROM dbo.Clientes WHERE Codigo LIKE ? AND ?=1"
+                            << QStringList{"Clientes.Codigo", "Clientes.?"};
+    QTest::newRow("aspas com interrogacao") << "INSERT INTO T (A, B) VALUES ('?', ?)" << QStringList{"T.B"};
+}
+
+void TstLigacao::destinosDosParametros()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, destinos);
+    QStringList r;
+    for (const auto& [tabela, campo] : destinosParametros(sql))
+        r << tabela + u'.' + campo;
+    QCOMPARE(r, destinos);
 }
 
 QTEST_GUILESS_MAIN(TstLigacao)

@@ -1,0 +1,209 @@
+// Statements on SQLite's own interface: values bound straight into the
+// statement and rows stepped without Qt's per-value conversions, which would
+// cost as much as the rest of a wide insert.
+#include "ligacao_motor.h"
+#include <QDateTime>
+#include <sqlite3.h>
+#include <vector>
+
+namespace conv {
+
+namespace {
+
+QMetaType tipoDeclarado(const char* declarado)
+{
+    const QByteArray t = QByteArray(declarado ? declarado : "").toLower();
+    if (t == "integer" || t == "int")
+        return QMetaType::fromType<int>();
+    if (t == "double" || t == "float" || t == "real" || t.startsWith("numeric"))
+        return QMetaType::fromType<double>();
+    if (t == "blob")
+        return QMetaType::fromType<QByteArray>();
+    if (t == "boolean" || t == "bool")
+        return QMetaType::fromType<bool>();
+    return QMetaType::fromType<QString>();
+}
+
+class InstrucaoSqlite final : public Instrucao {
+public:
+    InstrucaoSqlite(Ligacao& lig, const QString& sql)
+        : Instrucao(lig, sql)
+    {
+    }
+    ~InstrucaoSqlite() override { liberta(); }
+
+    bool preparada() const override { return m_st; }
+
+    void prepara() override
+    {
+        sqlite3* h = m_lig->handleSqlite();
+        const void* resto = nullptr;
+        const int rc = sqlite3_prepare16_v3(h, m_sql.utf16(), int(m_sql.size() * sizeof(char16_t)),
+                                            SQLITE_PREPARE_PERSISTENT, &m_st, &resto);
+        if (rc != SQLITE_OK) {
+            const ErroBD e = erro(rc);
+            liberta();
+            throw e;
+        }
+        if (resto && !QString::fromUtf16(static_cast<const char16_t*>(resto)).trimmed().isEmpty()) {
+            liberta();
+            throw ErroBD(SQLITE_MISUSE, QStringLiteral("Unable to execute multiple statements at a time"));
+        }
+        m_guardados.assign(size_t(sqlite3_bind_parameter_count(m_st)), QString());
+    }
+
+    void liberta() override
+    {
+        if (m_st)
+            sqlite3_finalize(m_st);
+        m_st = nullptr;
+        m_aberta = false;
+        m_linha = false;
+        m_pendente = false;
+    }
+
+    int parametros() const override { return int(m_guardados.size()); }
+
+    void texto(int i, const QString& t) override
+    {
+        if (std::optional<QString> a = ajusta(i, t))
+            m_guardados[size_t(i)] = *a;
+        else
+            m_guardados[size_t(i)] = t; // shared, not copied
+        const QString& g = m_guardados[size_t(i)];
+        // A null pointer would bind Null; the empty text needs a real one.
+        static const char16_t vazio[1] = {0};
+        sqlite3_bind_text16(m_st, i + 1, g.isEmpty() ? static_cast<const void*>(vazio) : g.utf16(),
+                            int(g.size() * sizeof(char16_t)), SQLITE_STATIC);
+    }
+    void texto(int i, QStringView t) override
+    {
+        if (std::optional<QString> a = ajusta(i, t)) {
+            texto(i, *a);
+            return;
+        }
+        static const char16_t vazio[1] = {0};
+        sqlite3_bind_text16(m_st, i + 1, t.isEmpty() ? static_cast<const void*>(vazio) : t.utf16(),
+                            int(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    }
+    void inteiro(int i, qint64 v, bool) override { sqlite3_bind_int64(m_st, i + 1, v); }
+    void duplo(int i, double v) override { sqlite3_bind_double(m_st, i + 1, v); }
+    void quantia(int i, Quantia q) override
+    {
+        // The column's numeric affinity keeps a whole amount as an integer.
+        if (q.inteira())
+            sqlite3_bind_int64(m_st, i + 1, q.unidades() / 10000);
+        else
+            sqlite3_bind_double(m_st, i + 1, q.paraDouble());
+    }
+    void data(int i, QDate d) override { texto(i, d.toString(Qt::ISODate)); }
+    void bytes(int i, const QByteArray& b) override
+    {
+        sqlite3_bind_blob(m_st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    void nulo(int i) override { sqlite3_bind_null(m_st, i + 1); }
+
+    void executa() override
+    {
+        if (m_aberta)
+            sqlite3_reset(m_st);
+        m_aberta = false;
+        m_linha = false;
+        m_pendente = false;
+        m_afectadas = 0;
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW) {
+            m_aberta = true;
+            m_pendente = true;
+        } else {
+            if (rc == SQLITE_DONE && !sqlite3_stmt_readonly(m_st))
+                m_afectadas = sqlite3_changes(m_lig->handleSqlite());
+            // A statement done holds no lock, whatever follows.
+            sqlite3_reset(m_st);
+            if (rc != SQLITE_DONE)
+                throw erro(rc);
+        }
+    }
+
+    bool proxima() override
+    {
+        if (!m_aberta)
+            return false;
+        if (m_pendente) {
+            m_pendente = false;
+            m_linha = true;
+            return true;
+        }
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW) {
+            m_linha = true;
+            return true;
+        }
+        termina();
+        if (rc != SQLITE_DONE)
+            throw erro(rc);
+        return false;
+    }
+
+    bool ativa() const override { return m_aberta; }
+    int afectadas() const override { return m_afectadas; }
+
+    void termina() override
+    {
+        if (m_aberta)
+            sqlite3_reset(m_st);
+        m_aberta = false;
+        m_linha = false;
+        m_pendente = false;
+    }
+
+    int colunas() const override { return sqlite3_column_count(m_st); }
+    QString nomeColuna(int i) const override
+    {
+        return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(m_st, i)));
+    }
+    QMetaType tipoColuna(int i) const override { return tipoDeclarado(sqlite3_column_decltype(m_st, i)); }
+    bool naLinha() const override { return m_linha; }
+
+    QVariant valor(int i) const override
+    {
+        if (!m_linha || i < 0 || i >= sqlite3_column_count(m_st))
+            return QVariant();
+        switch (sqlite3_column_type(m_st, i)) {
+        case SQLITE_INTEGER:
+            return qint64(sqlite3_column_int64(m_st, i));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_st, i);
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_st, i)), sqlite3_column_bytes(m_st, i));
+        default:
+            return QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(m_st, i)),
+                           sqlite3_column_bytes16(m_st, i) / int(sizeof(QChar)));
+        }
+    }
+
+private:
+    ErroBD erro(int rc) const
+    {
+        sqlite3* h = m_lig ? m_lig->handleSqlite() : nullptr;
+        return ErroBD(rc & 0xff, h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc)));
+    }
+
+    sqlite3_stmt* m_st = nullptr;
+    std::vector<QString> m_guardados; // texts bound in place, kept until bound again
+    bool m_aberta = false;   // a row stepped to, the statement not reset yet
+    bool m_pendente = false; // the first row, stepped to by executa(), not yet given
+    bool m_linha = false;    // on a row
+    int m_afectadas = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Instrucao> instrucaoSqlite(Ligacao& lig, const QString& sql)
+{
+    return std::make_unique<InstrucaoSqlite>(lig, sql);
+}
+
+} // namespace conv
