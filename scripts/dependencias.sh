@@ -8,7 +8,7 @@ PACOTES=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc qt6-translations-l10n
   libsqlite3-dev sqlite3
   unixodbc-dev tdsodbc
-  python3-dbf
+  python3 python3-dbf
   clang libclang-rt-14-dev
   fonts-dejavu-core
 )

@@ -1,0 +1,373 @@
+// SQL Server as the wire sees it: the real client stack (Qt's ODBC driver,
+// unixODBC, FreeTDS) talks to a stand-in server on the loopback address, and
+// the tests read what arrived there.
+#include "basedados.h"
+#include "dbfescrita.h"
+#include "operador.h"
+#include "passagem.h"
+#include "servidortds.h"
+#include "frame/main.h"
+#include "masters/passo3.h"
+#include "staging/ficheirosdbf.h"
+#include "staging/passo2.h"
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <initializer_list>
+
+using namespace conv;
+using conv::teste::Operador;
+using conv::teste::ServidorTds;
+
+class TstServidorSql : public QObject {
+    Q_OBJECT
+private slots:
+    void preparadaUmaVezComTiposFixos();
+    void sondaSemCancelamento();
+    void tempoDeComando_data();
+    void tempoDeComando();
+    void falhaNaoEstragaALigacao();
+    void passo2PeloFio();
+    void passo3PeloFio();
+    void passo3ContaSubstituicoesNoMotorEmbutido();
+};
+
+namespace {
+
+// An answer: the columns ({name, type} each) and the rows of a result.
+QJsonObject regra(const QString& contem, std::initializer_list<QJsonArray> colunas, std::initializer_list<QJsonArray> linhas)
+{
+    QJsonArray c;
+    for (const QJsonArray& x : colunas)
+        c.append(x);
+    QJsonArray l;
+    for (const QJsonArray& x : linhas)
+        l.append(x);
+    return QJsonObject{{QStringLiteral("contem"), contem}, {QStringLiteral("colunas"), c}, {QStringLiteral("linhas"), l}};
+}
+
+QJsonArray coluna(const QString& nome, const QString& tipo)
+{
+    return QJsonArray{nome, tipo};
+}
+
+// Every server answers what the connection asks when it opens: the code page
+// of the database's collation.
+QJsonArray comPaginaCodigo(QJsonArray regras)
+{
+    regras.prepend(regra(QStringLiteral("COLLATIONPROPERTY"), {coluna(QStringLiteral("PaginaCodigo"), QStringLiteral("int"))},
+                         {QJsonArray{1252}}));
+    return regras;
+}
+
+void abre(Ligacao& lig, const ServidorTds& s, const QString& base = QStringLiteral("Destino"), int tempo = 120)
+{
+    QVERIFY2(!s.servidor().isEmpty(), qPrintable(s.erro()));
+    lig.abre(s.servidor(), base, QStringLiteral("sa"), QStringLiteral("x"), tempo, 10);
+}
+
+QStringList procs(const QList<QJsonObject>& eventos)
+{
+    QStringList r;
+    for (const QJsonObject& e : eventos)
+        r << e.value(QStringLiteral("proc")).toString();
+    return r;
+}
+
+QJsonArray valores(const QJsonObject& e)
+{
+    return e.value(QStringLiteral("valores")).toArray();
+}
+
+QString tipo(const QJsonObject& e, int i)
+{
+    return valores(e).at(i).toObject().value(QStringLiteral("tipo")).toString();
+}
+
+QJsonValue valor(const QJsonObject& e, int i)
+{
+    return valores(e).at(i).toObject().value(QStringLiteral("valor"));
+}
+
+// Each statement the way a prepared statement run per row arrives: prepared
+// once with its declarations and then executed by its handle, never prepared
+// again.
+void exigePreparadaUmaVez(const ServidorTds& s, const QString& trecho, int execucoes)
+{
+    const QList<QJsonObject> e = s.instrucoes(trecho);
+    QCOMPARE(e.size(), execucoes);
+    QStringList esperado{QStringLiteral("sp_prepexec")};
+    for (int i = 1; i < execucoes; ++i)
+        esperado << QStringLiteral("sp_execute");
+    QCOMPARE(procs(e), esperado);
+    for (const QJsonObject& x : e)
+        QCOMPARE(x.value(QStringLiteral("pega")).toInt(), e.first().value(QStringLiteral("pega")).toInt());
+}
+
+QStringList declaracoes(const ServidorTds& s)
+{
+    QStringList r;
+    for (const QJsonObject& e : s.eventos(QStringLiteral("rpc"))) {
+        const QString d = e.value(QStringLiteral("declaracoes")).toString();
+        if (!d.isEmpty())
+            r << d;
+    }
+    return r;
+}
+
+} // namespace
+
+// One prepared insert, three rows: one preparation, then executions of the
+// same handle; every parameter declared by its kind with a fixed width, keys
+// as integers, amounts as exact decimals.
+void TstServidorSql::preparadaUmaVezComTiposFixos()
+{
+    ServidorTds s(comPaginaCodigo({}));
+    {
+        Ligacao lig;
+        abre(lig, s);
+        Consulta ins(lig, QStringLiteral("INSERT INTO MovProduto (Codigo, Descricao, Linha, NumRegistoOrigem, Preco, Data, Obs) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                     false);
+        ins.executa({QStringLiteral("P1"), QStringLiteral("Parafuso"), 1, qint64(10), Quantia::deTexto(QStringLiteral("0.5")).variant(),
+                     QDate(2024, 3, 1), QVariant()});
+        ins.executa({QStringLiteral("P22"), QStringLiteral("Parafuso de cabeça sextavada"), 2, qint64(7000000000),
+                     Quantia::deDecimal(u"1234567890123.4567")->variant(), QDate(2024, 3, 2), QStringLiteral("nota")});
+        ins.executa({QStringLiteral("P333"), QString(), 3, qint64(12), Quantia::deUnidades(-1).variant(), QDate(), QVariant()});
+    }
+    exigePreparadaUmaVez(s, QStringLiteral("INSERT INTO MovProduto"), 3);
+    const QList<QJsonObject> e = s.instrucoes(QStringLiteral("INSERT INTO MovProduto"));
+    QCOMPARE(e.first().value(QStringLiteral("declaracoes")).toString(),
+             QStringLiteral("@P1 VARCHAR(8000),@P2 VARCHAR(8000),@P3 INT,@P4 BIGINT,@P5 DECIMAL(19,4),@P6 DATE,@P7 VARCHAR(8000)"));
+    QCOMPARE(valor(e.at(0), 0).toString(), QStringLiteral("P1"));
+    QCOMPARE(valor(e.at(1), 1).toString(), QStringLiteral("Parafuso de cabeça sextavada"));
+    QCOMPARE(valor(e.at(2), 1).toString(), QString()); // the empty text, not Null
+    QVERIFY(!valor(e.at(2), 1).isNull());
+    QCOMPARE(tipo(e.at(1), 3), QStringLiteral("bigint"));
+    QCOMPARE(valor(e.at(1), 3).toDouble(), 7000000000.0);
+    QCOMPARE(tipo(e.at(0), 4), QStringLiteral("decimal"));
+    QCOMPARE(valor(e.at(0), 4).toString(), QStringLiteral("0.5000"));
+    QCOMPARE(valor(e.at(1), 4).toString(), QStringLiteral("1234567890123.4567"));
+    QCOMPARE(valor(e.at(2), 4).toString(), QStringLiteral("-0.0001"));
+    QCOMPARE(valor(e.at(1), 5).toString(), QStringLiteral("2024-03-02"));
+    QVERIFY(valor(e.at(2), 5).isNull());
+    QVERIFY(valor(e.at(0), 6).isNull());
+    QCOMPARE(valor(e.at(1), 6).toString(), QStringLiteral("nota"));
+    // The handle is given back when the connection closes.
+    QCOMPARE(s.eventos(QStringLiteral("rpc")).last().value(QStringLiteral("proc")).toString(), QStringLiteral("sp_unprepare"));
+}
+
+// A probe that finds its row reads it and the rest of the answer: no cancel,
+// which would cost a round trip per probe.
+void TstServidorSql::sondaSemCancelamento()
+{
+    ServidorTds s(comPaginaCodigo({regra(QStringLiteral("AS Existe"), {coluna(QStringLiteral("Existe"), QStringLiteral("int"))},
+                                         {QJsonArray{1}})}));
+    {
+        Ligacao lig;
+        abre(lig, s);
+        Consulta sonda(lig, lig.dialecto().primeiros(1, QStringLiteral("1 AS Existe FROM Clientes WHERE Codigo=?")));
+        for (int i = 0; i < 4; ++i) {
+            sonda.executa({QStringLiteral("C%1").arg(i)});
+            QVERIFY(sonda.proxima());
+            QCOMPARE(sonda.valor(0).toInt(), 1);
+            sonda.termina();
+        }
+        // The same through the connection's own statements.
+        QCOMPARE(lig.valor(QStringLiteral("SELECT 1 AS Existe FROM Fornece WHERE Codigo=?"), {QStringLiteral("F")}).toInt(), 1);
+        QCOMPARE(ContaRegistos(lig, QStringLiteral("Fornece"), QStringLiteral(" WHERE Codigo=?"), {QStringLiteral("F")}), 0);
+    }
+    exigePreparadaUmaVez(s, QStringLiteral("FROM Clientes"), 4);
+    QVERIFY(s.eventos(QStringLiteral("cancelamento")).isEmpty());
+}
+
+void TstServidorSql::tempoDeComando_data()
+{
+    QTest::addColumn<bool>("preparada");
+    QTest::newRow("preparada") << true;
+    QTest::newRow("lote") << false;
+}
+
+// A statement blocked on the server fails when the command time-out passes,
+// with the server told to stop; the connection then takes the next statement.
+void TstServidorSql::tempoDeComando()
+{
+    QFETCH(bool, preparada);
+    QJsonObject lenta{{QStringLiteral("contem"), QStringLiteral("WAITFOR")}, {QStringLiteral("espera"), 120}};
+    ServidorTds s(comPaginaCodigo({lenta, regra(QStringLiteral("AS Depois"), {coluna(QStringLiteral("Depois"), QStringLiteral("int"))},
+                                                {QJsonArray{7}})}));
+    Ligacao lig;
+    abre(lig, s, QStringLiteral("Destino"), 1);
+    const QString sql = QStringLiteral("WAITFOR DELAY '00:02:00'");
+    try {
+        if (preparada)
+            lig.executa(sql);
+        else
+            lig.executaDirecto(sql);
+        QFAIL("a statement blocked past the time-out did not fail");
+    } catch (const ErroBD& e) {
+        QVERIFY2(!e.descricao().isEmpty(), qPrintable(e.descricao()));
+    }
+    QCOMPARE(s.eventos(QStringLiteral("cancelamento")).size(), 1);
+    QCOMPARE(lig.valor(QStringLiteral("SELECT 7 AS Depois")).toInt(), 7);
+}
+
+// A statement the server refuses is an error of its own: the statements
+// after it, on the same connection, run (the postal code insert swallows its
+// refusal, and the lookup after it must still answer).
+void TstServidorSql::falhaNaoEstragaALigacao()
+{
+    QJsonObject recusa{{QStringLiteral("contem"), QStringLiteral("INSERT INTO TabPostal")},
+                       {QStringLiteral("erro"), QJsonArray{2627, QStringLiteral("Violation of PRIMARY KEY constraint 'PK_TabPostal'.")}}};
+    ServidorTds s(comPaginaCodigo({recusa, regra(QStringLiteral("AS Existe"), {coluna(QStringLiteral("Existe"), QStringLiteral("int"))},
+                                                 {QJsonArray{1}})}));
+    Ligacao lig;
+    abre(lig, s);
+    Lote lote(lig);
+    QCOMPARE(TrataCodigoPostal(&lig, QStringLiteral("1000-001 LISBOA"), false, true, true), QStringLiteral("LISBOA"));
+    QCOMPARE(lig.valor(QStringLiteral("SELECT TOP 1 1 AS Existe FROM Clientes WHERE Codigo=?"), {QStringLiteral("1")}).toInt(), 1);
+    try {
+        lig.executa(QStringLiteral("INSERT INTO TabPostal (Codigo) VALUES (?)"), {QStringLiteral("1000-001")});
+        QFAIL("a refused insert did not fail");
+    } catch (const ErroBD& e) {
+        QCOMPARE(e.numero(), 2627);
+        QVERIFY2(e.descricao().contains(QStringLiteral("PK_TabPostal")), qPrintable(e.descricao()));
+    }
+    QCOMPARE(lig.valor(QStringLiteral("SELECT TOP 1 1 AS Existe FROM Clientes WHERE Codigo=?"), {QStringLiteral("2")}).toInt(), 1);
+    lote.confirma();
+}
+
+// Step 2 on a small company: the staging database takes the target's
+// collation, the session change goes as a batch of its own, the copy
+// prepares its insert once and binds amounts exactly, and a character the
+// code page lacks arrives as its stand-in and is counted.
+void TstServidorSql::passo2PeloFio()
+{
+    QTemporaryDir dbf;
+    {
+        demo::EscritorDbf f(dbf.filePath(QStringLiteral("VqCl01.dbf")),
+                            {demo::campoTexto(QStringLiteral("CODI"), 10), demo::campoTexto(QStringLiteral("NOME"), 40),
+                             demo::campoNumero(QStringLiteral("LCRE"), 19, 4), demo::campoData(QStringLiteral("DNASC"))});
+        f << "1" << QStringLiteral("\u2554\u2550 Caixa \u2550\u2557 Jo\u00e3o") << "1234567890123.4567" << QDate(1980, 5, 17);
+        f.regista();
+        f << "2" << "Maria" << 12.5 << demo::branco;
+        f.regista();
+        f << "3" << QStringLiteral("Yilmaz \u0131") << demo::branco << demo::branco;
+        f.regista();
+        f.fecha();
+    }
+    QJsonArray regras = comPaginaCodigo(
+        {regra(QStringLiteral("AS Colacao"), {coluna(QStringLiteral("Colacao"), QStringLiteral("nvarchar"))},
+               {QJsonArray{QStringLiteral("Latin1_General_CI_AS")}})});
+    ServidorTds s(regras);
+    QVERIFY2(!s.servidor().isEmpty(), qPrintable(s.erro()));
+    Operador op;
+    op.servidorTexto = s.servidor();
+    op.baseDadosTexto = QStringLiteral("Destino");
+    op.passwordTexto = QStringLiteral("x");
+    op.caminhoTexto = dbf.path();
+    txtCaminho_Change(op);
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverterDBF_SQL_Click(op);
+
+    QCOMPARE(op.caixas.size(), 3);
+    const QString fim = op.caixas.last().texto;
+    QVERIFY2(fim.startsWith(QStringLiteral("Fim de Conversão de DBF para SQL")), qPrintable(fim));
+    QVERIFY2(fim.contains(QStringLiteral("Caracteres que a página de código 1252 da base de dados não tem")), qPrintable(fim));
+    QVERIFY2(fim.contains(QStringLiteral("VQCL01.NOME: 5")), qPrintable(fim));
+
+    QStringList lotes;
+    for (const QJsonObject& e : s.eventos(QStringLiteral("lote")))
+        lotes << e.value(QStringLiteral("sql")).toString();
+    QVERIFY2(lotes.contains(QStringLiteral("USE master")), qPrintable(lotes.join(u'\n')));
+    QVERIFY2(lotes.contains(QStringLiteral("CREATE DATABASE [VQ_Destino] COLLATE Latin1_General_CI_AS")), qPrintable(lotes.join(u'\n')));
+    QVERIFY(lotes.indexOf(QStringLiteral("USE master")) < lotes.indexOf(QStringLiteral("DROP DATABASE [VQ_Destino]")));
+    // Nothing that changes the session runs inside a prepared call.
+    for (const QJsonObject& e : s.eventos(QStringLiteral("rpc")))
+        QVERIFY(!e.value(QStringLiteral("sql")).toString().startsWith(QStringLiteral("USE"), Qt::CaseInsensitive));
+
+    exigePreparadaUmaVez(s, QStringLiteral("INSERT INTO [VQCL01]"), 3);
+    const QList<QJsonObject> copia = s.instrucoes(QStringLiteral("INSERT INTO [VQCL01]"));
+    QCOMPARE(copia.first().value(QStringLiteral("declaracoes")).toString(),
+             QStringLiteral("@P1 VARCHAR(8000),@P2 VARCHAR(8000),@P3 VARCHAR(8000),@P4 DECIMAL(19,4),@P5 VARCHAR(8000)"));
+    QCOMPARE(valor(copia.at(0), 2).toString(), QStringLiteral("+- Caixa -+ João"));
+    QCOMPARE(valor(copia.at(2), 2).toString(), QStringLiteral("Yilmaz i"));
+    QCOMPARE(valor(copia.at(0), 3).toString(), QStringLiteral("1234567890123.4567"));
+    QCOMPARE(valor(copia.at(1), 3).toString(), QStringLiteral("12.5000"));
+    QCOMPARE(valor(copia.at(2), 3).toString(), QStringLiteral("0.0000"));
+    QCOMPARE(valor(copia.at(0), 4).toString(), QStringLiteral("17/05/1980"));
+
+    // Never a floating-point parameter, never a cancel.
+    for (const QString& d : declaracoes(s))
+        QVERIFY2(!d.contains(QStringLiteral("FLOAT")), qPrintable(d));
+    QVERIFY(s.eventos(QStringLiteral("cancelamento")).isEmpty());
+}
+
+// One step-3 section through the wire: the staging rows are read once, their
+// Equivalencia written by NumRegisto bound as an integer, the target probed
+// and written with statements prepared once, and no probe cancelled.
+void TstServidorSql::passo3PeloFio()
+{
+    QJsonObject existe = regra(QStringLiteral("FROM [TabGrupoPro] WHERE Codigo"),
+                               {coluna(QStringLiteral("Existe"), QStringLiteral("int"))}, {QJsonArray{1}});
+    existe.insert(QStringLiteral("quando"), QStringLiteral("002"));
+    ServidorTds s(comPaginaCodigo({regra(QStringLiteral("SELECT NumRegisto, Descr, Codi FROM [VqTb10]"),
+                                         {coluna(QStringLiteral("NumRegisto"), QStringLiteral("numeric")),
+                                          coluna(QStringLiteral("Descr"), QStringLiteral("varchar")),
+                                          coluna(QStringLiteral("Codi"), QStringLiteral("varchar"))},
+                                         {QJsonArray{1, QStringLiteral("Ferragens"), QStringLiteral("G1")},
+                                          QJsonArray{2, QStringLiteral("Tintas"), QStringLiteral("G2")},
+                                          QJsonArray{3, QStringLiteral("Colas"), QStringLiteral("G3")}}),
+                                   existe}));
+    QVERIFY2(!s.servidor().isEmpty(), qPrintable(s.erro()));
+    Operador op;
+    op.servidorTexto = s.servidor();
+    op.baseDadosTexto = QStringLiteral("Destino");
+    op.passwordTexto = QStringLiteral("x");
+    op.usaCatalogo();
+    op.marcaCatalogo(QStringLiteral("TabGrupoPro"));
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverteTabela_Click(op, conversoresPorConstruir());
+    QCOMPARE(op.caixas.last().texto, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+
+    exigePreparadaUmaVez(s, QStringLiteral("UPDATE [VqTb10] SET Equivalencia"), 3);
+    const QList<QJsonObject> marcas = s.instrucoes(QStringLiteral("UPDATE [VqTb10]"));
+    QCOMPARE(marcas.first().value(QStringLiteral("declaracoes")).toString(), QStringLiteral("@P1 VARCHAR(8000),@P2 BIGINT"));
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(tipo(marcas.at(i), 1), QStringLiteral("bigint"));
+        QCOMPARE(valor(marcas.at(i), 1).toInt(), i + 1);
+        QCOMPARE(valor(marcas.at(i), 0).toString(), QStringLiteral("00%1").arg(i + 1));
+    }
+    exigePreparadaUmaVez(s, QStringLiteral("FROM [TabGrupoPro] WHERE Codigo"), 3);
+    // Two new groups written, by one statement prepared once; "002" was there.
+    exigePreparadaUmaVez(s, QStringLiteral("INSERT INTO [TabGrupoPro]"), 2);
+    QCOMPARE(valor(s.instrucoes(QStringLiteral("INSERT INTO [TabGrupoPro]")).at(1), 0).toString(), QStringLiteral("003"));
+    QVERIFY(s.eventos(QStringLiteral("cancelamento")).isEmpty());
+    for (const QString& d : declaracoes(s))
+        QVERIFY2(!d.contains(QStringLiteral("FLOAT")), qPrintable(d));
+}
+
+// On the embedded engine with the code page of a server's database: a text
+// of the staging table that the target cannot hold is written with its
+// stand-ins, and the report counts them by table and field.
+void TstServidorSql::passo3ContaSubstituicoesNoMotorEmbutido()
+{
+    teste::EmpresaTeste e;
+    teste::criaTabelaPassagem(e.passagem, QStringLiteral("VqTb10"), QStringLiteral("Codi C4; Descr C30; Equivalencia C3"),
+                              {{QStringLiteral("G1"), QStringLiteral("Caixas \u2554\u2557"), QVariant()},
+                               {QStringLiteral("G2"), QStringLiteral("Tintas"), QVariant()}});
+    qputenv("CONVERSOR_PAGINA_CODIGO", "1252");
+    Operador op;
+    op.usaServidor(e.servidor.servidor(), e.servidor.baseDestino());
+    op.usaCatalogo();
+    op.marcaCatalogo(QStringLiteral("TabGrupoPro"));
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverteTabela_Click(op, conversoresPorConstruir());
+    qunsetenv("CONVERSOR_PAGINA_CODIGO");
+    QVERIFY2(op.relatorio.contains(QStringLiteral("Caracteres que a página de código 1252 não tem, substituídos -> TABGRUPOPRO.Descricao: 2")),
+             qPrintable(op.relatorioTexto()));
+    QCOMPARE(e.destino.valor(QStringLiteral("SELECT Descricao FROM TabGrupoPro WHERE Codigo='001'")).toString(), QStringLiteral("Caixas ++"));
+}
+
+QTEST_GUILESS_MAIN(TstServidorSql)
+#include "tst_servidor_sql.moc"

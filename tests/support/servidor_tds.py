@@ -1,0 +1,510 @@
+#!/usr/bin/env python3
+"""A SQL Server stand-in on the loopback address, for tests of what the client
+stack (Qt's ODBC driver, unixODBC, FreeTDS) sends: it accepts any login,
+answers what it is told to answer and an empty success to the rest, and
+writes one JSON line per request it receives.
+
+    servidor_tds.py REGISTO [RESPOSTAS]
+
+It listens on 127.0.0.1 on a free port and prints "PORTA <n>" on its standard
+output. It stops by itself when its standard input closes (the test that
+started it has ended) or after ten minutes.
+
+REGISTO gets one JSON object a line:
+  {"evento": "login", "base": "VQ_Empresa"}
+  {"evento": "lote", "sql": "USE master"}                       a plain batch
+  {"evento": "rpc", "proc": "sp_prepexec", "pega": 3, "sql": "...",
+   "declaracoes": "@P1 VARCHAR(8000),@P2 INT", "valores": [{"tipo": "varchar", "valor": "x"}, ...]}
+  {"evento": "rpc", "proc": "sp_execute", "pega": 3, "sql": "<the text prepared as 3>", "valores": [...]}
+  {"evento": "rpc", "proc": "sp_unprepare", "pega": 3}
+  {"evento": "cancelamento"}                                   an attention (cancel) packet
+  {"evento": "transaccao", "pedido": "inicio" | "confirma" | "desfaz"}
+Values: varchar as the text it decodes to in code page 1252, decimal as its
+exact digits ("12.3400"), integers as numbers, dates as "yyyy-mm-dd", Null
+as null.
+
+RESPOSTAS is a JSON list of rules; the first whose "contem" is in the
+statement (without regard to case) answers it:
+  {"contem": "FROM VqTb10", "colunas": [["NumRegisto", "numeric"], ["CODI", "varchar"]],
+   "linhas": [[1, "G1"], [2, null]]}
+  {"contem": "WAITFOR", "espera": 30}          answers after 30 s, or at once to a cancel
+  {"contem": "INSERT INTO TabPostal", "erro": [2627, "Violation of PRIMARY KEY constraint"]}
+  {"contem": "FROM TabGrupoPro", "quando": "001", "colunas": [["Existe", "int"]], "linhas": [[1]]}
+                                               only when a value bound is "001"
+Column types: int, bigint, numeric (18, 0), money, varchar, nvarchar, datetime.
+"""
+import datetime
+import decimal
+import json
+import select
+import socket
+import struct
+import sys
+import threading
+import time
+
+PRAZO = time.time() + 600
+COLACAO = bytes([0x09, 0x04, 0xD0, 0x00, 0x34])  # SQL_Latin1_General_CP1_CI_AS: code page 1252
+registo = open(sys.argv[1], 'a', buffering=1, encoding='utf-8')
+regras = json.load(open(sys.argv[2], encoding='utf-8')) if len(sys.argv) > 2 else []
+trinco = threading.Lock()
+
+
+def escreve(evento):
+    with trinco:
+        registo.write(json.dumps(evento, ensure_ascii=False) + '\n')
+
+
+# ---- Packets and tokens ----------------------------------------------------
+
+def pacote(tipo, dados):
+    saida = b''
+    partes = [dados[i:i + 4088] for i in range(0, len(dados), 4088)] or [b'']
+    for i, p in enumerate(partes):
+        estado = 1 if i == len(partes) - 1 else 0
+        saida += struct.pack('>BBHHBB', tipo, estado, len(p) + 8, 0, (i + 1) & 0xff, 0) + p
+    return saida
+
+
+def b_varchar(s):
+    return bytes([len(s)]) + s.encode('utf-16-le')
+
+
+def us_varchar(s):
+    return struct.pack('<H', len(s)) + s.encode('utf-16-le')
+
+
+def envchange(tipo, novo, velho):
+    corpo = bytes([tipo]) + b_varchar(novo) + b_varchar(velho)
+    return b'\xE3' + struct.pack('<H', len(corpo)) + corpo
+
+
+def done(token=0xFD, estado=0, linhas=0):
+    return bytes([token]) + struct.pack('<HHQ', estado, 0, linhas)
+
+
+def erro_token(numero, texto):
+    corpo = struct.pack('<iBB', numero, 1, 16) + us_varchar(texto) + b_varchar('servidor') + b_varchar('') + struct.pack('<i', 1)
+    return b'\xAA' + struct.pack('<H', len(corpo)) + corpo
+
+
+def resposta_prelogin():
+    opcoes = [(0, bytes([15, 0, 7, 0xD0, 0, 0])), (1, b'\x02'), (2, b'\x00'), (3, b''), (4, b'\x00')]
+    cabeca = 5 * len(opcoes) + 1
+    h = b''
+    d = b''
+    for tok, val in opcoes:
+        h += struct.pack('>BHH', tok, cabeca + len(d), len(val))
+        d += val
+    return pacote(4, h + b'\xFF' + d)
+
+
+def resposta_login(base):
+    nome = 'Microsoft SQL Server'
+    ack = b'\x01' + bytes([0x74, 0, 0, 4]) + b_varchar(nome) + bytes([15, 0, 7, 0xD0])
+    t = envchange(1, base or 'master', 'master')
+    col = bytes([7, 5]) + COLACAO + bytes([0])
+    t += b'\xE3' + struct.pack('<H', len(col)) + col
+    t += b'\xAD' + struct.pack('<H', len(ack)) + ack
+    t += envchange(4, '4096', '4096')
+    t += done()
+    return pacote(4, t)
+
+
+# ---- Result sets -------------------------------------------------------------
+
+def meta_coluna(nome, tipo):
+    if tipo == 'int':
+        info = b'\x26\x04'
+    elif tipo == 'bigint':
+        info = b'\x26\x08'
+    elif tipo == 'numeric':
+        info = b'\x6C\x09\x12\x00'
+    elif tipo == 'money':
+        info = b'\x6E\x08'
+    elif tipo == 'datetime':
+        info = b'\x6F\x08'
+    elif tipo == 'nvarchar':
+        info = b'\xE7' + struct.pack('<H', 8000) + COLACAO
+    else:
+        info = b'\xA7' + struct.pack('<H', 8000) + COLACAO
+    return struct.pack('<IH', 0, 1) + info + b_varchar(nome)
+
+
+def valor_coluna(tipo, v):
+    if tipo in ('int', 'bigint'):
+        if v is None:
+            return b'\x00'
+        return (b'\x04' + struct.pack('<i', v)) if tipo == 'int' else (b'\x08' + struct.pack('<q', v))
+    if tipo == 'numeric':
+        if v is None:
+            return b'\x00'
+        return b'\x09' + bytes([1 if v >= 0 else 0]) + struct.pack('<Q', abs(v))
+    if tipo == 'money':
+        if v is None:
+            return b'\x00'
+        u = int(decimal.Decimal(str(v)) * 10000)
+        return b'\x08' + struct.pack('<iI', u >> 32, u & 0xFFFFFFFF)
+    if tipo == 'datetime':
+        if v is None:
+            return b'\x00'
+        d = datetime.datetime.fromisoformat(v)
+        dias = (d.date() - datetime.date(1900, 1, 1)).days
+        tiques = (d.hour * 3600 + d.minute * 60 + d.second) * 300
+        return b'\x08' + struct.pack('<iI', dias, tiques)
+    if v is None:
+        return b'\xFF\xFF'
+    b = str(v).encode('utf-16-le' if tipo == 'nvarchar' else 'cp1252')
+    return struct.pack('<H', len(b)) + b
+
+
+def resultado(regra):
+    colunas = regra['colunas']
+    t = b'\x81' + struct.pack('<H', len(colunas))
+    for nome, tipo in colunas:
+        t += meta_coluna(nome, tipo)
+    for linha in regra.get('linhas', []):
+        t += b'\xD1'
+        for (nome, tipo), v in zip(colunas, linha):
+            t += valor_coluna(tipo, v)
+    return t, len(regra.get('linhas', []))
+
+
+def regra_de(sql, valores):
+    s = (sql or '').lower()
+    for r in regras:
+        if r['contem'].lower() in s and ('quando' not in r or r['quando'] in valores):
+            return r
+    return None
+
+
+# ---- Parameters of a remote procedure call -----------------------------------
+
+class Leitor:
+    def __init__(self, dados):
+        self.d = dados
+        self.p = 0
+
+    def toma(self, n):
+        b = self.d[self.p:self.p + n]
+        self.p += n
+        return b
+
+    def u8(self):
+        return self.toma(1)[0]
+
+    def u16(self):
+        return struct.unpack('<H', self.toma(2))[0]
+
+    def u32(self):
+        return struct.unpack('<I', self.toma(4))[0]
+
+    def fim(self):
+        return self.p >= len(self.d)
+
+
+FIXOS = {0x30: (1, 'tinyint'), 0x32: (1, 'bit'), 0x34: (2, 'smallint'), 0x38: (4, 'int'), 0x7F: (8, 'bigint'),
+         0x3E: (8, 'float'), 0x3B: (4, 'real'), 0x3C: (8, 'money'), 0x7A: (4, 'smallmoney'),
+         0x3D: (8, 'datetime'), 0x3A: (4, 'smalldatetime'), 0x1F: (0, 'null')}
+
+
+def inteiro(b):
+    return int.from_bytes(b, 'little', signed=True)
+
+
+def le_parametro(r):
+    nome = r.toma(r.u8() * 2).decode('utf-16-le')
+    r.u8()  # status
+    tipo = r.u8()
+    if tipo in FIXOS:
+        n, t = FIXOS[tipo]
+        b = r.toma(n)
+        if t in ('tinyint', 'bit', 'smallint', 'int', 'bigint'):
+            return nome, t, inteiro(b)
+        if t == 'float':
+            return nome, t, struct.unpack('<d', b)[0]
+        return nome, t, b.hex()
+    if tipo in (0x26, 0x68, 0x6D, 0x6E, 0x6F, 0x24):
+        r.u8()
+        n = r.u8()
+        b = r.toma(n)
+        if n == 0:
+            return nome, {0x26: 'int', 0x68: 'bit', 0x6D: 'float', 0x6E: 'money', 0x6F: 'datetime', 0x24: 'guid'}[tipo], None
+        if tipo == 0x26:
+            return nome, {1: 'tinyint', 2: 'smallint', 4: 'int', 8: 'bigint'}[n], inteiro(b)
+        if tipo == 0x68:
+            return nome, 'bit', b[0]
+        if tipo == 0x6D:
+            return nome, 'float', struct.unpack('<d' if n == 8 else '<f', b)[0]
+        if tipo == 0x6E:
+            u = (inteiro(b[:4]) << 32) | int.from_bytes(b[4:], 'little') if n == 8 else inteiro(b)
+            return nome, 'money', str(decimal.Decimal(u) / 10000)
+        return nome, 'binario', b.hex()
+    if tipo in (0x6A, 0x6C):
+        r.u8()
+        r.u8()
+        escala = r.u8()
+        n = r.u8()
+        if n == 0:
+            return nome, 'decimal', None
+        b = r.toma(n)
+        v = int.from_bytes(b[1:], 'little')
+        texto = str(v).rjust(escala + 1, '0')
+        if escala:
+            texto = texto[:-escala] + '.' + texto[-escala:]
+        return nome, 'decimal', ('' if b[0] else '-') + texto
+    if tipo == 0x28:
+        n = r.u8()
+        if n == 0:
+            return nome, 'date', None
+        dias = int.from_bytes(r.toma(3), 'little')
+        return nome, 'date', (datetime.date(1, 1, 1) + datetime.timedelta(days=dias)).isoformat()
+    if tipo in (0x29, 0x2A, 0x2B):
+        r.u8()
+        n = r.u8()
+        return nome, {0x29: 'time', 0x2A: 'datetime2', 0x2B: 'datetimeoffset'}[tipo], (r.toma(n).hex() if n else None)
+    if tipo in (0xA7, 0xAF, 0xE7, 0xEF, 0xA5, 0xAD):
+        maximo = r.u16()
+        if tipo in (0xA7, 0xAF, 0xE7, 0xEF):
+            r.toma(5)
+        if maximo == 0xFFFF:
+            total = struct.unpack('<Q', r.toma(8))[0]
+            b = None
+            if total != 0xFFFFFFFFFFFFFFFF:
+                b = b''
+                while True:
+                    n = r.u32()
+                    if n == 0:
+                        break
+                    b += r.toma(n)
+        else:
+            n = r.u16()
+            b = None if n == 0xFFFF else r.toma(n)
+        return nome, texto_de(tipo, b)
+    if tipo in (0x23, 0x63, 0x22):
+        r.u32()
+        if tipo != 0x22:
+            r.toma(5)
+        n = r.u32()
+        b = None if n == 0xFFFFFFFF else r.toma(n)
+        return nome, texto_de(tipo, b)
+    raise ValueError('tipo TDS desconhecido 0x%02x' % tipo)
+
+
+def texto_de(tipo, b):
+    nome = {0xA7: 'varchar', 0xAF: 'char', 0xE7: 'nvarchar', 0xEF: 'nchar', 0xA5: 'varbinary', 0xAD: 'binary',
+            0x23: 'text', 0x63: 'ntext', 0x22: 'image'}[tipo]
+    if b is None:
+        return nome, None
+    if tipo in (0xE7, 0xEF, 0x63):
+        return nome, b.decode('utf-16-le')
+    if tipo in (0xA7, 0xAF, 0x23):
+        return nome, b.decode('cp1252', 'replace')
+    return nome, b.hex()
+
+
+def parametros(corpo):
+    r = Leitor(corpo)
+    if r.u16() == 0xFFFF:
+        proc = {10: 'sp_executesql', 11: 'sp_prepare', 12: 'sp_execute', 13: 'sp_prepexec', 15: 'sp_unprepare'}.get(r.u16(), 'proc')
+    else:
+        r.p -= 2
+        proc = r.toma(r.u16() * 2).decode('utf-16-le')
+    r.u16()
+    lista = []
+    while not r.fim():
+        p = le_parametro(r)
+        if len(p) == 2:  # texts come back as (nome, (tipo, valor))
+            p = (p[0], p[1][0], p[1][1])
+        lista.append(p)
+    return proc, lista
+
+
+# ---- One client connection -----------------------------------------------------
+
+class Sessao:
+    def __init__(self, ligacao):
+        self.c = ligacao
+        self.buffer = b''
+        self.preparadas = {}
+
+    def le_pacote(self, espera=None):
+        """One whole message (type, payload); None at the end; 'tempo' when
+        `espera` seconds pass without one."""
+        mensagem = b''
+        while True:
+            while len(self.buffer) < 8 or len(self.buffer) < struct.unpack('>H', self.buffer[2:4])[0]:
+                if espera is not None:
+                    pronto, _, _ = select.select([self.c], [], [], espera)
+                    if not pronto:
+                        return 'tempo'
+                d = self.c.recv(65536)
+                if not d:
+                    return None
+                self.buffer += d
+            tipo, estado, comprimento = struct.unpack('>BBH', self.buffer[:4])
+            mensagem += self.buffer[8:comprimento]
+            self.buffer = self.buffer[comprimento:]
+            if estado & 1:
+                return tipo, mensagem
+
+    def envia(self, dados):
+        self.c.sendall(pacote(4, dados))
+
+    def espera(self, segundos):
+        """Waits as a long statement would; True when a cancel came first."""
+        limite = time.time() + segundos
+        while time.time() < limite:
+            m = self.le_pacote(espera=max(0.0, limite - time.time()))
+            if m == 'tempo' or m is None:
+                return False
+            if m[0] == 0x06:
+                escreve({'evento': 'cancelamento'})
+                self.envia(done(0xFD, 0x20))
+                return True
+        return False
+
+    def responde(self, sql, rpc, valores=()):
+        """The answer to a statement, as tokens; None when a cancel came instead."""
+        regra = regra_de(sql, list(valores))
+        t = b''
+        linhas = 0
+        falhou = False
+        if regra and regra.get('espera'):
+            if self.espera(regra['espera']):
+                return None
+        if regra and regra.get('erro'):
+            numero, texto = regra['erro']
+            t += erro_token(numero, texto)
+            falhou = True
+        elif regra and 'colunas' in regra:
+            r, linhas = resultado(regra)
+            t += r
+        if rpc:
+            if 'colunas' in (regra or {}) and not falhou:
+                t += done(0xFF, 0x11, linhas)
+            elif falhou:
+                t += done(0xFF, 0x03, 0)
+            else:
+                t += done(0xFF, 0x11, 1)
+        else:
+            t += done(0xFD, 0x12 if falhou else 0x10, linhas if regra and 'colunas' in regra else 1)
+        return t
+
+    def trata_rpc(self, p):
+        cabecalhos = struct.unpack('<I', p[:4])[0]
+        proc, lista = parametros(p[cabecalhos:])
+        evento = {'evento': 'rpc', 'proc': proc}
+        valores = []
+        sql = None
+        if proc in ('sp_prepexec', 'sp_prepare'):
+            evento['declaracoes'] = lista[1][2] if len(lista) > 1 else None
+            sql = lista[2][2] if len(lista) > 2 else None
+            pega = len(self.preparadas) + 1
+            self.preparadas[pega] = sql
+            evento['pega'] = pega
+            valores = lista[3:] if proc == 'sp_prepexec' else []
+        elif proc == 'sp_execute':
+            pega = lista[0][2]
+            evento['pega'] = pega
+            sql = self.preparadas.get(pega)
+            valores = lista[1:]
+        elif proc == 'sp_unprepare':
+            evento['pega'] = lista[0][2] if lista else None
+        elif proc == 'sp_executesql':
+            sql = lista[0][2] if lista else None
+            evento['declaracoes'] = lista[1][2] if len(lista) > 1 else None
+            valores = lista[2:]
+        else:
+            valores = lista
+        evento['sql'] = sql
+        evento['valores'] = [{'tipo': t, 'valor': v} for (_, t, v) in valores]
+        escreve(evento)
+        t = b''
+        if proc in ('sp_prepexec', 'sp_execute', 'sp_executesql'):
+            r = self.responde(sql, True, [v for (_, _, v) in valores])
+            if r is None:
+                return
+            t += r
+        t += b'\x79' + struct.pack('<i', 0)
+        if proc in ('sp_prepexec', 'sp_prepare'):
+            t += b'\xAC' + struct.pack('<H', 0) + b_varchar('@handle') + b'\x01' + struct.pack('<IH', 0, 0) \
+                + b'\x26\x04' + b'\x04' + struct.pack('<i', evento['pega'])
+        t += done(0xFE)
+        self.envia(t)
+
+    def corre(self):
+        while time.time() < PRAZO:
+            m = self.le_pacote()
+            if m is None:
+                return
+            tipo, p = m
+            if tipo == 0x12:
+                self.c.sendall(resposta_prelogin())
+            elif tipo == 0x10:
+                ib, cch = struct.unpack('<HH', p[68:72])
+                base = p[ib:ib + 2 * cch].decode('utf-16-le')
+                escreve({'evento': 'login', 'base': base})
+                self.c.sendall(resposta_login(base))
+            elif tipo == 0x01:
+                cabecalhos = struct.unpack('<I', p[:4])[0]
+                sql = p[cabecalhos:].decode('utf-16-le', 'replace')
+                escreve({'evento': 'lote', 'sql': sql})
+                r = self.responde(sql, False)
+                if r is not None:
+                    self.envia(r)
+            elif tipo == 0x03:
+                self.trata_rpc(p)
+            elif tipo == 0x0E:
+                pedido = struct.unpack('<H', p[struct.unpack('<I', p[:4])[0]:][:2])[0]
+                escreve({'evento': 'transaccao', 'pedido': {5: 'inicio', 7: 'confirma', 8: 'desfaz'}.get(pedido, str(pedido))})
+                t = b''
+                if pedido == 5:
+                    corpo = bytes([8, 8]) + b'\x01' * 8 + bytes([0])
+                    t += b'\xE3' + struct.pack('<H', len(corpo)) + corpo
+                elif pedido in (7, 8):
+                    corpo = bytes([9 if pedido == 7 else 10, 0, 8]) + b'\x01' * 8
+                    t += b'\xE3' + struct.pack('<H', len(corpo)) + corpo
+                self.envia(t + done())
+            elif tipo == 0x06:
+                escreve({'evento': 'cancelamento'})
+                self.envia(done(0xFD, 0x20))
+            else:
+                self.envia(done())
+
+
+def atende(ligacao):
+    try:
+        Sessao(ligacao).corre()
+    except (OSError, ValueError, IndexError, struct.error) as e:
+        escreve({'evento': 'falha', 'texto': str(e)})
+    finally:
+        ligacao.close()
+
+
+def vigia_entrada():
+    # The test that started the server has ended when its end of the pipe closes.
+    try:
+        sys.stdin.read()
+    finally:
+        global PRAZO
+        PRAZO = 0
+
+
+def main():
+    s = socket.socket()
+    s.bind(('127.0.0.1', 0))
+    s.listen(16)
+    s.settimeout(0.5)
+    print('PORTA %d' % s.getsockname()[1], flush=True)
+    threading.Thread(target=vigia_entrada, daemon=True).start()
+    while time.time() < PRAZO:
+        try:
+            c, _ = s.accept()
+        except socket.timeout:
+            continue
+        threading.Thread(target=atende, args=(c,), daemon=True).start()
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,40 @@
+#pragma once
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace conv::teste {
+
+// A SQL Server stand-in on the loopback address (servidor_tds.py), started
+// on a free port for one test and stopped with it: the real client stack
+// (Qt's ODBC driver, unixODBC, FreeTDS) talks to it, and what arrives is read
+// back as events. `respostas` are the answers it gives (see the script).
+class ServidorTds {
+public:
+    explicit ServidorTds(const QJsonArray& respostas = {});
+    ~ServidorTds();
+    ServidorTds(const ServidorTds&) = delete;
+    ServidorTds& operator=(const ServidorTds&) = delete;
+
+    // Empty when the server did not start; erro() then says why.
+    QString servidor() const { return m_porta ? QStringLiteral("127.0.0.1,%1").arg(m_porta) : QString(); }
+    QString erro() const { return m_erro; }
+
+    // Every request received so far, in order.
+    QList<QJsonObject> eventos() const;
+    // Those of one kind ("rpc", "lote", "cancelamento", ...).
+    QList<QJsonObject> eventos(const QString& evento) const;
+    // The requests that carried a statement whose text holds `trecho`.
+    QList<QJsonObject> instrucoes(const QString& trecho) const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_processo;
+    int m_porta = 0;
+    QString m_erro;
+};
+
+} // namespace conv::teste
