@@ -20,6 +20,19 @@ namespace conv {
 namespace {
 
 QAtomicInt g_contador;
+RecolhaSubstituicoes* g_recolha = nullptr;
+
+// Adds counts by table and field into `lista`.
+void soma(QList<ContagemCampo>& lista, const QString& tabela, const QString& campo, qint64 n)
+{
+    for (ContagemCampo& c : lista) {
+        if (c.tabela == tabela && c.campo == campo) {
+            c.quantas += n;
+            return;
+        }
+    }
+    lista << ContagemCampo{tabela, campo, n};
+}
 
 // Text compares as SQL Server's default collation does: without regard to case,
 // trailing blanks ignored.
@@ -133,6 +146,12 @@ void Ligacao::fecha()
         }
     }
     m_emTransacao = false;
+    if (g_recolha && !m_substituicoes.isEmpty()) {
+        for (const ContagemCampo& c : std::as_const(m_substituicoes))
+            soma(g_recolha->m_lista, c.tabela, c.campo, c.quantas);
+        g_recolha->m_pagina = paginaCodigo();
+        m_substituicoes.clear();
+    }
     m_sqlite = nullptr;
     m_odbc = nullptr;
     m_pagina.reset();
@@ -320,10 +339,6 @@ ErroBD fechada()
 {
     return ErroBD(3704, QStringLiteral("Operation is not allowed when the object is closed."));
 }
-
-} // namespace
-
-namespace {
 
 // Statements that define or change rather than read or write rows run once:
 // a preparation would only add a round trip, and a session change would end
@@ -513,13 +528,18 @@ QString Ligacao::colacaoDe(const QString& nome)
 
 void Ligacao::contaSubstituicoes(const QString& tabela, const QString& campo, int n)
 {
-    for (ContagemCampo& c : m_substituicoes) {
-        if (c.tabela == tabela && c.campo == campo) {
-            c.quantas += n;
-            return;
-        }
-    }
-    m_substituicoes << ContagemCampo{tabela, campo, n};
+    soma(m_substituicoes, tabela, campo, n);
+}
+
+RecolhaSubstituicoes::RecolhaSubstituicoes()
+    : m_anterior(g_recolha)
+{
+    g_recolha = this;
+}
+
+RecolhaSubstituicoes::~RecolhaSubstituicoes()
+{
+    g_recolha = m_anterior;
 }
 
 Lote::Lote(Ligacao& lig, int tamanho)
@@ -699,19 +719,27 @@ Consulta& Consulta::executaLigados()
     return *this;
 }
 
+Instrucao& Consulta::parametro(int i)
+{
+    Instrucao& m = motor();
+    if (i < 0 || i >= m.parametros())
+        throw ErroBD(-1, QStringLiteral("No parameter %1 in \"%2\".").arg(i).arg(m_sql));
+    return m;
+}
+
 void Consulta::liga(int i, QStringView texto)
 {
-    motor().texto(i, texto);
+    parametro(i).texto(i, texto);
 }
 
 void Consulta::liga(int i, Quantia quantia)
 {
-    motor().quantia(i, quantia);
+    parametro(i).quantia(i, quantia);
 }
 
 void Consulta::ligaNulo(int i)
 {
-    motor().nulo(i);
+    parametro(i).nulo(i);
 }
 
 bool Consulta::proxima()

@@ -108,7 +108,8 @@ public:
     // there what a server's database would do to the text.
     int paginaCodigo() const;
     // Characters bound in text on this connection that its code page lacks,
-    // each replaced by a stand-in, counted by table and field since it opened.
+    // each replaced by a stand-in, counted by table and field since it opened
+    // (handed to the RecolhaSubstituicoes living when it closes, if any).
     const QList<ContagemCampo>& substituicoes() const { return m_substituicoes; }
 
     // The error of a failed call, as ErroBD.
@@ -150,6 +151,25 @@ private:
     std::set<Instrucao*> m_instrucoes; // every engine statement open on the connection
     std::map<QString, Preparada> m_preparadas;
     std::size_t m_limite = 256;
+};
+
+// While one lives, the characters replaced on every connection that closes
+// meanwhile are added to it: an operation of many connections (step 3, each
+// converter with connections of its own) tells them once, at its end.
+class RecolhaSubstituicoes {
+public:
+    RecolhaSubstituicoes();
+    ~RecolhaSubstituicoes();
+    RecolhaSubstituicoes(const RecolhaSubstituicoes&) = delete;
+    RecolhaSubstituicoes& operator=(const RecolhaSubstituicoes&) = delete;
+    const QList<ContagemCampo>& substituicoes() const { return m_lista; }
+    int paginaCodigo() const { return m_pagina; }
+
+private:
+    friend class Ligacao;
+    RecolhaSubstituicoes* m_anterior;
+    QList<ContagemCampo> m_lista;
+    int m_pagina = 0;
 };
 
 // Rows written in batches: a transaction on `lig` committed every `tamanho`
@@ -219,7 +239,7 @@ private:
     // prepares it again.
     void liberta();
     Instrucao& motor();
-    const Instrucao& motorLido() const;
+    Instrucao& parametro(int i); // the statement, when it has parameter i
 
     Ligacao* m_lig;
     QString m_sql;

@@ -418,11 +418,11 @@ void MostraStatus(Janela& janela, const QString& linha)
     janela.cede();
 }
 
-void RelataSubstituicoes(Janela& janela, const Ligacao& lig)
+void RelataSubstituicoes(Janela& janela, const RecolhaSubstituicoes& recolha)
 {
-    for (const ContagemCampo& c : lig.substituicoes())
+    for (const ContagemCampo& c : recolha.substituicoes())
         EscreveRelatorio(janela, QStringLiteral("Caracteres que a página de código %1 não tem, substituídos -> %2.%3: %4")
-                                     .arg(lig.paginaCodigo())
+                                     .arg(recolha.paginaCodigo())
                                      .arg(c.tabela, c.campo)
                                      .arg(c.quantas));
 }

@@ -124,8 +124,8 @@ void ComTratamentoErros(Janela& janela, const std::function<void()>& comando,
 void EscreveRelatorio(Janela& janela, const QString& linha);
 // Shows `linha` as the only status, on the status line's second line.
 void MostraStatus(Janela& janela, const QString& linha);
-// One report line per table and field into which text bound on `lig` had
-// characters its database's code page lacks, replaced by stand-ins.
-void RelataSubstituicoes(Janela& janela, const Ligacao& lig);
+// One report line per table and field into which text had characters the
+// database's code page lacks, replaced by stand-ins.
+void RelataSubstituicoes(Janela& janela, const RecolhaSubstituicoes& recolha);
 
 } // namespace conv

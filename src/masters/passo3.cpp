@@ -53,6 +53,14 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
         return;
     janela.relatorioLimpa();
     janela.cede();
+    // Characters the target could not hold, gathered from every converter's
+    // connections, are told when the run ends, also when it ends in an error.
+    RecolhaSubstituicoes recolha;
+    struct Relata {
+        Janela& janela;
+        RecolhaSubstituicoes& recolha;
+        ~Relata() { RelataSubstituicoes(janela, recolha); }
+    } relata{janela, recolha};
 
     for (int i = 0; i < janela.catalogoLinhas(); ++i) {
         janela.catalogoSeleciona(i);

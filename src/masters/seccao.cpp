@@ -107,18 +107,6 @@ void executaConversor(Janela& janela, QString& destino, int eliminar, const std:
     janela.ocupado(true);
     janela.progressoValor(0);
     {
-        // Characters the databases could not hold are told, also when the
-        // section ends in an error.
-        struct Relata {
-            Janela& janela;
-            Ligacao& origem;
-            Ligacao& destino;
-            ~Relata()
-            {
-                RelataSubstituicoes(janela, destino);
-                RelataSubstituicoes(janela, origem);
-            }
-        } relata{janela, origem, destinoLig};
         // Rows are committed a batch at a time, and what was written before an
         // error is committed as the error leaves.
         Lote lote(destinoLig);
