@@ -140,12 +140,11 @@ void LancaMovObra(Lancador& l, const MovObra& a)
     const DefinicoesExecucao& def = l.definicoes();
 
     for (const QVariantList& r : linhas) {
+        // A line whose date is not a date stays pending: the work orders'
+        // last pass, which takes every material line left, reports it.
         const std::optional<QDate> data = dataLegado(r.at(Data));
-        if (!data) {
-            EscreveRelatorio(l.janela, linhaDataInvalida(QStringLiteral("VqPr03"), r.at(NumRegisto),
-                                                         QStringLiteral("Data"), r.at(Data)));
+        if (!data)
             continue;
-        }
         const QString dataTexto = data->toString(Qt::ISODate);
         const Quantia quan = Quantia::deVariant(r.at(Quan));
         const bool devolucao = quan < Quantia();

@@ -29,7 +29,8 @@ struct MovObra {
 // under its number): a MovObra row per line with its value, discounts and VAT,
 // and its stock movement ("SOB" issue, "DOB" return when the quantity is
 // negative) through the product-line poster. The two rows of a line share
-// their Identifica. Each line is posted by itself, so its two rows go together.
+// their Identifica. Each line is posted by itself, so its two rows go together;
+// a line whose date is not a date is left pending.
 void LancaMovObra(Lancador& l, const MovObra& a);
 
 } // namespace conv

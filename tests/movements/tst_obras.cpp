@@ -126,13 +126,17 @@ void TstObras::repetidaEDataInvalida()
     obras(e, {{{"Num1", "7"}, {"Codi", "1"}, {"Nome", "Primeira"}},
               {{"Num1", "7"}, {"Codi", "1"}, {"Nome", "Segunda"}, {"Num2", "XY"}, {"Data", "11/03/2025"}},
               {{"Num1", "8"}, {"Codi", "1"}, {"Data", "31/02/2025"}}});
-    materiais(e, {{{"Num1", "7"}, {"Clie", "1"}}});
+    // A material line whose date is not a date is reported once, by the
+    // pass of the lines no order took, and stays pending.
+    materiais(e, {{{"Num1", "7"}, {"Clie", "1"}}, {{"Num1", "7"}, {"Clie", "1"}, {"Data", "30/02/2025"}}});
     QCOMPARE(e.corre(kObras), kFim);
-    QCOMPARE(e.op.relatorio, (QStringList{"Obra Repetida -> 0000000007 // XY",
+    QCOMPARE(e.op.relatorio, (QStringList{"Data Inválida -> VqPr03 NumRegisto 2 Data 30/02/2025",
+                                          "Obra Repetida -> 0000000007 // XY",
                                           "Data Inválida -> VqPr11 NumRegisto 3 Data 31/02/2025"}));
     QCOMPARE(EmpresaMovimentos::linhasDe(e.destino, QStringLiteral("SELECT NumObra,DesCliente FROM Obras")),
              QStringList{"0000000007 Primeira"});
     QCOMPARE(e.pendentes(QStringLiteral("VqPr11")), QStringLiteral("2,3"));
+    QCOMPARE(e.pendentes(), QStringLiteral("2"));
     QCOMPARE(EmpresaMovimentos::linhasDe(e.destino, QStringLiteral("SELECT COUNT(*) FROM MovObra")), QStringList{"1"});
 
     // The repeated order is reported again on every run; its material lines
@@ -140,11 +144,12 @@ void TstObras::repetidaEDataInvalida()
     materiais(e, {{{"Num1", "7"}, {"Clie", "1"}, {"Codi", "2"}, {"Data", "12/03/2025"}}});
     e.op.relatorio.clear();
     QCOMPARE(e.corre(kObras), kFim);
-    QCOMPARE(e.op.relatorio, (QStringList{"Obra Repetida -> 0000000007 // XY",
+    QCOMPARE(e.op.relatorio, (QStringList{"Data Inválida -> VqPr03 NumRegisto 2 Data 30/02/2025",
+                                          "Obra Repetida -> 0000000007 // XY",
                                           "Data Inválida -> VqPr11 NumRegisto 3 Data 31/02/2025"}));
     QCOMPARE(EmpresaMovimentos::linhasDe(e.destino, QStringLiteral("SELECT NumObra,Produto FROM MovObra ORDER BY NumRegisto")),
              (QStringList{"0000000007 000000000000001", "0000000007 000000000000002"}));
-    QCOMPARE(e.pendentes(), QString());
+    QCOMPARE(e.pendentes(), QStringLiteral("2"));
 }
 
 void TstObras::eliminaDuasVezes()
