@@ -1,6 +1,7 @@
 #include "main.h"
 #include "erros.h"
 #include <QDateTime>
+#include <QHash>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QRandomGenerator>
@@ -136,7 +137,13 @@ qint64 DuplicaRegisto(Ligacao& lig, const QString& tabela, qint64 numRegisto, co
         c.termina();
     }
     // Walk the destination's columns and take each from the source by name; a
-    // column that the source lacks keeps the destination's default.
+    // column that the source lacks keeps the destination's default. Names are
+    // found through a hash: a row of a hundred columns is copied for every
+    // delivery-note line.
+    QHash<QString, int> indices;
+    indices.reserve(origem.count());
+    for (int j = origem.count() - 1; j >= 0; --j)
+        indices.insert(origem.fieldName(j).toUpper(), j);
     QStringList colunas;
     QVariantList valores;
     for (int i = 0; i < colunasDestino.count(); ++i) {
@@ -144,7 +151,7 @@ qint64 DuplicaRegisto(Ligacao& lig, const QString& tabela, qint64 numRegisto, co
         if (nome.compare(QStringLiteral("NUMREGISTO"), Qt::CaseInsensitive) == 0
             || (!campoExcluido.isEmpty() && nome.compare(campoExcluido, Qt::CaseInsensitive) == 0))
             continue;
-        const int j = origem.indexOf(nome);
+        const int j = indices.value(nome.toUpper(), -1);
         if (j < 0)
             continue;
         colunas << nome;
