@@ -1,4 +1,5 @@
 #include "ligacoes.h"
+#include "balances/saldos.h"
 #include "masters/passo3.h"
 #include "movements/conversor.h"
 #include "postconversion/passo4.h"
@@ -29,9 +30,7 @@ void liga(frmConversor& janela, const char* botao, std::function<void()> comando
 
 ConversoresPasso3 conversoresPasso3()
 {
-    ConversoresPasso3 c = conversoresPorConstruir();
-    c.movimentos = ConverteTabelaMovimentos;
-    return c;
+    return {ConverteTabelaMovimentos, ConverteSaldosIniciais};
 }
 
 void ligaJanela(frmConversor& janela)

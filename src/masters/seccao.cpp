@@ -82,20 +82,22 @@ void converteTabela(Seccao& s, const QString& tabela, const QString& camposLidos
     }
 }
 
-void abreLigacoesConversao(Janela& janela, Ligacao& origem, Ligacao& destino, int commandTimeoutDestino)
+void abreLigacaoConversao(Janela& janela, Ligacao& lig, const QString& baseDados, int commandTimeout)
 {
     // A connection that does not open ends the run as an error of its own,
     // instead of surfacing as a statement refused on a closed connection.
-    auto abre = [&janela](Ligacao& lig, const QString& base, int commandTimeout) {
-        try {
-            lig.abre(janela.servidor(), base, janela.login(), janela.password(), commandTimeout, 60);
-        } catch (const ErroBD& e) {
-            throw ErroBD(e.numero(), QStringLiteral("Falnha na Ligação à Base de Dados (") + janela.servidor()
-                                         + QStringLiteral(") ") + e.descricao());
-        }
-    };
-    abre(origem, QStringLiteral("VQ_") + janela.baseDados(), 120);
-    abre(destino, janela.baseDados(), commandTimeoutDestino);
+    try {
+        lig.abre(janela.servidor(), baseDados, janela.login(), janela.password(), commandTimeout, 60);
+    } catch (const ErroBD& e) {
+        throw ErroBD(e.numero(), QStringLiteral("Falnha na Ligação à Base de Dados (") + janela.servidor()
+                                     + QStringLiteral(") ") + e.descricao());
+    }
+}
+
+void abreLigacoesConversao(Janela& janela, Ligacao& origem, Ligacao& destino, int commandTimeoutDestino)
+{
+    abreLigacaoConversao(janela, origem, QStringLiteral("VQ_") + janela.baseDados(), 120);
+    abreLigacaoConversao(janela, destino, janela.baseDados(), commandTimeoutDestino);
 }
 
 void executaConversor(Janela& janela, QString& destino, int eliminar, const std::function<void(Seccao&)>& seccao)

@@ -63,6 +63,8 @@ void converteTabela(Seccao& s, const QString& tabela, const QString& camposLidos
 // Opens the staging ("VQ_" + target) and target connections from the window's
 // fields; a connection that does not open throws ErroBD naming the server.
 void abreLigacoesConversao(Janela& janela, Ligacao& origem, Ligacao& destino, int commandTimeoutDestino = 120);
+// The same for one connection, to database `baseDados` of the window's server.
+void abreLigacaoConversao(Janela& janela, Ligacao& lig, const QString& baseDados, int commandTimeout);
 
 // One run of a converter: `destino` is trimmed and upper-cased in the caller's
 // variable, both connections open, the busy pointer shows and the progress

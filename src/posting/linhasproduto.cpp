@@ -65,15 +65,6 @@ Linhas linhasPendentes(Lancador& l, const LinhasProduto& a)
     return linhas;
 }
 
-int sinal(const QString& afectaStk)
-{
-    if (afectaStk == QStringLiteral("E+") || afectaStk == QStringLiteral("S+"))
-        return 1;
-    if (afectaStk == QStringLiteral("E-") || afectaStk == QStringLiteral("S-"))
-        return -1;
-    return 0;
-}
-
 QVariant quantia(Quantia q)
 {
     return q.variant();
@@ -111,7 +102,7 @@ NovaLinha movProduto(Lancador& l, const LinhasProduto& a, const QVariantList& r,
         n.poe("AfectaStk", a.AfectaStk);
         n.poe("Data", valorData(x.dataLinha));
         n.poe("Ano", x.dataLinha.left(4));
-        n.poe("Sinal", sinal(a.AfectaStk));
+        n.poe("Sinal", sinalStock(a.AfectaStk));
     } else {
         n.poe("Tipo", x.tipo);
         n.poe("Aplic", a.Aplic);
@@ -120,7 +111,7 @@ NovaLinha movProduto(Lancador& l, const LinhasProduto& a, const QVariantList& r,
         n.poe("AfectaStk", x.afectaStk);
         n.poe("Data", x.data);
         n.poe("Ano", x.ano);
-        n.poe("Sinal", sinal(x.afectaStk));
+        n.poe("Sinal", sinalStock(x.afectaStk));
     }
     n.poe("Numero", a.Numero);
     n.poe("Fechado", QStringLiteral("S"));

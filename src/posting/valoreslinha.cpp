@@ -44,4 +44,13 @@ CustosLinha custosEntrada(const EntradaValores& e, const ValoresLinha& v, std::o
     return c;
 }
 
+int sinalStock(const QString& afectaStk)
+{
+    if (afectaStk == QStringLiteral("E+") || afectaStk == QStringLiteral("S+"))
+        return 1;
+    if (afectaStk == QStringLiteral("E-") || afectaStk == QStringLiteral("S-"))
+        return -1;
+    return 0;
+}
+
 } // namespace conv

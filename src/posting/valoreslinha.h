@@ -1,5 +1,6 @@
 #pragma once
 #include "frame/quantia.h"
+#include <QString>
 #include <optional>
 
 // The amounts and cost prices of a product movement line, from the line's own
@@ -41,5 +42,9 @@ struct CustosLinha {
 // discounts plus that of the expenses, and the legacy average cost `cMed` (Null:
 // nullopt) unless it is missing or 0. A line of no quantity costs its price.
 CustosLinha custosEntrada(const EntradaValores& e, const ValoresLinha& v, std::optional<Quantia> cMed);
+
+// The sign of a product movement row from its stock effect: 1 for an entry or
+// an exit ("E+", "S+"), -1 for their returns ("E-", "S-"), 0 for anything else.
+int sinalStock(const QString& afectaStk);
 
 } // namespace conv

@@ -6,7 +6,7 @@ namespace conv::teste {
 const QString kLayoutVqPr03 = QStringLiteral(
     "Clie C12; Forn C12; Num1 C10; Num2 C4; Num3 C6; Tipo C4; Codi C16; Nome C60; UniD C6; Vend C3; Depa C4; "
     "Desc C40; Data D; TPro N; PUni N; Valo N; Quan N; Desc1 N; Desc2 N; Desc3 N; IVA N; Desp N; CMed N");
-const QString kLayoutVqPr01 = QStringLiteral("Codi C16; Nome C60; Forn C12; Loca1 C10; Loca2 C10; Loca3 C10");
+const QString kLayoutVqPr01 = QStringLiteral("Codi C16; Nome C60; Forn C12; Loca1 C10; Loca2 C10; Loca3 C10; CMed N");
 const QString kLayoutVqCl03 = QStringLiteral(
     "Codi C12; Num3 C6; Num2 C4; Tipo C4; Num1 C10; Desc C40; NCon C12; Obse C60; DocP C10; Data D; Venc D; "
     "Mer1 N; Mer2 N; Mer3 N; Mer4 N; Iva1 N; Iva2 N; Iva3 N; Iva4 N; Valo N; Pago N");
@@ -33,6 +33,25 @@ const QString kLayoutVqFr04 =
     QStringLiteral("Codi C10; Num1D C10; Num1C C10; Num2D C4; Num2C C4; DescD C40; DescC C40; Data D; Valo N");
 const QString kLayoutVqPr16 =
     QStringLiteral("Num3 C4; Forn C10; Num1 C10; Codi C15; Depa C3; Nome C40; Data D; Quan N; QSat N");
+
+namespace {
+
+// The thirteen debit and thirteen credit amounts of a yearly balance row.
+QString mesesSaldo()
+{
+    QString s;
+    for (const char* lado : {"DEBI", "CRED"}) {
+        for (int m = 0; m <= 12; ++m)
+            s += QStringLiteral("; %1%2 N").arg(QString::fromLatin1(lado)).arg(m);
+    }
+    return s;
+}
+
+} // namespace
+
+const QString kLayoutCodigo = QStringLiteral("Codi C12; Nome C60");
+const QString kLayoutSaldos = QStringLiteral("Codi C12; Ano C4") + mesesSaldo();
+const QString kLayoutVqPr02 = QStringLiteral("Codi C16; Depa C4; Ano C4") + mesesSaldo();
 
 QVariantList linhaLayout(const QString& layout, const QVariantMap& valores, const QVariantMap& omissao)
 {

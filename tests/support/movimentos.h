@@ -9,7 +9,7 @@
 namespace conv::teste {
 
 extern const QString kLayoutVqPr03; // product movement lines
-extern const QString kLayoutVqPr01; // products (the fields the movements read)
+extern const QString kLayoutVqPr01; // products (the fields the movements and balances read)
 extern const QString kLayoutVqCl03; // client documents
 extern const QString kLayoutVqFr03; // supplier documents
 extern const QString kLayoutVqGi05; // loyalty-card movements
@@ -23,6 +23,9 @@ extern const QString kLayoutVqCx03; // cash movements
 extern const QString kLayoutVqCl04; // client settlements
 extern const QString kLayoutVqFr04; // supplier and other-creditor settlements (VqFr04, VqOc04)
 extern const QString kLayoutVqPr16; // supplier order lines
+extern const QString kLayoutCodigo; // suppliers, other creditors, cash boxes, bank accounts (VqFr01 ...)
+extern const QString kLayoutSaldos; // yearly balances (VqCl02, VqFr02, VqOc02, VqCx02, VqBc02)
+extern const QString kLayoutVqPr02; // yearly stock balances per warehouse
 
 // One staging row in the layout's column order: `valores` where given, else
 // `omissao`, else an invalid QVariant.
