@@ -1500,6 +1500,39 @@ void criaDestino(const QString& servidor, const QString& nome)
                                    "Situacao,Saft_TipoImposto) VALUES (?,?,?,'C',0,?,'00','A','IVA')"),
                     {QString::fromLatin1(i.codigo), QString::fromLatin1(i.descricao), i.taxa,
                      QString::fromLatin1(i.compraVenda)});
+    // The target product's own types of opening balances, which its company
+    // parameters name: a debit and a credit type of each current account, of
+    // the cash and of the banks, and the opening stock with its negative.
+    const struct {
+        const char* parametro;
+        const char* codigo;
+        const char* descricao;
+        const char* modulo;
+        const char* stk;
+        const char* cli;
+        const char* forn;
+        const char* ban;
+        const char* caixa;
+    } kSaldos[] = {
+        {"TipoSICliD", "SIC+", "Saldo Inicial de Clientes (Débito)", "CL", "NA", "D+", "NA", "NA", "NA"},
+        {"TipoSICliC", "SIC-", "Saldo Inicial de Clientes (Crédito)", "CL", "NA", "C+", "NA", "NA", "NA"},
+        {"TipoSIForD", "SIF+", "Saldo Inicial de Fornecedores (Débito)", "FO", "NA", "NA", "D+", "NA", "NA"},
+        {"TipoSIForC", "SIF-", "Saldo Inicial de Fornecedores (Crédito)", "FO", "NA", "NA", "C+", "NA", "NA"},
+        {"TipoSIPro", "SIP+", "Saldo Inicial de Stock", "ST", "E+", "NA", "NA", "NA", "NA"},
+        {"TipoSIPro_Neg", "SIP-", "Saldo Inicial de Stock (Negativo)", "ST", "E-", "NA", "NA", "NA", "NA"},
+        {"TipoSICaiD", "SIX+", "Saldo Inicial de Caixa (Entrada)", "CA", "NA", "NA", "NA", "NA", "R+"},
+        {"TipoSICaiC", "SIX-", "Saldo Inicial de Caixa (Saída)", "CA", "NA", "NA", "NA", "NA", "P+"},
+        {"TipoSIBanD", "SIB+", "Saldo Inicial de Bancos (Débito)", "BA", "NA", "NA", "NA", "D+", "NA"},
+        {"TipoSIBanC", "SIB-", "Saldo Inicial de Bancos (Crédito)", "BA", "NA", "NA", "NA", "C+", "NA"}};
+    for (const auto& t : kSaldos) {
+        lig.executa(QStringLiteral("INSERT INTO TabTipoMov (Codigo,Descricao,Modulo,AfectaStk,AfectaCli,AfectaFor,"
+                                   "AfectaBan,AfectaCaixa,ConfPassa) VALUES (?,?,?,?,?,?,?,?,0)"),
+                    {QString::fromLatin1(t.codigo), QString::fromUtf8(t.descricao), QString::fromLatin1(t.modulo),
+                     QString::fromLatin1(t.stk), QString::fromLatin1(t.cli), QString::fromLatin1(t.forn),
+                     QString::fromLatin1(t.ban), QString::fromLatin1(t.caixa)});
+        lig.executa(QStringLiteral("UPDATE ParamGeral SET %1=?").arg(QString::fromLatin1(t.parametro)),
+                    {QString::fromLatin1(t.codigo)});
+    }
     // The product under which movements of unknown products are posted: the
     // window proposes its code, and an operator creates it before step 3.
     lig.executa(QStringLiteral("INSERT INTO Produtos (Codigo,Descricao,ConfPassa) VALUES (?,?,0)"),
