@@ -1419,7 +1419,8 @@ Utilização:
   conversor-demo --dbf DIR [tamanhos]
       escreve em DIR os 35 ficheiros DBF conhecidos (VqCl01.dbf, ..., VqTb13.dbf)
   conversor-demo --destino SERVIDOR NOME
-      cria a base de dados destino NOME, vazia, com a sua linha ParamGeral
+      cria a base de dados destino NOME, vazia, com a sua linha ParamGeral e
+      os tipos de movimento dos saldos iniciais que ela indica
       (SERVIDOR "sqlite:DIR" é o motor embebido: o ficheiro DIR/NOME.sqlite)
   conversor-demo --tudo DIR [tamanhos]
       DIR/dbf com os ficheiros DBF e DIR/servidor/Demo.sqlite como destino,

@@ -38,6 +38,8 @@ void SaldosProdutos(Saldos& s)
         return;
     const int tamanho = s.lancador.definicoes().TamCodPro;
     s.percorre([&](const Entidade& e) {
+        // The walk meets each product once: none is kept for later.
+        s.lancador.esqueceProdutos();
         const Lancador::Produto* p = s.lancador.produto(codigoProduto(textoDe(e.codi), tamanho));
         if (!p || e.saldos.isEmpty())
             return;

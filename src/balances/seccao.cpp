@@ -4,17 +4,19 @@
 #include "masters/passagem.h"
 #include "posting/unidade.h"
 #include <QDate>
+#include <algorithm>
 
 namespace conv {
 
 namespace {
 
-// The year a calculation year text names, or 0 when it names none.
-int anoValido(const QString& ano)
+// Whether a calculation year is one: four digits, of a year with a first of
+// January.
+bool eAno(const QString& ano)
 {
-    bool ok = false;
-    const int n = ano.toInt(&ok);
-    return ok && ano.size() == 4 && QDate(n, 1, 1).isValid() ? n : 0;
+    if (ano.size() != 4 || !std::all_of(ano.begin(), ano.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    return QDate(ano.toInt(), 1, 1).isValid();
 }
 
 QString leParametro(Ligacao& destino, const char* coluna)
@@ -44,7 +46,7 @@ QString chaveArmazem(const QVariant& depa)
 bool Saldos::inicia()
 {
     ano = leParametro(destino, "AnoCalculo").trimmed();
-    if (anoValido(ano) == 0) {
+    if (!eAno(ano)) {
         janela.mensagem(QStringLiteral("Sem ano de Calculo definido!"), Janela::Icone::Aviso);
         return false;
     }

@@ -46,6 +46,9 @@ public:
     };
     // nullptr when Produtos has no such code.
     const Produto* produto(const QString& codigo);
+    // Forgets the products looked up so far: a walk that meets each product
+    // once keeps its memory from growing with the product file.
+    void esqueceProdutos() { m_produtos.clear(); }
     // A stock entry sets the product's last purchase, last cost and average
     // cost prices.
     void actualizaPrecos(const QString& codigo, Quantia compra, Quantia custo, Quantia medio);

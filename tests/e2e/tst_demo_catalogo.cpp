@@ -32,10 +32,8 @@ const QStringList kVolateis{"NumRegisto", "Identifica", "IdentificaRelacionado",
 
 // What a run with the delete box redoes otherwise, left out of the
 // comparison: the points row empties the card records the target held before
-// the conversion, so their holders get opening points instead of credits; and
-// a movement type is made a stock type by whichever row first converts a line
-// of it, which a run with the delete box may order otherwise.
-const QStringList kRefeitosDeOutraForma{"PontosCartoes", "PontosHistorico", "PontosCreditos", "TabTipoMov.Modulo"};
+// the conversion, so their holders get opening points instead of credits.
+const QStringList kRefeitosDeOutraForma{"PontosCartoes", "PontosHistorico", "PontosCreditos"};
 
 // Every row of every target table, as sorted text without the columns each run
 // writes anew.
@@ -52,9 +50,8 @@ QStringList fotografia(Ligacao& destino, const QStringList& excluidos = {})
             const QSqlRecord reg = c.registo();
             QStringList valores;
             for (int i = 0; i < reg.count(); ++i) {
-                const QString coluna = reg.fieldName(i);
-                if (!kVolateis.contains(coluna) && !excluidos.contains(t.nome + u'.' + coluna))
-                    valores << coluna + u'=' + reg.value(i).toString();
+                if (!kVolateis.contains(reg.fieldName(i)))
+                    valores << reg.fieldName(i) + u'=' + reg.value(i).toString();
             }
             linhas << t.nome + u':' + valores.join(u';');
         }
@@ -145,10 +142,18 @@ void TstDemoCatalogo::catalogoInteiro()
     corre(0);
     if (QTest::currentTestFailed())
         return;
-    // The planted inconsistencies of the rows that are built.
-    const QString relatorio = op.relatorioTexto();
-    QVERIFY2(relatorio.contains(QStringLiteral("Cliente Repetido -> 0000000002")), qPrintable(relatorio.left(2000)));
-    QVERIFY2(relatorio.contains(QStringLiteral("Produto sem Taxa de IVA")), qPrintable(relatorio.left(2000)));
+    // The report names the demo's planted inconsistencies and nothing else,
+    // beside the line of each row this version does not convert yet.
+    QStringList relatorio;
+    for (const QString& l : op.relatorio) {
+        if (!l.startsWith(QStringLiteral("Conversão ainda não disponível nesta versão -> ")))
+            relatorio << l;
+    }
+    relatorio.sort();
+    QCOMPARE(relatorio, (QStringList{"Cliente Repetido -> 0000000002",
+                                     "Cliente não Encontrado-> 000000X999 no Doc nº 00000010 Dt: 2025-07-06",
+                                     "Data Inválida -> VqBc03 NumRegisto 11 Data ",
+                                     "Produto sem Taxa de IVA  -> 000000010200021"}));
 
     // Every legacy balance arrived: the opening documents of each section
     // add up, sign by sign, to the latest yearly rows of its legacy file.
