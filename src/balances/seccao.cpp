@@ -189,13 +189,13 @@ void Saldos::percorre(const std::function<void(const Entidade&)>& fn)
     bool primeira = true;
     bool repetida = false;
     QString armazemAnterior;
-    auto termina = [&] {
+    auto entrega = [&] {
         if (!primeira && !repetida)
             fn(e);
     };
     while (c.proxima()) {
         if (primeira || c.valor(NumMestre) != numMestre) {
-            termina();
+            entrega();
             janela.progressoValor(janela.progressoValorAtual() + 1);
             janela.progressoRedesenha();
             janela.cede();
@@ -218,7 +218,7 @@ void Saldos::percorre(const std::function<void(const Entidade&)>& fn)
         e.saldos << SaldoAnual{c.valor(Depa), saldoDe(c, Valores)};
     }
     c.termina();
-    termina();
+    entrega();
 }
 
 } // namespace conv

@@ -142,13 +142,8 @@ void TstDemoCatalogo::catalogoInteiro()
     corre(0);
     if (QTest::currentTestFailed())
         return;
-    // The report names the demo's planted inconsistencies and nothing else,
-    // beside the line of each row this version does not convert yet.
-    QStringList relatorio;
-    for (const QString& l : op.relatorio) {
-        if (!l.startsWith(QStringLiteral("Conversão ainda não disponível nesta versão -> ")))
-            relatorio << l;
-    }
+    // The report names the demo's planted inconsistencies and nothing else.
+    QStringList relatorio = op.relatorio;
     relatorio.sort();
     QCOMPARE(relatorio, (QStringList{"Cliente Repetido -> 0000000002",
                                      "Cliente não Encontrado-> 000000X999 no Doc nº 00000010 Dt: 2025-07-06",
