@@ -1,38 +1,22 @@
 #include "support_empresa.h"
 #include "frame/quantia.h"
-#include "masters/passo3.h"
-#include "movements/conversor.h"
 #include <QDate>
 #include <QDateTime>
+#include <QSqlRecord>
 
 namespace conv::teste {
 
 EmpresaMovimentos::EmpresaMovimentos()
 {
-    op.usaServidor(servidor.servidor(), servidor.baseDestino());
-    op.usaCatalogo();
     poeLinhas(passagem, QStringLiteral("VqPr01"), kLayoutVqPr01, {});
     poeProduto(destino, QStringLiteral("000000000000001"), QStringLiteral("0000000005"), 5, 6, 5.5);
     poeProduto(destino, QStringLiteral("000000000000002"));
-    poeProduto(destino, QStringLiteral("S/Codigo"));
     destino.executa(QStringLiteral("INSERT INTO TabIva (Codigo,Descricao,Taxa,CompraVenda) VALUES ('13','Iva 23% Vendas',23,'V')"));
 }
 
 void EmpresaMovimentos::linhas(const QList<QVariantMap>& ls, const QVariantMap& omissao)
 {
     poeLinhas(passagem, QStringLiteral("VqPr03"), kLayoutVqPr03, ls, omissao);
-}
-
-QString EmpresaMovimentos::corre(const QString& destinoNome, int eliminar)
-{
-    for (auto& l : op.catalogo)
-        l.marcada = l.destino == destinoNome;
-    op.eliminarValor = eliminar;
-    op.respostas = {Janela::Resposta::Sim};
-    ConversoresPasso3 c = conversoresPorConstruir();
-    c.movimentos = ConverteTabelaMovimentos;
-    cmdConverteTabela_Click(op, c);
-    return op.caixas.isEmpty() ? QString() : op.caixas.last().texto;
 }
 
 QStringList EmpresaMovimentos::linhasDe(Ligacao& lig, const QString& sql)
@@ -54,13 +38,6 @@ QStringList EmpresaMovimentos::linhasDe(Ligacao& lig, const QString& sql)
         r << valores.join(u' ');
     }
     return r;
-}
-
-QString EmpresaMovimentos::pendentes(const QString& tabela)
-{
-    return linhasDe(passagem, QStringLiteral("SELECT NumRegisto FROM %1 WHERE CONVERTIDO='N' ORDER BY NumRegisto")
-                                  .arg(tabela))
-        .join(u',');
 }
 
 } // namespace conv::teste

@@ -16,7 +16,7 @@ private slots:
 
 namespace {
 
-const QString kFim = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
+const QString& kFim = teste::kFimConversao;
 const QString kGuias = QStringLiteral("MovProduto_Guias");
 
 // A client, two delivery notes (one with its number of 8 characters), a

@@ -18,7 +18,7 @@ private slots:
 
 namespace {
 
-const QString kFim = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
+const QString& kFim = teste::kFimConversao;
 const QString kInconsistencias = QStringLiteral("MovProduto_Inconsistencia");
 
 QStringList movimentos(EmpresaMovimentos& e)

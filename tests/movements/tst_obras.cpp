@@ -17,7 +17,7 @@ private slots:
 
 namespace {
 
-const QString kFim = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
+const QString& kFim = teste::kFimConversao;
 const QString kObras = QStringLiteral("MovProduto_Obras");
 const QString kMsg1 = QStringLiteral(" Substituição da canalização da cozinha e da casa de banho ");
 
