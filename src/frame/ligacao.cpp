@@ -22,18 +22,6 @@ namespace {
 QAtomicInt g_contador;
 RecolhaSubstituicoes* g_recolha = nullptr;
 
-// Adds counts by table and field into `lista`.
-void soma(QList<ContagemCampo>& lista, const QString& tabela, const QString& campo, qint64 n)
-{
-    for (ContagemCampo& c : lista) {
-        if (c.tabela == tabela && c.campo == campo) {
-            c.quantas += n;
-            return;
-        }
-    }
-    lista << ContagemCampo{tabela, campo, n};
-}
-
 // Text compares as SQL Server's default collation does: without regard to case,
 // trailing blanks ignored.
 int comparaSqlsrv(void*, int n1, const void* v1, int n2, const void* v2)
@@ -95,6 +83,17 @@ void preparaSqlite(sqlite3* h)
 
 } // namespace
 
+void ContagemCampo::soma(QList<ContagemCampo>& lista, const QString& tabela, const QString& campo, qint64 n)
+{
+    for (ContagemCampo& c : lista) {
+        if (c.tabela == tabela && c.campo == campo) {
+            c.quantas += n;
+            return;
+        }
+    }
+    lista << ContagemCampo{tabela, campo, n};
+}
+
 ErroBD Ligacao::erroDe(const QSqlError& e)
 {
     bool ok = false;
@@ -148,7 +147,7 @@ void Ligacao::fecha()
     m_emTransacao = false;
     if (g_recolha && !m_substituicoes.isEmpty()) {
         for (const ContagemCampo& c : std::as_const(m_substituicoes))
-            soma(g_recolha->m_lista, c.tabela, c.campo, c.quantas);
+            ContagemCampo::soma(g_recolha->m_lista, c.tabela, c.campo, c.quantas);
         g_recolha->m_pagina = paginaCodigo();
         m_substituicoes.clear();
     }
@@ -528,7 +527,7 @@ QString Ligacao::colacaoDe(const QString& nome)
 
 void Ligacao::contaSubstituicoes(const QString& tabela, const QString& campo, int n)
 {
-    soma(m_substituicoes, tabela, campo, n);
+    ContagemCampo::soma(m_substituicoes, tabela, campo, n);
 }
 
 RecolhaSubstituicoes::RecolhaSubstituicoes()

@@ -26,6 +26,8 @@ struct ContagemCampo {
     QString tabela;
     QString campo;
     qint64 quantas = 0;
+    // Adds `n` to the count of `tabela` and `campo` in `lista`.
+    static void soma(QList<ContagemCampo>& lista, const QString& tabela, const QString& campo, qint64 n);
 };
 
 // One database connection, owned by the operation that opened it and closed

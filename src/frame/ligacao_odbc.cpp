@@ -6,7 +6,10 @@
 // statement: the driver re-prepares a statement whenever a parameter is bound
 // again, and declares a text by each value's own length when told that length.
 // Values go into the bound buffers in place; a buffer that must grow is moved
-// through the parameter descriptor, which does not re-prepare.
+// through the parameter descriptor, which does not re-prepare. A parameter
+// keeps the declaration it has where the value fits it (a double or a whole
+// number into a decimal parameter, a short text into a long one), so a column
+// given values of mixed types does not make the statement prepared anew.
 #include "ligacao_motor.h"
 #include <QDateTime>
 #include <QSqlDriver>
@@ -126,7 +129,11 @@ public:
     {
         const std::optional<QString> a = ajusta(i, t);
         const QStringView v = a ? QStringView(*a) : t;
-        const Genero g = v.size() > kTextoCurto ? Genero::TextoLongo : Genero::Texto;
+        // Once long, a text parameter stays long: each change of declaration
+        // costs a new preparation.
+        const Genero g = v.size() > kTextoCurto || m_parametros[size_t(i)].genero == Genero::TextoLongo
+            ? Genero::TextoLongo
+            : Genero::Texto;
         const QByteArray utf8 = v.toUtf8();
         poeDados(i, g, utf8.constData(), utf8.size(), g == Genero::Texto ? 256 : utf8.size() + 1);
     }
@@ -134,6 +141,15 @@ public:
     void inteiro(int i, qint64 v, bool largo) override
     {
         Parametro& p = m_parametros[size_t(i)];
+        // A parameter that took amounts or doubles keeps its declaration.
+        if (p.genero == Genero::Decimal && v > -922337203685477LL && v < 922337203685477LL) {
+            quantia(i, Quantia::deUnidades(v * 10000));
+            return;
+        }
+        if (p.genero == Genero::Duplo) {
+            duplo(i, double(v));
+            return;
+        }
         // A whole number declared int stays int while it fits, so the
         // declaration does not change from row to row.
         const bool cabe = v >= std::numeric_limits<SQLINTEGER>::min() && v <= std::numeric_limits<SQLINTEGER>::max();
@@ -153,6 +169,12 @@ public:
     void duplo(int i, double v) override
     {
         Parametro& p = m_parametros[size_t(i)];
+        if (p.genero == Genero::Decimal) {
+            if (const std::optional<Quantia> q = Quantia::deDoubleNoAlcance(v)) {
+                quantia(i, *q);
+                return;
+            }
+        }
         liga(i, Genero::Duplo);
         p.fixo.f64 = v;
         p.indicador = 0;
@@ -176,7 +198,8 @@ public:
 
     void bytes(int i, const QByteArray& b) override
     {
-        poeDados(i, b.size() > 8000 ? Genero::BinarioLongo : Genero::Binario, b.constData(), b.size(), b.size() + 1);
+        const bool longo = b.size() > 8000 || m_parametros[size_t(i)].genero == Genero::BinarioLongo;
+        poeDados(i, longo ? Genero::BinarioLongo : Genero::Binario, b.constData(), b.size(), b.size() + 1);
     }
 
     void nulo(int i) override

@@ -9,13 +9,7 @@ namespace conv {
 
 void ResumoCopia::conta(QList<Ocorrencias>& lista, const QString& tabela, const QString& campo, qint64 n)
 {
-    for (Ocorrencias& o : lista) {
-        if (o.tabela == tabela && o.campo == campo) {
-            o.quantas += n;
-            return;
-        }
-    }
-    lista << Ocorrencias{tabela, campo, n};
+    ContagemCampo::soma(lista, tabela, campo, n);
 }
 
 QString ResumoCopia::texto() const

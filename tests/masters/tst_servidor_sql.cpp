@@ -134,8 +134,11 @@ void TstServidorSql::preparadaUmaVezComTiposFixos()
         ins.executa({QStringLiteral("P22"), QStringLiteral("Parafuso de cabeça sextavada"), 2, qint64(7000000000),
                      Quantia::deDecimal(u"1234567890123.4567")->variant(), QDate(2024, 3, 2), QStringLiteral("nota")});
         ins.executa({QStringLiteral("P333"), QString(), 3, qint64(12), Quantia::deUnidades(-1).variant(), QDate(), QVariant()});
+        // Values of other types where they fit the declaration: no new preparation.
+        ins.executa({QStringLiteral("P4"), QStringLiteral("x"), 4, 13, 2.5, QDate(2024, 3, 4), QVariant()});
+        ins.executa({QStringLiteral("P5"), QStringLiteral("y"), 5, 14, 7, QDate(2024, 3, 5), QVariant()});
     }
-    exigePreparadaUmaVez(s, QStringLiteral("INSERT INTO MovProduto"), 3);
+    exigePreparadaUmaVez(s, QStringLiteral("INSERT INTO MovProduto"), 5);
     const QList<QJsonObject> e = s.instrucoes(QStringLiteral("INSERT INTO MovProduto"));
     QCOMPARE(e.first().value(QStringLiteral("declaracoes")).toString(),
              QStringLiteral("@P1 VARCHAR(8000),@P2 VARCHAR(8000),@P3 INT,@P4 BIGINT,@P5 DECIMAL(19,4),@P6 DATE,@P7 VARCHAR(8000)"));
@@ -149,6 +152,10 @@ void TstServidorSql::preparadaUmaVezComTiposFixos()
     QCOMPARE(valor(e.at(0), 4).toString(), QStringLiteral("0.5000"));
     QCOMPARE(valor(e.at(1), 4).toString(), QStringLiteral("1234567890123.4567"));
     QCOMPARE(valor(e.at(2), 4).toString(), QStringLiteral("-0.0001"));
+    QCOMPARE(valor(e.at(3), 4).toString(), QStringLiteral("2.5000"));
+    QCOMPARE(valor(e.at(4), 4).toString(), QStringLiteral("7.0000"));
+    QCOMPARE(tipo(e.at(4), 3), QStringLiteral("bigint"));
+    QCOMPARE(valor(e.at(4), 3).toInt(), 14);
     QCOMPARE(valor(e.at(1), 5).toString(), QStringLiteral("2024-03-02"));
     QVERIFY(valor(e.at(2), 5).isNull());
     QVERIFY(valor(e.at(0), 6).isNull());
