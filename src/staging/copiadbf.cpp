@@ -3,7 +3,6 @@
 #include "frame/erros.h"
 #include "frame/main.h"
 #include <limits>
-#include <memory>
 
 namespace conv {
 

@@ -66,7 +66,8 @@ void TstPaginaCodigo::passo2ContaSubstituicoes_data()
 
 // Step 2 on the embedded engine taken as a database in code page 1252: a CP850
 // file's box-drawing characters and dotless i, which 1252 lacks, are copied as
-// stand-ins and counted by table and field in the closing message.
+// stand-ins and counted by table and field in the closing message, as a
+// number no amount can hold is.
 void TstPaginaCodigo::passo2ContaSubstituicoes()
 {
     QFETCH(QByteArray, pagina);
@@ -75,10 +76,11 @@ void TstPaginaCodigo::passo2ContaSubstituicoes()
     {
         demo::EscritorDbf f(dbf.filePath(QStringLiteral("VqCl01.dbf")),
                             {demo::campoTexto(QStringLiteral("CODI"), 10), demo::campoTexto(QStringLiteral("NOME"), 40),
-                             demo::campoTexto(QStringLiteral("LOCA"), 30)});
-        f << "1" << QStringLiteral("\u2554\u2550 Caixa \u2550\u2557 João") << "Lisboa";
+                             demo::campoTexto(QStringLiteral("LOCA"), 30), demo::campoNumero(QStringLiteral("LCRE"), 19, 2)});
+        // A credit limit past the range of an amount: copied as 0 and counted.
+        f << "1" << QStringLiteral("\u2554\u2550 Caixa \u2550\u2557 João") << "Lisboa" << "9999999999999999.99";
         f.regista();
-        f << "2" << QStringLiteral("Yilmaz \u0131") << QStringLiteral("\u0131zmir");
+        f << "2" << QStringLiteral("Yilmaz \u0131") << QStringLiteral("\u0131zmir") << 12.5;
         f.regista();
         f.fecha();
         // The three files step 2 prepares for step 3, without rows.
@@ -103,6 +105,8 @@ void TstPaginaCodigo::passo2ContaSubstituicoes()
     QCOMPARE(op.caixas.size(), 3);
     const QString fim = op.caixas.last().texto;
     QVERIFY2(fim.startsWith(QStringLiteral("Fim de Conversão de DBF para SQL")), qPrintable(fim));
+    QVERIFY2(fim.contains(QStringLiteral("Valores numéricos fora do alcance de um montante, copiados como 0:\r\nVQCL01.LCRE: 1")),
+             qPrintable(fim));
     if (pagina.isEmpty()) {
         QVERIFY2(!fim.contains(QStringLiteral("Caracteres")), qPrintable(fim));
     } else {
@@ -115,6 +119,8 @@ void TstPaginaCodigo::passo2ContaSubstituicoes()
     Ligacao passagem;
     passagem.abre(s.servidor(), QStringLiteral("VQ_") + s.baseDestino(), QStringLiteral("sa"), QString());
     QCOMPARE(passagem.valor(QStringLiteral("SELECT NOME FROM VqCl01 WHERE CODI='1'")).toString(), nome);
+    QCOMPARE(passagem.valor(QStringLiteral("SELECT LCRE FROM VqCl01 WHERE CODI='1'")).toDouble(), 0.0);
+    QCOMPARE(passagem.valor(QStringLiteral("SELECT LCRE FROM VqCl01 WHERE CODI='2'")).toDouble(), 12.5);
 }
 
 QTEST_GUILESS_MAIN(TstPaginaCodigo)
