@@ -8,6 +8,7 @@
 //   bench_movimentos --prepara DIR  (step 2 and the master rows on a demo in DIR)
 //   bench_movimentos --lanca DIR    (the timed posting alone, on a prepared DIR)
 #include "demomovimentos.h"
+#include "memoria.h"
 #include "app/ligacoes.h"
 #include "frame/main.h"
 #include "masters/passagem.h"
@@ -29,18 +30,6 @@ using conv::bench::configura;
 using conv::bench::prepara;
 
 namespace {
-
-long picoMemoriaKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& l : f.readAll().split('\n')) {
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 // The timed part: every pending line of VqPr03 posted, document by document.
 int lanca(const QString& pasta)
@@ -87,7 +76,7 @@ int lanca(const QString& pasta)
     const double s = t.nsecsElapsed() / 1e9;
     const qint64 linhas = origem.valor(QStringLiteral("SELECT COUNT(*) FROM VqPr03 WHERE CONVERTIDO='S'")).toLongLong();
     const qint64 rows = destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovProduto")).toLongLong() - antes;
-    std::printf("%lld %lld %.3f %ld %lld\n", linhas, rows, s, picoMemoriaKb(), op.linhasRelatorio);
+    std::printf("%lld %lld %.3f %.1f %lld\n", linhas, rows, s, picoMemoria(), op.linhasRelatorio);
     return 0;
 }
 
@@ -135,7 +124,7 @@ int main(int argc, char** argv)
         if (usPrimeiro == 0)
             usPrimeiro = us;
         std::printf("%10.0f %12s %10.2f %12.0f %14.1f %10.1f   (x%.2f por linha)\n", linhas, r.value(1).constData(),
-                    segundos, linhas / segundos, us, r.value(3).toDouble() / 1024.0, us / usPrimeiro);
+                    segundos, linhas / segundos, us, r.value(3).toDouble(), us / usPrimeiro);
     }
     return 0;
 }
