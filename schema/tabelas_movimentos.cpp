@@ -71,13 +71,15 @@ const QString kDocumento = QStringLiteral(
 
 // Product, client, supplier, cash and bank movements and the delivery-note
 // history. Each is looked up per row by its document key; product lines also by
-// product (whose average cost walks them in date order) and by line key.
+// product (whose average cost walks them in date order). Nothing looks product
+// lines up by their random line key, whose index would cost every insert a
+// random page once the table outgrows the cache.
 QList<Tabela> tabelasMovimentos()
 {
     QList<Tabela> l;
     l << descreve(QStringLiteral("MovProduto"),
             QStringLiteral("NumRegisto id; ") + kLinhaProduto
-                + QStringLiteral("~Tipo,Numero,Ano; ~Codigo,Data; ~Identifica"));
+                + QStringLiteral("~Tipo,Numero,Ano; ~Codigo,Data"));
     l << descreve(QStringLiteral("HistoricoGuias"),
             QStringLiteral("NumRegisto id; ") + kLinhaProduto + QStringLiteral("~Tipo,Numero,Ano; ~Codigo"));
     l << descreve(QStringLiteral("MovCliente"),
