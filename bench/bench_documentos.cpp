@@ -9,12 +9,10 @@
 //   bench_documentos --corre DIR DESTINO  (the timed row alone, on a prepared DIR)
 #include "demomovimentos.h"
 #include "memoria.h"
-#include "frame/ligacao.h"
 #include "masters/definicoes.h"
 #include "movements/conversor.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -30,14 +28,14 @@ const Linha kLinhas[] = {{"MovCliente", "VqCl03"}, {"MovFornece", "VqFr03"}, {"M
 
 qint64 convertidos(Ligacao& origem, const QString& tabela)
 {
-    return origem.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CONVERTIDO='S'").arg(tabela)).toLongLong();
+    return bench::conta(origem, {tabela}, QStringLiteral(" WHERE CONVERTIDO='S'"));
 }
 
 // The timed part: one row of the catalogue, its documents and their lines.
 int corre(const QString& pasta, const QString& destino)
 {
     bench::Silencioso op;
-    bench::configura(op, pasta);
+    teste::usaDemo(op, pasta);
     definicoesExecucao() = DefinicoesExecucao{10, 10, 15, 2};
     QString tabela;
     for (const Linha& l : kLinhas) {
@@ -72,39 +70,24 @@ int main(int argc, char** argv)
         bench::prepara(a.at(2));
         return 0;
     }
-    a.removeFirst();
-    if (a.isEmpty())
-        a = QStringList{"100000", "1000000"};
-
     std::printf("%10s %-14s %10s %10s %9s %10s %10s %9s %9s\n", "linhas", "linha", "docs", "linhas", "segundos",
                 "docs/s", "linhas/s", "pico MB", "relatório");
-    for (const QString& n : a) {
+    for (const QString& n : bench::tamanhos(a)) {
         QTemporaryDir dir;
-        QProcess demo;
-        demo.start(QStringLiteral(DEMO_EXE), {QStringLiteral("--tudo"), dir.path(), QStringLiteral("--clientes"),
-                                              QStringLiteral("2000"), QStringLiteral("--produtos"),
-                                              QStringLiteral("10000"), QStringLiteral("--linhas"), n});
-        if (!demo.waitForFinished(-1) || demo.exitCode() != 0) {
-            std::fprintf(stderr, "conversor-demo falhou\n");
+        if (!bench::criaDemoDeLinhas(dir.path(), n))
             return 1;
-        }
         bench::prepara(dir.path());
         // The rows in the catalogue's order, each on what the one before left.
         for (const Linha& l : kLinhas) {
-            QProcess filho;
-            filho.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--corre"), dir.path(), QLatin1String(l.destino)});
-            if (!filho.waitForFinished(-1) || filho.exitCode() != 0) {
-                std::fprintf(stderr, "%s\n", filho.readAllStandardError().constData());
+            const auto r = bench::medeAParte({QStringLiteral("--corre"), dir.path(), QLatin1String(l.destino)});
+            if (!r)
                 return 1;
-            }
-            const QList<QByteArray> r = filho.readAllStandardOutput().trimmed().split(' ');
-            const double docs = r.value(0).toDouble();
-            const double linhas = r.value(1).toDouble();
-            const double segundos = r.value(2).toDouble();
+            const double docs = r->value(0).toDouble();
+            const double linhas = r->value(1).toDouble();
+            const double segundos = r->value(2).toDouble();
             std::printf("%10s %-14s %10.0f %10.0f %9.2f %10.0f %10.0f %9s %9s\n", qPrintable(n), l.destino, docs,
-                        linhas, segundos, docs / segundos, linhas / segundos, r.value(3).constData(),
-                        r.value(4).constData());
+                        linhas, segundos, docs / segundos, linhas / segundos, r->value(3).constData(),
+                        r->value(4).constData());
         }
     }
     return 0;

@@ -3,13 +3,13 @@
 // timed on its own, after step 2 has copied the company.
 //
 //   bench_mestres [clientes produtos linhas]   (default: 20000 50000 200000)
+#include "demo.h"
 #include "operador.h"
 #include "masters/passo3.h"
 #include "staging/ficheirosdbf.h"
 #include "staging/passo2.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -19,22 +19,18 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
-    const QString clientes = a.size() > 1 ? a.at(1) : QStringLiteral("20000");
-    const QString produtos = a.size() > 2 ? a.at(2) : QStringLiteral("50000");
-    const QString linhas = a.size() > 3 ? a.at(3) : QStringLiteral("200000");
+    const int clientes = a.size() > 1 ? a.at(1).toInt() : 20000;
+    const int produtos = a.size() > 2 ? a.at(2).toInt() : 50000;
+    const int linhas = a.size() > 3 ? a.at(3).toInt() : 200000;
 
     QTemporaryDir dir;
-    QProcess demo;
-    demo.start(QStringLiteral(DEMO_EXE), {QStringLiteral("--tudo"), dir.path(), QStringLiteral("--clientes"), clientes,
-                                          QStringLiteral("--produtos"), produtos, QStringLiteral("--linhas"), linhas});
-    if (!demo.waitForFinished(-1) || demo.exitCode() != 0) {
-        std::fprintf(stderr, "conversor-demo falhou\n");
+    const QString erro = teste::criaDemo(QStringLiteral(DEMO_EXE), dir.path(), clientes, produtos, linhas);
+    if (!erro.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(erro));
         return 1;
     }
     teste::Operador op;
-    op.servidorTexto = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("servidor"));
-    op.baseDadosTexto = QStringLiteral("Demo");
-    op.caminhoTexto = dir.filePath(QStringLiteral("dbf"));
+    teste::usaDemo(op, dir.path());
     txtCaminho_Change(op);
     QElapsedTimer t;
     t.start();

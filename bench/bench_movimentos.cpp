@@ -15,19 +15,13 @@
 #include "masters/seccao.h"
 #include "movements/movimentos.h"
 #include "posting/linhasproduto.h"
-#include "staging/ficheirosdbf.h"
-#include "staging/passo2.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
 using namespace conv;
-using conv::bench::Silencioso;
-using conv::bench::configura;
-using conv::bench::prepara;
+using namespace conv::bench;
 
 namespace {
 
@@ -35,7 +29,7 @@ namespace {
 int lanca(const QString& pasta)
 {
     Silencioso op;
-    configura(op, pasta);
+    teste::usaDemo(op, pasta);
     definicoesExecucao() = DefinicoesExecucao{10, 10, 15, 2};
     Ligacao origem;
     Ligacao destino;
@@ -93,38 +87,24 @@ int main(int argc, char** argv)
         prepara(a.at(2));
         return 0;
     }
-    a.removeFirst();
-    if (a.isEmpty())
-        a = QStringList{"100000", "1000000"};
-
     std::printf("%10s %12s %10s %12s %14s %10s\n", "linhas", "MovProduto", "segundos", "linhas/s", "µs/linha", "pico MB");
     double usPrimeiro = 0;
-    for (const QString& n : a) {
+    for (const QString& n : tamanhos(a)) {
         QTemporaryDir dir;
-        QProcess demo;
-        demo.start(QStringLiteral(DEMO_EXE), {QStringLiteral("--tudo"), dir.path(), QStringLiteral("--clientes"),
-                                              QStringLiteral("2000"), QStringLiteral("--produtos"),
-                                              QStringLiteral("10000"), QStringLiteral("--linhas"), n});
-        if (!demo.waitForFinished(-1) || demo.exitCode() != 0) {
-            std::fprintf(stderr, "conversor-demo falhou\n");
+        if (!criaDemoDeLinhas(dir.path(), n))
             return 1;
-        }
         prepara(dir.path());
 
-        QProcess filho;
-        filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--lanca"), dir.path()});
-        if (!filho.waitForFinished(-1) || filho.exitCode() != 0) {
-            std::fprintf(stderr, "%s\n", filho.readAllStandardError().constData());
+        const auto r = medeAParte({QStringLiteral("--lanca"), dir.path()});
+        if (!r)
             return 1;
-        }
-        const QList<QByteArray> r = filho.readAllStandardOutput().trimmed().split(' ');
-        const double linhas = r.value(0).toDouble();
-        const double segundos = r.value(2).toDouble();
+        const double linhas = r->value(0).toDouble();
+        const double segundos = r->value(2).toDouble();
         const double us = segundos * 1e6 / linhas;
         if (usPrimeiro == 0)
             usPrimeiro = us;
-        std::printf("%10.0f %12s %10.2f %12.0f %14.1f %10.1f   (x%.2f por linha)\n", linhas, r.value(1).constData(),
-                    segundos, linhas / segundos, us, r.value(3).toDouble(), us / usPrimeiro);
+        std::printf("%10.0f %12s %10.2f %12.0f %14.1f %10.1f   (x%.2f por linha)\n", linhas, r->value(1).constData(),
+                    segundos, linhas / segundos, us, r->value(3).toDouble(), us / usPrimeiro);
     }
     return 0;
 }

@@ -7,17 +7,13 @@
 //   bench_pontos [clientes ...]   (default: 100000 1000000)
 //   bench_pontos --prepara DIR    (step 2 and the master rows on a demo in DIR)
 //   bench_pontos --converte DIR   (the timed rows alone, on a prepared DIR)
+#include "demomovimentos.h"
 #include "memoria.h"
-#include "operador.h"
-#include "app/ligacoes.h"
 #include "masters/definicoes.h"
 #include "masters/seccao.h"
 #include "movements/pontos.h"
-#include "staging/ficheirosdbf.h"
-#include "staging/passo2.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -25,18 +21,11 @@ using namespace conv;
 
 namespace {
 
-void configura(teste::Operador& op, const QString& pasta)
-{
-    op.servidorTexto = QStringLiteral("sqlite:") + pasta + QStringLiteral("/servidor");
-    op.baseDadosTexto = QStringLiteral("Demo");
-    op.caminhoTexto = pasta + QStringLiteral("/dbf");
-}
-
 // The timed part: the cards row, then the credits row.
 int converte(const QString& pasta)
 {
     teste::Operador op;
-    configura(op, pasta);
+    teste::usaDemo(op, pasta);
     definicoesExecucao() = DefinicoesExecucao{10, 10, 15, 2};
     Ligacao origem;
     Ligacao destino;
@@ -57,19 +46,13 @@ int converte(const QString& pasta)
     return 0;
 }
 
-// Step 2 and the master rows of step 3 on the demo company in `pasta`.
+// Step 2 and the clients row of step 3 on the demo company in `pasta`.
 void prepara(const QString& pasta)
 {
     teste::Operador op;
-    configura(op, pasta);
-    txtCaminho_Change(op);
-    op.respostas = {Janela::Resposta::Sim};
-    cmdConverterDBF_SQL_Click(op);
-    op.usaCatalogo();
-    for (int i = 0; i < op.catalogo.size(); ++i)
-        op.catalogo[i].marcada = op.catalogo[i].destino == QStringLiteral("Clientes");
-    op.respostas = {Janela::Resposta::Sim};
-    cmdConverteTabela_Click(op, conversoresPasso3());
+    teste::usaDemo(op, pasta);
+    bench::passo2(op);
+    bench::converteLinhas(op, {QStringLiteral("Clientes")});
 }
 
 } // namespace
@@ -84,38 +67,25 @@ int main(int argc, char** argv)
         prepara(a.at(2));
         return 0;
     }
-    a.removeFirst();
-    if (a.isEmpty())
-        a = QStringList{"100000", "1000000"};
-
     std::printf("%10s %10s %10s %12s %10s %10s %12s %10s %10s %9s\n", "clientes", "cartões", "segundos", "cartões/s",
                 "históricos", "cl.pontos", "segundos", "clientes/s", "créditos", "pico MB");
-    for (const QString& n : a) {
+    for (const QString& n : bench::tamanhos(a)) {
+        // `n` clients, with few products and lines.
         QTemporaryDir dir;
-        QProcess demo;
-        demo.start(QStringLiteral(DEMO_EXE), {QStringLiteral("--tudo"), dir.path(), QStringLiteral("--clientes"), n,
-                                              QStringLiteral("--produtos"), QStringLiteral("20"),
-                                              QStringLiteral("--linhas"), QStringLiteral("100")});
-        if (!demo.waitForFinished(-1) || demo.exitCode() != 0) {
-            std::fprintf(stderr, "conversor-demo falhou\n");
+        if (!bench::criaDemo(dir.path(), n, QStringLiteral("20"), QStringLiteral("100")))
             return 1;
-        }
         prepara(dir.path());
 
-        QProcess filho;
-        filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--converte"), dir.path()});
-        if (!filho.waitForFinished(-1) || filho.exitCode() != 0) {
-            std::fprintf(stderr, "%s\n", filho.readAllStandardError().constData());
+        const auto r = bench::medeAParte({QStringLiteral("--converte"), dir.path()});
+        if (!r)
             return 1;
-        }
-        const QList<QByteArray> r = filho.readAllStandardOutput().trimmed().split(' ');
-        const double cartoes = r.value(0).toDouble();
-        const double sCartoes = r.value(1).toDouble();
-        const double clientes = r.value(2).toDouble();
-        const double sCreditos = r.value(3).toDouble();
+        const double cartoes = r->value(0).toDouble();
+        const double sCartoes = r->value(1).toDouble();
+        const double clientes = r->value(2).toDouble();
+        const double sCreditos = r->value(3).toDouble();
         std::printf("%10s %10.0f %10.2f %12.0f %10s %10.0f %12.2f %10.0f %10s %9s\n", qPrintable(n), cartoes, sCartoes,
-                    cartoes / sCartoes, r.value(4).constData(), clientes, sCreditos, clientes / sCreditos,
-                    r.value(5).constData(), r.value(6).constData());
+                    cartoes / sCartoes, r->value(4).constData(), clientes, sCreditos, clientes / sCreditos,
+                    r->value(5).constData(), r->value(6).constData());
     }
     return 0;
 }

@@ -12,10 +12,8 @@
 //   bench_produtos --seccao DIR DESTINO [1] (one timed row on a prepared DIR; 1: the delete box ticked)
 #include "demomovimentos.h"
 #include "memoria.h"
-#include "frame/ligacao.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -25,70 +23,27 @@ using namespace conv::bench;
 namespace {
 
 const QStringList kSeccoes{"MovProduto", "MovProduto_Obras", "MovProduto_Guias", "MovProduto_Inconsistencia"};
-const QStringList kDocumentos{"MovCliente", "MovFornece", "MovFornece_OC"};
-
-// A demo company of `linhas` product lines (2000 clients, 10000 products) in `pasta`.
-bool criaDemo(const QString& pasta, const QString& linhas)
-{
-    QProcess demo;
-    demo.start(QStringLiteral(DEMO_EXE), {QStringLiteral("--tudo"), pasta, QStringLiteral("--clientes"),
-                                          QStringLiteral("2000"), QStringLiteral("--produtos"),
-                                          QStringLiteral("10000"), QStringLiteral("--linhas"), linhas});
-    return demo.waitForFinished(-1) && demo.exitCode() == 0;
-}
-
-// Runs step 3 on the catalogue rows `destinos`, as the window runs them.
-void converteLinhas(Silencioso& op, const QStringList& destinos, int eliminar = 0)
-{
-    op.usaCatalogo();
-    for (auto& l : op.catalogo)
-        l.marcada = destinos.contains(l.destino);
-    op.eliminarValor = eliminar;
-    op.respostas = {Janela::Resposta::Sim};
-    cmdConverteTabela_Click(op, conversoresPasso3());
-}
-
-qint64 conta(Ligacao& lig, const QStringList& tabelas, const QString& condicao = {})
-{
-    qint64 n = 0;
-    for (const QString& t : tabelas)
-        n += lig.valor(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(t, condicao)).toLongLong();
-    return n;
-}
 
 // The timed part: one row of the catalogue. Prints the staging rows it
 // marked converted (lines, notes and work orders), the target rows it wrote,
 // the seconds, the peak memory and the report lines.
 int seccao(const QString& pasta, const QString& destino, int eliminar)
 {
-    Silencioso op;
-    configura(op, pasta);
-    Ligacao origem;
-    Ligacao destinoLig;
-    origem.abre(op.servidorTexto, QStringLiteral("VQ_Demo"), QStringLiteral("sa"), QString());
-    destinoLig.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
+    Demo d(pasta);
     const QStringList staging{"VqPr03", "VqPr10", "VqPr11"};
     const QStringList alvo{"MovProduto", "HistoricoGuias", "MovCliente", "Obras", "MovObra"};
     const QString convertidas = QStringLiteral(" WHERE CONVERTIDO='S'");
-    const qint64 antes = conta(origem, staging, convertidas);
-    const qint64 escritasAntes = conta(destinoLig, alvo);
+    const qint64 antes = conta(d.origem, staging, convertidas);
+    const qint64 escritasAntes = conta(d.destino, alvo);
 
     QElapsedTimer t;
     t.start();
-    converteLinhas(op, {destino}, eliminar);
+    converteLinhas(d.op, {destino}, eliminar);
     const double segundos = t.nsecsElapsed() / 1e9;
 
-    std::printf("%lld %lld %.3f %.1f %lld\n", conta(origem, staging, convertidas) - antes,
-                conta(destinoLig, alvo) - escritasAntes, segundos, picoMemoria(), op.linhasRelatorio);
+    std::printf("%lld %lld %.3f %.1f %lld\n", conta(d.origem, staging, convertidas) - antes,
+                conta(d.destino, alvo) - escritasAntes, segundos, picoMemoria(), d.op.linhasRelatorio);
     return 0;
-}
-
-void preparaTudo(const QString& pasta)
-{
-    prepara(pasta);
-    Silencioso op;
-    configura(op, pasta);
-    converteLinhas(op, kDocumentos);
 }
 
 } // namespace
@@ -100,40 +55,31 @@ int main(int argc, char** argv)
     if ((a.size() == 4 || a.size() == 5) && a.at(1) == QStringLiteral("--seccao"))
         return seccao(a.at(2), a.at(3), a.value(4).toInt());
     if (a.size() == 3 && a.at(1) == QStringLiteral("--prepara")) {
-        preparaTudo(a.at(2));
+        preparaComDocumentos(a.at(2));
         return 0;
     }
-    a.removeFirst();
-    if (a.isEmpty())
-        a = QStringList{"100000", "1000000"};
 
     std::printf("%10s %-34s %10s %10s %10s %12s %10s %10s\n", "VqPr03", "linha do catálogo", "marcadas",
                 "escritas", "segundos", "marcadas/s", "pico MB", "relatório");
     // One timed row in a process of its own; false when it failed.
     auto mede = [](const QString& n, const QString& pasta, const QString& chave, const QString& rotulo) {
-        QProcess filho;
-        filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--seccao"), pasta, chave});
-        if (!filho.waitForFinished(-1) || filho.exitCode() != 0) {
-            std::fprintf(stderr, "%s\n", filho.readAllStandardError().constData());
+        const auto r = medeAParte({QStringLiteral("--seccao"), pasta, chave});
+        if (!r)
             return false;
-        }
-        const QList<QByteArray> r = filho.readAllStandardOutput().trimmed().split(' ');
-        const double marcadas = r.value(0).toDouble();
-        const double segundos = r.value(2).toDouble();
+        const double marcadas = r->value(0).toDouble();
+        const double segundos = r->value(2).toDouble();
         std::printf("%10s %-34s %10.0f %10s %10.2f %12.0f %10s %10s\n", qPrintable(n), qPrintable(rotulo), marcadas,
-                    r.value(1).constData(), segundos, segundos > 0 ? marcadas / segundos : 0.0,
-                    r.value(3).constData(), r.value(4).constData());
+                    r->value(1).constData(), segundos, segundos > 0 ? marcadas / segundos : 0.0,
+                    r->value(3).constData(), r->value(4).constData());
         std::fflush(stdout);
         return true;
     };
-    for (const QString& n : a) {
+    for (const QString& n : tamanhos(a)) {
         QTemporaryDir dir;
         QTemporaryDir semDocumentos;
-        if (!criaDemo(dir.path(), n) || !criaDemo(semDocumentos.path(), n)) {
-            std::fprintf(stderr, "conversor-demo falhou\n");
+        if (!criaDemoDeLinhas(dir.path(), n) || !criaDemoDeLinhas(semDocumentos.path(), n))
             return 1;
-        }
-        preparaTudo(dir.path());
+        preparaComDocumentos(dir.path());
         prepara(semDocumentos.path());
         for (const QString& chave : kSeccoes) {
             if (!mede(n, dir.path(), chave, chave))

@@ -10,10 +10,8 @@
 //   bench_saldos --seccao DIR DESTINO   (one timed row, on a prepared DIR)
 #include "demomovimentos.h"
 #include "memoria.h"
-#include "frame/ligacao.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -21,17 +19,6 @@ using namespace conv;
 using namespace conv::bench;
 
 namespace {
-
-// A demo company of `tamanho` clients and as many products (with the fewest
-// product lines) in `pasta`.
-bool criaDemo(const QString& pasta, const QString& tamanho)
-{
-    QProcess demo;
-    demo.start(QStringLiteral(DEMO_EXE), {QStringLiteral("--tudo"), pasta, QStringLiteral("--clientes"), tamanho,
-                                          QStringLiteral("--produtos"), tamanho, QStringLiteral("--linhas"),
-                                          QStringLiteral("1000")});
-    return demo.waitForFinished(-1) && demo.exitCode() == 0;
-}
 
 // A catalogue row, the legacy master file it walks and its target table.
 struct Seccao {
@@ -47,11 +34,6 @@ const QList<Seccao> kSeccoes = {
     {"VqCx02", "VqCx01", "VqCx02", "MovCaixa"},   {"VqBc02", "VqBc01", "VqBc02", "MovBanco"},
 };
 
-qint64 conta(Ligacao& lig, const char* tabela)
-{
-    return lig.valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabela))).toLongLong();
-}
-
 // The timed part: one row of the catalogue. Prints the master rows walked, the
 // yearly rows beside them, the documents written, the seconds, the peak memory
 // and the report lines.
@@ -64,27 +46,18 @@ int seccao(const QString& pasta, const QString& destino)
     }
     if (!s)
         return 2;
-    Silencioso op;
-    configura(op, pasta);
-    Ligacao origem;
-    Ligacao destinoLig;
-    origem.abre(op.servidorTexto, QStringLiteral("VQ_Demo"), QStringLiteral("sa"), QString());
-    destinoLig.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
-    const qint64 mestre = conta(origem, s->mestre);
-    const qint64 anual = conta(origem, s->anual);
-    const qint64 antes = conta(destinoLig, s->escritas);
+    Demo d(pasta);
+    const qint64 mestre = conta(d.origem, {s->mestre});
+    const qint64 anual = conta(d.origem, {s->anual});
+    const qint64 antes = conta(d.destino, {s->escritas});
 
-    op.usaCatalogo();
-    for (auto& l : op.catalogo)
-        l.marcada = l.destino == destino;
-    op.respostas = {Janela::Resposta::Sim};
     QElapsedTimer t;
     t.start();
-    cmdConverteTabela_Click(op, conversoresPasso3());
+    converteLinhas(d.op, {destino});
     const double segundos = t.nsecsElapsed() / 1e9;
 
-    std::printf("%lld %lld %lld %.3f %.1f %lld\n", mestre, anual, conta(destinoLig, s->escritas) - antes, segundos,
-                picoMemoria(), op.linhasRelatorio);
+    std::printf("%lld %lld %lld %.3f %.1f %lld\n", mestre, anual, conta(d.destino, {s->escritas}) - antes, segundos,
+                picoMemoria(), d.op.linhasRelatorio);
     return 0;
 }
 
@@ -100,16 +73,11 @@ int main(int argc, char** argv)
         prepara(a.at(2));
         return 0;
     }
-    a.removeFirst();
-    if (a.isEmpty())
-        a = QStringList{"100000", "1000000"};
-
-    for (const QString& n : a) {
+    for (const QString& n : tamanhos(a)) {
+        // As many clients as products, with the fewest product lines.
         QTemporaryDir dir;
-        if (!criaDemo(dir.path(), n)) {
-            std::fprintf(stderr, "conversor-demo falhou\n");
+        if (!criaDemo(dir.path(), n, n, QStringLiteral("1000")))
             return 1;
-        }
         QElapsedTimer t;
         t.start();
         prepara(dir.path());
@@ -117,19 +85,14 @@ int main(int argc, char** argv)
         std::printf("%-8s %10s %10s %10s %10s %12s %9s %10s\n", "linha", "mestre", "anuais", "escritas", "segundos",
                     "mestre/s", "pico MB", "relatório");
         for (const Seccao& s : kSeccoes) {
-            QProcess filho;
-            filho.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--seccao"), dir.path(), QString::fromLatin1(s.destino)});
-            if (!filho.waitForFinished(-1) || filho.exitCode() != 0) {
-                std::fprintf(stderr, "%s\n", filho.readAllStandardError().constData());
+            const auto r = medeAParte({QStringLiteral("--seccao"), dir.path(), QString::fromLatin1(s.destino)});
+            if (!r)
                 return 1;
-            }
-            const QList<QByteArray> r = filho.readAllStandardOutput().trimmed().split(' ');
-            const double mestre = r.value(0).toDouble();
-            const double segundos = r.value(3).toDouble();
-            std::printf("%-8s %10.0f %10s %10s %10.2f %12.0f %9s %10s\n", s.destino, mestre, r.value(1).constData(),
-                        r.value(2).constData(), segundos, segundos > 0 ? mestre / segundos : 0.0,
-                        r.value(4).constData(), r.value(5).constData());
+            const double mestre = r->value(0).toDouble();
+            const double segundos = r->value(3).toDouble();
+            std::printf("%-8s %10.0f %10s %10s %10.2f %12.0f %9s %10s\n", s.destino, mestre, r->value(1).constData(),
+                        r->value(2).constData(), segundos, segundos > 0 ? mestre / segundos : 0.0,
+                        r->value(4).constData(), r->value(5).constData());
         }
     }
     return 0;

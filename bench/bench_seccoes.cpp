@@ -10,10 +10,8 @@
 //   bench_seccoes --seccao DIR DESTINO  (one timed row, on a prepared DIR)
 #include "demomovimentos.h"
 #include "memoria.h"
-#include "frame/ligacao.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -21,26 +19,6 @@ using namespace conv;
 using namespace conv::bench;
 
 namespace {
-
-// A demo company of `linhas` product lines (2000 clients, 10000 products) in `pasta`.
-bool criaDemo(const QString& pasta, const QString& linhas)
-{
-    QProcess demo;
-    demo.start(QStringLiteral(DEMO_EXE), {QStringLiteral("--tudo"), pasta, QStringLiteral("--clientes"),
-                                          QStringLiteral("2000"), QStringLiteral("--produtos"),
-                                          QStringLiteral("10000"), QStringLiteral("--linhas"), linhas});
-    return demo.waitForFinished(-1) && demo.exitCode() == 0;
-}
-
-// Runs step 3 on the catalogue rows `destinos`, as the window runs them.
-void converteLinhas(Silencioso& op, const QStringList& destinos)
-{
-    op.usaCatalogo();
-    for (auto& l : op.catalogo)
-        l.marcada = destinos.contains(l.destino);
-    op.respostas = {Janela::Resposta::Sim};
-    cmdConverteTabela_Click(op, conversoresPasso3());
-}
 
 // A catalogue row, the staging rows it reads and the target tables it writes.
 struct Seccao {
@@ -59,16 +37,6 @@ const QList<Seccao> kSeccoes = {
     {"EncomendasFor", {"VqPr16"}, "CONVERTIDO='N' AND Num3='9026' AND QSat<Quan", {"ForMovEnc", "ForLinEnc"}},
 };
 
-const QStringList kDocumentos = {"MovCliente", "MovFornece", "MovFornece_OC"};
-
-qint64 soma(Ligacao& lig, const QStringList& tabelas, const QString& condicao = {})
-{
-    qint64 n = 0;
-    for (const QString& t : tabelas)
-        n += lig.valor(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(t, condicao)).toLongLong();
-    return n;
-}
-
 // The timed part: one row of the catalogue. Prints the rows it had to read,
 // those it converted, the target rows it wrote, the seconds, the peak memory
 // and the report lines.
@@ -81,34 +49,21 @@ int seccao(const QString& pasta, const QString& destino)
     }
     if (!s)
         return 2;
-    Silencioso op;
-    configura(op, pasta);
-    Ligacao origem;
-    Ligacao destinoLig;
-    origem.abre(op.servidorTexto, QStringLiteral("VQ_Demo"), QStringLiteral("sa"), QString());
-    destinoLig.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
+    Demo d(pasta);
     const QString onde = QStringLiteral(" WHERE ") + QLatin1String(s->condicao);
-    const qint64 lidas = soma(origem, s->tabelas, onde);
-    const qint64 antes = soma(destinoLig, s->escritas);
+    const qint64 lidas = conta(d.origem, s->tabelas, onde);
+    const qint64 antes = conta(d.destino, s->escritas);
 
     QElapsedTimer t;
     t.start();
-    converteLinhas(op, {destino});
+    converteLinhas(d.op, {destino});
     const double segundos = t.nsecsElapsed() / 1e9;
 
-    const qint64 convertidas = lidas - soma(origem, s->tabelas, onde);
-    const qint64 escritas = soma(destinoLig, s->escritas) - antes;
+    const qint64 convertidas = lidas - conta(d.origem, s->tabelas, onde);
+    const qint64 escritas = conta(d.destino, s->escritas) - antes;
     std::printf("%lld %lld %lld %.3f %.1f %lld\n", lidas, convertidas, escritas, segundos, picoMemoria(),
-                op.linhasRelatorio);
+                d.op.linhasRelatorio);
     return 0;
-}
-
-void preparaTudo(const QString& pasta)
-{
-    prepara(pasta);
-    Silencioso op;
-    configura(op, pasta);
-    converteLinhas(op, kDocumentos);
 }
 
 } // namespace
@@ -120,40 +75,29 @@ int main(int argc, char** argv)
     if (a.size() == 4 && a.at(1) == QStringLiteral("--seccao"))
         return seccao(a.at(2), a.at(3));
     if (a.size() == 3 && a.at(1) == QStringLiteral("--prepara")) {
-        preparaTudo(a.at(2));
+        preparaComDocumentos(a.at(2));
         return 0;
     }
-    a.removeFirst();
-    if (a.isEmpty())
-        a = QStringList{"100000", "1000000"};
-
-    for (const QString& n : a) {
+    for (const QString& n : tamanhos(a)) {
         QTemporaryDir dir;
-        if (!criaDemo(dir.path(), n)) {
-            std::fprintf(stderr, "conversor-demo falhou\n");
+        if (!criaDemoDeLinhas(dir.path(), n))
             return 1;
-        }
         QElapsedTimer t;
         t.start();
-        preparaTudo(dir.path());
+        preparaComDocumentos(dir.path());
         std::printf("\n%s linhas de produtos (passo 2, mestres e documentos em %.1f s)\n", qPrintable(n),
                     t.nsecsElapsed() / 1e9);
         std::printf("%-22s %10s %12s %10s %10s %12s %9s %10s\n", "linha", "lidas", "convertidas", "escritas",
                     "segundos", "lidas/s", "pico MB", "relatório");
         for (const Seccao& s : kSeccoes) {
-            QProcess filho;
-            filho.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--seccao"), dir.path(), QString::fromLatin1(s.destino)});
-            if (!filho.waitForFinished(-1) || filho.exitCode() != 0) {
-                std::fprintf(stderr, "%s\n", filho.readAllStandardError().constData());
+            const auto r = medeAParte({QStringLiteral("--seccao"), dir.path(), QString::fromLatin1(s.destino)});
+            if (!r)
                 return 1;
-            }
-            const QList<QByteArray> r = filho.readAllStandardOutput().trimmed().split(' ');
-            const double lidas = r.value(0).toDouble();
-            const double segundos = r.value(3).toDouble();
-            std::printf("%-22s %10.0f %12s %10s %10.2f %12.0f %9s %10s\n", s.destino, lidas, r.value(1).constData(),
-                        r.value(2).constData(), segundos, segundos > 0 ? lidas / segundos : 0.0, r.value(4).constData(),
-                        r.value(5).constData());
+            const double lidas = r->value(0).toDouble();
+            const double segundos = r->value(3).toDouble();
+            std::printf("%-22s %10.0f %12s %10s %10.2f %12.0f %9s %10s\n", s.destino, lidas, r->value(1).constData(),
+                        r->value(2).constData(), segundos, segundos > 0 ? lidas / segundos : 0.0,
+                        r->value(4).constData(), r->value(5).constData());
         }
     }
     return 0;
