@@ -1,8 +1,4 @@
 #include "support_empresa.h"
-#include "frame/quantia.h"
-#include <QDate>
-#include <QDateTime>
-#include <QSqlRecord>
 
 namespace conv::teste {
 
@@ -17,27 +13,6 @@ EmpresaMovimentos::EmpresaMovimentos()
 void EmpresaMovimentos::linhas(const QList<QVariantMap>& ls, const QVariantMap& omissao)
 {
     poeLinhas(passagem, QStringLiteral("VqPr03"), kLayoutVqPr03, ls, omissao);
-}
-
-QStringList EmpresaMovimentos::linhasDe(Ligacao& lig, const QString& sql)
-{
-    QStringList r;
-    Consulta c(lig, sql);
-    c.executa();
-    while (c.proxima()) {
-        QStringList valores;
-        for (int i = 0; i < c.registo().count(); ++i) {
-            const QVariant v = c.valor(i);
-            if (v.typeId() == QMetaType::Double)
-                valores << Quantia::deVariant(v).texto();
-            else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-                valores << v.toDate().toString(Qt::ISODate);
-            else
-                valores << v.toString();
-        }
-        r << valores.join(u' ');
-    }
-    return r;
 }
 
 } // namespace conv::teste

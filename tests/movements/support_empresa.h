@@ -1,7 +1,6 @@
 #pragma once
 #include "support_seccoes.h"
 #include <QString>
-#include <QStringList>
 
 // A small company for the product-line sections' tests: the company of the
 // movement sections with a few products and the sales VAT its lines carry.
@@ -16,9 +15,6 @@ struct EmpresaMovimentos : EmpresaSeccoes {
     // `omissao`, then copied as step 2 copies a blank.
     void linhas(const QList<QVariantMap>& ls, const QVariantMap& omissao = {});
 
-    // The rows of `sql`, each as its values joined by blanks (amounts in
-    // their shortest form, dates as yyyy-mm-dd).
-    static QStringList linhasDe(Ligacao& lig, const QString& sql);
     // The NumRegisto of the pending product lines (or rows of `tabela`), joined by commas.
     using EmpresaSeccoes::pendentes;
     QString pendentes() { return pendentes(QStringLiteral("VqPr03")); }

@@ -90,7 +90,7 @@ struct Empresa : EmpresaSeccoes {
                             {"DescC", "Pagamento"}, {"Data", "01/02/2025"}, {"Valo", 61.5}};
         teste::poeLinhas(passagem, QStringLiteral("VqOc04"), teste::kLayoutVqFr04, ls, o);
     }
-    QStringList atribui() { return linhas(destino, kColunas); }
+    QStringList atribui() { return teste::linhas(destino, kColunas); }
 };
 
 } // namespace
@@ -176,7 +176,7 @@ void TstAtribuicoes::codigoDoTerceiro()
     int eliminar = 0;
     definicoesExecucao().TamCodFor = largura;
     ConverteTabelaMovimentos(e.op, chave, eliminar);
-    QCOMPARE(e.linhas(e.destino, QStringLiteral("SELECT Terceiro FROM Atribui")), QStringList{terceiro});
+    QCOMPARE(teste::linhas(e.destino, QStringLiteral("SELECT Terceiro FROM Atribui")), QStringList{terceiro});
 }
 
 void TstAtribuicoes::eliminaDuasVezes()
@@ -187,10 +187,10 @@ void TstAtribuicoes::eliminaDuasVezes()
     e.outrosCredores({{}});
     for (const char* d : {"MovCliente_Atribui", "MovFornece_Atribui", "MovForneceOC_Atribui"})
         QCOMPARE(e.corre(QString::fromLatin1(d)), kFimConversao);
-    const QStringList todas = e.linhas(e.destino, QStringLiteral("SELECT Tipo0,Num0,Terceiro FROM Atribui ORDER BY Tipo0"));
+    const QStringList todas = teste::linhas(e.destino, QStringLiteral("SELECT Tipo0,Num0,Terceiro FROM Atribui ORDER BY Tipo0"));
     QCOMPARE(todas.size(), 3);
     auto atribuicoes = [&] {
-        return e.linhas(e.destino, QStringLiteral("SELECT Tipo0,Num0,Terceiro FROM Atribui ORDER BY Tipo0"));
+        return teste::linhas(e.destino, QStringLiteral("SELECT Tipo0,Num0,Terceiro FROM Atribui ORDER BY Tipo0"));
     };
     auto pendentes = [&] {
         return e.pendentes(QStringLiteral("VqCl04")) + u';' + e.pendentes(QStringLiteral("VqFr04")) + u';'

@@ -70,11 +70,11 @@ struct Empresa : EmpresaSeccoes {
     }
     QStringList movBanco()
     {
-        return linhas(destino, QStringLiteral("SELECT Tipo,Numero,Ano,ConfRec,PagaComo FROM MovBanco ORDER BY NumRegisto"));
+        return teste::linhas(destino, QStringLiteral("SELECT Tipo,Numero,Ano,ConfRec,PagaComo FROM MovBanco ORDER BY NumRegisto"));
     }
     QStringList movCaixa()
     {
-        return linhas(destino, QStringLiteral("SELECT Caixa,Tipo,Numero,Ano,PagaComo FROM MovCaixa ORDER BY NumRegisto"));
+        return teste::linhas(destino, QStringLiteral("SELECT Caixa,Tipo,Numero,Ano,PagaComo FROM MovCaixa ORDER BY NumRegisto"));
     }
 };
 
@@ -103,18 +103,7 @@ void TstBancosCaixa::bancos()
     QCOMPARE(e.corre(QStringLiteral("MovBanco")), kFimConversao);
 
     const QString sql = QStringLiteral("SELECT %1 FROM MovBanco WHERE Numero=? ORDER BY NumRegisto").arg(kColunasBanco);
-    auto linha = [&](const char* numero) {
-        QStringList r;
-        Consulta c(e.destino, sql);
-        c.executa({QString::fromUtf8(numero)});
-        while (c.proxima()) {
-            QStringList cs;
-            for (int i = 0; i < c.registo().count(); ++i)
-                cs << c.valor(i).toString();
-            r << cs.join(u'|');
-        }
-        return r;
-    };
+    auto linha = [&](const char* numero) { return teste::linhas(e.destino, sql, {QString::fromUtf8(numero)}); };
     QCOMPARE(linha("00000150"),
              QStringList{"45|12345|2025-03-15|B01|00000150|2025|D+|100.5|Depósito\r\nRef. 1||0|||-||||||||5|001||||1|0|"
                          "2025-03-15|S|100.5|2025-03-15||N||00"});
@@ -192,7 +181,7 @@ void TstBancosCaixa::caixaRepetidos()
     QCOMPARE(e.op.relatorio,
              (QStringList{QStringLiteral("Doc. Caixa REPETIDO -> X01 nº 00000045 -> Forma de pagamento 1"),
                           QStringLiteral("Doc. Caixa REPETIDO -> X01 nº 00000045 -> Forma de pagamento 0")}));
-    QCOMPARE(EmpresaSeccoes::linhas(e.destino, QStringLiteral(
+    QCOMPARE(teste::linhas(e.destino, QStringLiteral(
                                         "SELECT Data,Afecta,Observa,Valor1,Valor2,ValIva1,ValorTotal,Desconto1,TaxIva1,"
                                         "Tabiva1,Tabiva4,Armazem,Cambio,ValCambio,NomeEntidade,IvaIntra1,ConfPassa,"
                                         "Integrou,Utilizador FROM MovCaixa WHERE Caixa='12'")),
@@ -245,7 +234,7 @@ void TstBancosCaixa::caixaComIva()
     e.destino.executa(QStringLiteral("INSERT INTO TabIva (Codigo,Taxa,CompraVenda) VALUES ('3',23,'V')"));
     e.caixa({{}});
     QCOMPARE(e.corre(QStringLiteral("MovCaixa")), kFimConversao);
-    QCOMPARE(EmpresaSeccoes::linhas(e.destino, QStringLiteral("SELECT TaxIva1,TaxIva2,Tabiva1,Tabiva2 FROM MovCaixa")),
+    QCOMPARE(teste::linhas(e.destino, QStringLiteral("SELECT TaxIva1,TaxIva2,Tabiva1,Tabiva2 FROM MovCaixa")),
              QStringList{"23|0|3|01"});
     QVERIFY(e.op.perguntas.isEmpty());
 }

@@ -40,11 +40,11 @@ struct Empresa : EmpresaSeccoes {
     }
     QStringList cabecalhos()
     {
-        return EmpresaSeccoes::linhas(destino, QStringLiteral("SELECT NumEnc,CodFornece FROM ForMovEnc ORDER BY NumRegisto"));
+        return teste::linhas(destino, QStringLiteral("SELECT NumEnc,CodFornece FROM ForMovEnc ORDER BY NumRegisto"));
     }
     QStringList ordens()
     {
-        return EmpresaSeccoes::linhas(
+        return teste::linhas(
             destino, QStringLiteral("SELECT NumEnc,NumOrdem,CodProduto,Quantidade FROM ForLinEnc ORDER BY NumRegisto"));
     }
 };
@@ -67,7 +67,7 @@ void TstEncomendas::encomendas()
     QCOMPARE(e.corre(QStringLiteral("EncomendasFor")), kFimConversao);
 
     QCOMPARE(e.cabecalhos(), (QStringList{"0000000045|0000000005", "0000000047|0000000005"}));
-    QCOMPARE(EmpresaSeccoes::linhas(
+    QCOMPARE(teste::linhas(
                  e.destino,
                  QStringLiteral("SELECT Descricao,Deferencia,Morada,Local,CodPostal,Contribuinte,DataPedido,DataPrevista,"
                                 "Situacao,Armazem,Observa,TipoExpedicao,Utilizador,ConfPassa,TipoEnc,DadosExtra_AC,"
@@ -78,7 +78,7 @@ void TstEncomendas::encomendas()
     // The lines of an order numbered one after the other, with what is left
     // to deliver.
     QCOMPARE(e.ordens(), (QStringList{"0000000045|000001|000000000000001|6", "0000000045|000002|000000000000002|5"}));
-    QCOMPARE(EmpresaSeccoes::linhas(
+    QCOMPARE(teste::linhas(
                  e.destino,
                  QStringLiteral("SELECT NumOrdemCli,NumEncCli,CodCliente,DescricaoCli,CodProFor,Descricao,PrecoVenda,"
                                 "PrecoCompra,UPrecoCusto,PrecoMCusto,DescV1,DescC3,IvaTabVenda,IvaTaxaVenda,IvaTabCompra,"
@@ -113,7 +113,7 @@ void TstEncomendas::substituto()
     e.op.produtoNaoEncontradoTexto = QStringLiteral("000000000000002");
     e.linhas({{{"Codi", "9"}}});
     QCOMPARE(e.corre(QStringLiteral("EncomendasFor")), kFimConversao);
-    QCOMPARE(EmpresaSeccoes::linhas(e.destino,
+    QCOMPARE(teste::linhas(e.destino,
                                     QStringLiteral("SELECT CodProFor,CodProduto,Descricao,PrecoCompra,IvaTabCompra,"
                                                    "UnidadeCompra FROM ForLinEnc")),
              QStringList{"000000000000002|000000000000002|Produto 000000000000002|1.25|12|CX"});

@@ -41,13 +41,13 @@ void empresa(EmpresaMovimentos& e)
 
 QStringList alvo(EmpresaMovimentos& e)
 {
-    QStringList r = EmpresaMovimentos::linhasDe(
+    QStringList r = teste::valores(
         e.destino, QStringLiteral("SELECT Tipo,Numero,Data,Codigo,QuantNormal,Terceiro,CliFor,Aplic,AfectaStk,QtyBase "
                                   "FROM MovProduto ORDER BY Tipo,Numero,Codigo"));
-    r += EmpresaMovimentos::linhasDe(
+    r += teste::valores(
         e.destino, QStringLiteral("SELECT Tipo,Numero,Data,Codigo,QuantNormal,Terceiro FROM HistoricoGuias "
                                   "ORDER BY Tipo,Numero,Codigo"));
-    r += EmpresaMovimentos::linhasDe(
+    r += teste::valores(
         e.destino, QStringLiteral("SELECT Tipo,Numero,Data,DataVenc,Ano,Codigo,Descricao,Contribuinte,Modulo,Afecta,"
                                   "CondPag,ObservaExt,Valor,Valor1,Iva,TotalDoc,SaldoDoc FROM MovCliente "
                                   "ORDER BY Numero"));

@@ -23,7 +23,7 @@ const QString kInconsistencias = QStringLiteral("MovProduto_Inconsistencia");
 
 QStringList movimentos(EmpresaMovimentos& e)
 {
-    return EmpresaMovimentos::linhasDe(e.destino,
+    return teste::valores(e.destino,
                                        QStringLiteral("SELECT Tipo,AfectaStk,Numero,Data,CliFor,Terceiro,Aplic,Codigo "
                                                       "FROM MovProduto ORDER BY NumRegisto"));
 }

@@ -1,18 +1,14 @@
 // The movement converter through the step-3 dispatcher: its keys, the
 // substitute product check, the section loop (one document at a time, whole or
 // not at all) and the direct product movements.
-#include "movimentos.h"
-#include "operador.h"
+#include "support_seccoes.h"
 #include "frame/main.h"
 #include "frame/tipomov.h"
 #include "masters/definicoes.h"
-#include "masters/passo3.h"
 #include "movements/conversor.h"
-#include <QSqlRecord>
 #include <QtTest>
 
 using namespace conv;
-using teste::Operador;
 
 class TstMovimentos : public QObject {
     Q_OBJECT
@@ -30,17 +26,12 @@ private slots:
 namespace {
 
 // A company with a few direct stock movements in staging.
-struct Empresa : teste::EmpresaTeste {
-    Operador op;
-
+struct Empresa : teste::EmpresaSeccoes {
     Empresa()
     {
-        op.usaServidor(servidor.servidor(), servidor.baseDestino());
-        op.usaCatalogo();
         teste::poeLinhas(passagem, QStringLiteral("VqPr01"), teste::kLayoutVqPr01, {});
         teste::poeProduto(destino, QStringLiteral("000000000000001"), QStringLiteral("0000000005"), 5, 6, 5.5);
         teste::poeProduto(destino, QStringLiteral("000000000000002"));
-        teste::poeProduto(destino, QStringLiteral("S/Codigo"));
         CriaTipoMov(destino, QStringLiteral("P1TF01"), QStringLiteral("T01"), QStringLiteral("Transferência"),
                     QStringLiteral("ST"), QStringLiteral("S-"), QStringLiteral("NA"), QStringLiteral("NA"),
                     QStringLiteral("NA"), QStringLiteral("NA"), 0, 5);
@@ -54,43 +45,16 @@ struct Empresa : teste::EmpresaTeste {
         teste::poeLinhas(passagem, QStringLiteral("VqPr03"), teste::kLayoutVqPr03, ls, o);
     }
 
-    // Ticks `destino` alone and runs step 3; the last box shown.
-    QString corre(const QString& destino, int eliminar = 0)
-    {
-        for (auto& l : op.catalogo)
-            l.marcada = l.destino == destino;
-        op.eliminarValor = eliminar;
-        op.respostas = {Janela::Resposta::Sim};
-        ConversoresPasso3 c = conversoresPorConstruir();
-        c.movimentos = ConverteTabelaMovimentos;
-        cmdConverteTabela_Click(op, c);
-        return op.caixas.isEmpty() ? QString() : op.caixas.last().texto;
-    }
-
     QStringList movimentos()
     {
-        QStringList r;
-        Consulta c(destino, QStringLiteral("SELECT Tipo,Numero,Codigo,QuantNormal,Aplic,CliFor FROM MovProduto "
-                                           "ORDER BY NumRegisto"));
-        c.executa();
-        while (c.proxima())
-            r << QStringLiteral("%1 %2 %3 %4 %5 %6")
-                     .arg(c.valor(0).toString(), c.valor(1).toString(), c.valor(2).toString(),
-                          Quantia::deVariant(c.valor(3)).texto(), c.valor(4).toString(), c.valor(5).toString());
-        return r;
+        return teste::valores(destino, QStringLiteral("SELECT Tipo,Numero,Codigo,QuantNormal,Aplic,CliFor FROM MovProduto "
+                                                      "ORDER BY NumRegisto"));
     }
-    QString pendentes()
-    {
-        QStringList r;
-        Consulta c(passagem, QStringLiteral("SELECT NumRegisto FROM VqPr03 WHERE CONVERTIDO='N' ORDER BY NumRegisto"));
-        c.executa();
-        while (c.proxima())
-            r << c.valor(0).toString();
-        return r.join(u',');
-    }
+    using EmpresaSeccoes::pendentes;
+    QString pendentes() { return pendentes(QStringLiteral("VqPr03")); }
 };
 
-const QString kFim = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
+const QString& kFim = teste::kFimConversao;
 
 } // namespace
 

@@ -37,13 +37,13 @@ void materiais(EmpresaMovimentos& e, const QList<QVariantMap>& ls)
 // What the three tables hold, NumRegisto and DataSys aside.
 QStringList alvo(EmpresaMovimentos& e)
 {
-    QStringList r = EmpresaMovimentos::linhasDe(
+    QStringList r = teste::valores(
         e.destino, QStringLiteral("SELECT NumObra,Cliente,Descricao,DesCliente,DataInicio,DataFim,Observa FROM Obras "
                                   "ORDER BY NumObra"));
-    r += EmpresaMovimentos::linhasDe(
+    r += teste::valores(
         e.destino, QStringLiteral("SELECT NumObra,Tipo,Numero,Produto,Data,Quantidade,Identifica FROM MovObra "
                                   "ORDER BY Identifica"));
-    r += EmpresaMovimentos::linhasDe(
+    r += teste::valores(
         e.destino, QStringLiteral("SELECT Tipo,Numero,Codigo,Data,QuantNormal,Terceiro,Identifica FROM MovProduto "
                                   "ORDER BY Identifica"));
     return r;
@@ -70,7 +70,7 @@ void TstObras::abertaEEncerrada()
     QCOMPARE(e.corre(kObras), kFim);
     QCOMPARE(e.op.relatorio, QStringList());
 
-    QCOMPARE(EmpresaMovimentos::linhasDe(e.destino, QStringLiteral("SELECT NumObra,Cliente,Descricao,DesCliente,"
+    QCOMPARE(teste::valores(e.destino, QStringLiteral("SELECT NumObra,Cliente,Descricao,DesCliente,"
                                                                    "DataInicio,DataFim,DataPrevista,Observa,TipoObra,"
                                                                    "Cambio,ConfPassa FROM Obras ORDER BY NumObra")),
              (QStringList{QStringLiteral("0000000123 0000000007 %1 Cliente Sete 2025-03-10  2025-03-10 %2\r\nB\r\n 00 2 5")
@@ -80,7 +80,7 @@ void TstObras::abertaEEncerrada()
 
     // Each material line its own supplier; value, discounts and VAT on the
     // quantity without its sign.
-    QCOMPARE(EmpresaMovimentos::linhasDe(
+    QCOMPARE(teste::valores(
                  e.destino, QStringLiteral("SELECT NumObra,Produto,Armazem,Data,Tipo,Numero,Quantidade,Preco,"
                                            "ValorDesc1,ValorDesc2,ValorDesc3,IvaTaxa,IvaTab,ValorIva,Fornecedor,"
                                            "PrecoMCusto,Vendedor,Sinal,Identifica FROM MovObra ORDER BY NumRegisto")),
@@ -92,7 +92,7 @@ void TstObras::abertaEEncerrada()
                           "0000000005 0  1 000001240000000008000000000000001" "3"}));
     // The stock movements: those of the orders share their line's Identifica;
     // the invoiced order's lines are issues without an order, each on its date.
-    QCOMPARE(EmpresaMovimentos::linhasDe(
+    QCOMPARE(teste::valores(
                  e.destino, QStringLiteral("SELECT Tipo,Numero,Codigo,Data,QuantNormal,Terceiro,Aplic,CliFor,AfectaStk,"
                                            "Identifica FROM MovProduto ORDER BY NumRegisto")),
              (QStringList{"SOB 00000123 000000000000001 2025-03-10 10 0000000007 ST C S+ "
@@ -133,11 +133,11 @@ void TstObras::repetidaEDataInvalida()
     QCOMPARE(e.op.relatorio, (QStringList{"Data Inválida -> VqPr03 NumRegisto 2 Data 30/02/2025",
                                           "Obra Repetida -> 0000000007 // XY",
                                           "Data Inválida -> VqPr11 NumRegisto 3 Data 31/02/2025"}));
-    QCOMPARE(EmpresaMovimentos::linhasDe(e.destino, QStringLiteral("SELECT NumObra,DesCliente FROM Obras")),
+    QCOMPARE(teste::valores(e.destino, QStringLiteral("SELECT NumObra,DesCliente FROM Obras")),
              QStringList{"0000000007 Primeira"});
     QCOMPARE(e.pendentes(QStringLiteral("VqPr11")), QStringLiteral("2,3"));
     QCOMPARE(e.pendentes(), QStringLiteral("2"));
-    QCOMPARE(EmpresaMovimentos::linhasDe(e.destino, QStringLiteral("SELECT COUNT(*) FROM MovObra")), QStringList{"1"});
+    QCOMPARE(teste::valores(e.destino, QStringLiteral("SELECT COUNT(*) FROM MovObra")), QStringList{"1"});
 
     // The repeated order is reported again on every run; its material lines
     // still under the number: a line that comes later joins the first order.
@@ -147,7 +147,7 @@ void TstObras::repetidaEDataInvalida()
     QCOMPARE(e.op.relatorio, (QStringList{"Data Inválida -> VqPr03 NumRegisto 2 Data 30/02/2025",
                                           "Obra Repetida -> 0000000007 // XY",
                                           "Data Inválida -> VqPr11 NumRegisto 3 Data 31/02/2025"}));
-    QCOMPARE(EmpresaMovimentos::linhasDe(e.destino, QStringLiteral("SELECT NumObra,Produto FROM MovObra ORDER BY NumRegisto")),
+    QCOMPARE(teste::valores(e.destino, QStringLiteral("SELECT NumObra,Produto FROM MovObra ORDER BY NumRegisto")),
              (QStringList{"0000000007 000000000000001", "0000000007 000000000000002"}));
     QCOMPARE(e.pendentes(), QStringLiteral("2"));
 }

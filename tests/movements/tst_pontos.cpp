@@ -1,16 +1,11 @@
 // The loyalty-points rows through the step-3 dispatcher: the card holders
 // become points clients with their opening points, and the points clients
 // with a card record get their opening credit; re-runs post nothing twice.
-#include "movimentos.h"
-#include "operador.h"
-#include "frame/quantia.h"
-#include "masters/passo3.h"
-#include "movements/conversor.h"
+#include "support_seccoes.h"
 #include <QDate>
 #include <QtTest>
 
 using namespace conv;
-using teste::Operador;
 
 class TstPontos : public QObject {
     Q_OBJECT
@@ -30,21 +25,15 @@ private slots:
 
 namespace {
 
-const QString kFim = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
+const QString& kFim = teste::kFimConversao;
 const QString kObserva = QStringLiteral("Saldo Inicial (criado a partir da conversão)");
 
 // A company with the legacy card and client files in staging and clients in
 // the target.
-struct Pontos : teste::EmpresaTeste {
-    Operador op;
-
+struct Pontos : teste::EmpresaSeccoes {
     explicit Pontos(const esquema::Parametros& p = esquema::Parametros())
-        : EmpresaTeste(p)
+        : EmpresaSeccoes(p)
     {
-        op.usaServidor(servidor.servidor(), servidor.baseDestino());
-        op.usaCatalogo();
-        // The substitute product the window proposes, which every movement row checks.
-        teste::poeProduto(destino, op.produtoNaoEncontradoTexto);
         teste::poeLinhas(passagem, QStringLiteral("VqGi05"), teste::kLayoutVqGi05, {});
         teste::poeLinhas(passagem, QStringLiteral("VqCl01"), teste::kLayoutVqCl01, {});
     }
@@ -80,33 +69,7 @@ struct Pontos : teste::EmpresaTeste {
         destino.executa(QStringLiteral("INSERT INTO PontosCartoes (Cliente,NumCartao) VALUES (?,?)"), {cliente, cartao});
     }
 
-    // Ticks `destino` alone and runs step 3; the last box shown.
-    QString corre(const QString& destino, int eliminar = 0)
-    {
-        for (auto& l : op.catalogo)
-            l.marcada = l.destino == destino;
-        op.eliminarValor = eliminar;
-        op.respostas = {Janela::Resposta::Sim};
-        ConversoresPasso3 c = conversoresPorConstruir();
-        c.movimentos = ConverteTabelaMovimentos;
-        cmdConverteTabela_Click(op, c);
-        return op.caixas.isEmpty() ? QString() : op.caixas.last().texto;
-    }
-
-    QStringList linhas(const QString& sql)
-    {
-        QStringList r;
-        Consulta c(destino, sql);
-        c.executa();
-        while (c.proxima()) {
-            QStringList campos;
-            for (int i = 0; i < c.registo().count(); ++i)
-                campos << (c.valor(i).typeId() == QMetaType::Double ? Quantia::deVariant(c.valor(i)).texto()
-                                                                     : c.valor(i).toString());
-            r << campos.join(u' ');
-        }
-        return r;
-    }
+    QStringList linhas(const QString& sql) { return teste::valores(destino, sql); }
     // Client, card, sign and points of each history row.
     QStringList historico()
     {

@@ -1,17 +1,13 @@
 // The client, supplier and other-creditor document sections through the
 // step-3 dispatcher: headers, VAT slots and totals, product lines, type
 // promotion, renumbering, report lines, re-runs and a failing document.
-#include "movimentos.h"
-#include "operador.h"
-#include "frame/quantia.h"
+#include "support_seccoes.h"
 #include "frame/tipomov.h"
-#include "masters/passo3.h"
-#include "movements/conversor.h"
 #include <QSqlRecord>
 #include <QtTest>
 
 using namespace conv;
-using teste::Operador;
+using teste::quantia;
 
 class TstTerceiros : public QObject {
     Q_OBJECT
@@ -28,23 +24,18 @@ private slots:
 
 namespace {
 
-const QString kFim = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
+const QString& kFim = teste::kFimConversao;
 const QVariant kNulo = QVariant(QMetaType(QMetaType::QString));
 
 // A company with a client, a supplier and an other creditor, two products,
 // the movement types of their documents and a sales VAT table of 23%.
-struct Empresa : teste::EmpresaTeste {
-    Operador op;
-
+struct Empresa : teste::EmpresaSeccoes {
     Empresa()
     {
-        op.usaServidor(servidor.servidor(), servidor.baseDestino());
-        op.usaCatalogo();
         teste::poeLinhas(passagem, QStringLiteral("VqPr01"), teste::kLayoutVqPr01, {});
         teste::poeLinhas(passagem, QStringLiteral("VqPr03"), teste::kLayoutVqPr03, {});
         teste::poeProduto(destino, QStringLiteral("000000000000001"), QStringLiteral("0000000005"), 5, 6, 5.5);
         teste::poeProduto(destino, QStringLiteral("000000000000002"));
-        teste::poeProduto(destino, QStringLiteral("S/Codigo"));
         destino.executa(QStringLiteral("INSERT INTO Clientes (Codigo,Descricao,Morada,Local,CodPost,Deferencia,"
                                        "Contribuinte) VALUES ('0000000007','Ana Melo','Rua do Mar, 3','Horta',"
                                        "'9900-011','Exma. Sra.','211111110')"));
@@ -102,33 +93,11 @@ struct Empresa : teste::EmpresaTeste {
         teste::poeLinhas(passagem, QStringLiteral("VqPr03"), teste::kLayoutVqPr03, ls, o);
     }
 
-    // Ticks `destino` alone and runs step 3; the last box shown.
-    QString corre(const QString& destino, int eliminar = 0)
-    {
-        for (auto& l : op.catalogo)
-            l.marcada = l.destino == destino;
-        op.eliminarValor = eliminar;
-        op.respostas = {Janela::Resposta::Sim};
-        ConversoresPasso3 c = conversoresPorConstruir();
-        c.movimentos = ConverteTabelaMovimentos;
-        cmdConverteTabela_Click(op, c);
-        return op.caixas.isEmpty() ? QString() : op.caixas.last().texto;
-    }
-
-    QList<QSqlRecord> rows(const QString& tabela, const QString& onde = {})
-    {
-        Consulta c(destino, QStringLiteral("SELECT * FROM %1 %2 ORDER BY NumRegisto").arg(tabela, onde));
-        c.executa();
-        QList<QSqlRecord> r;
-        while (c.proxima())
-            r << c.registo();
-        return r;
-    }
     // Product movements as "Tipo Numero Codigo Aplic CliFor Terceiro".
     QStringList movimentos()
     {
         QStringList r;
-        for (const QSqlRecord& m : rows(QStringLiteral("MovProduto")))
+        for (const QSqlRecord& m : registos(QStringLiteral("MovProduto")))
             r << QStringList{m.value("Tipo").toString(), m.value("Numero").toString(), m.value("Codigo").toString(),
                              m.value("Aplic").toString(), m.value("CliFor").toString(),
                              m.value("Terceiro").toString()}
@@ -139,7 +108,7 @@ struct Empresa : teste::EmpresaTeste {
     QStringList documentos(const QString& tabela)
     {
         QStringList r;
-        for (const QSqlRecord& m : rows(tabela)) {
+        for (const QSqlRecord& m : registos(tabela)) {
             QStringList d{m.value("Tipo").toString(), m.value("Numero").toString(), m.value("Codigo").toString(),
                           m.value("Modulo").toString()};
             if (tabela == QStringLiteral("MovFornece"))
@@ -147,15 +116,6 @@ struct Empresa : teste::EmpresaTeste {
             r << d.join(u' ');
         }
         return r;
-    }
-    QString pendentes(const QString& tabela)
-    {
-        QStringList r;
-        Consulta c(passagem, QStringLiteral("SELECT NumRegisto FROM %1 WHERE CONVERTIDO='N' ORDER BY NumRegisto").arg(tabela));
-        c.executa();
-        while (c.proxima())
-            r << c.valor(0).toString();
-        return r.join(u',');
     }
     QString tipoMov(const QString& codigo, const char* coluna)
     {
@@ -165,17 +125,12 @@ struct Empresa : teste::EmpresaTeste {
     }
 };
 
-QString q(const QVariant& v)
-{
-    return v.isNull() ? QStringLiteral("Null") : Quantia::deVariant(v).texto();
-}
-
 // The columns of a row against the expected texts.
 void confere(const QSqlRecord& r, const QVariantMap& esperado)
 {
     for (auto it = esperado.begin(); it != esperado.end(); ++it) {
         const QVariant v = r.value(it.key());
-        const QString texto = v.typeId() == QMetaType::Double ? q(v) : v.toString();
+        const QString texto = v.typeId() == QMetaType::Double ? quantia(v) : v.toString();
         QVERIFY2(texto == it.value().toString(), qPrintable(it.key() + QStringLiteral(": ") + texto));
     }
 }
@@ -191,7 +146,7 @@ void TstTerceiros::facturaDeCliente()
     QCOMPARE(e.corre(QStringLiteral("MovCliente")), kFim);
     QVERIFY2(e.op.relatorio.isEmpty(), qPrintable(e.op.relatorio.join(u'|')));
 
-    const QList<QSqlRecord> r = e.rows(QStringLiteral("MovCliente"));
+    const QList<QSqlRecord> r = e.registos(QStringLiteral("MovCliente"));
     QCOMPARE(r.size(), 1);
     confere(r[0], {{"Codigo", "0000000007"}, {"Descricao", "Ana Melo"}, {"CodPostal", "9900-011"},
                    {"Contribuinte", "211111110"}, {"Tipo", "FT1"}, {"Data", "2025-03-15"}, {"DataVenc", "2025-04-14"},
@@ -260,9 +215,9 @@ void TstTerceiros::relatorios()
     QCOMPARE(e.corre(destino), kFim);
     QCOMPARE(e.op.relatorio, QStringList{relatorio});
     // Nothing written; the document and its lines wait for the next run.
-    QCOMPARE(e.rows(QStringLiteral("MovCliente")).size(), 1);
-    QCOMPARE(e.rows(QStringLiteral("MovFornece")).size(), 0);
-    QCOMPARE(e.rows(QStringLiteral("MovProduto")).size(), 0);
+    QCOMPARE(e.registos(QStringLiteral("MovCliente")).size(), 1);
+    QCOMPARE(e.registos(QStringLiteral("MovFornece")).size(), 0);
+    QCOMPARE(e.registos(QStringLiteral("MovProduto")).size(), 0);
     QCOMPARE(e.pendentes(tabela), QStringLiteral("1"));
     QCOMPARE(e.pendentes(QStringLiteral("VqPr03")), tabela == QStringLiteral("VqCl03") ? QStringLiteral("1") : QString());
     QCOMPARE(e.tipoMov(QStringLiteral("FF1"), "UltNumero"), QStringLiteral("00000041"));
@@ -289,7 +244,7 @@ void TstTerceiros::promocao()
     QCOMPARE(e.movimentos(), (QStringList{"VD1 00000002 000000000000001 FC C 0000000007",
                                           "ZD1 00000002 000000000000001 ST C 0000000007"}));
     // The receipt: no VAT, its value its total; nothing left open.
-    const QSqlRecord recibo = e.rows(QStringLiteral("MovCliente")).last();
+    const QSqlRecord recibo = e.registos(QStringLiteral("MovCliente")).last();
     confere(recibo, {{"Valor", "50"}, {"TotalDoc", "50"}, {"SaldoDoc", "0"}, {"TaxIva1", "0"}, {"Tabiva1", ""},
                      {"Afecta", "C-"}});
     QCOMPARE(e.pendentes(QStringLiteral("VqCl03")), QStringLiteral("2"));
@@ -329,7 +284,7 @@ void TstTerceiros::fornecedores()
     QCOMPARE(e.pendentes(QStringLiteral("VqFr03")), QString());
     QCOMPARE(e.pendentes(QStringLiteral("VqPr03")), QStringLiteral("3"));
 
-    const QList<QSqlRecord> r = e.rows(QStringLiteral("MovFornece"));
+    const QList<QSqlRecord> r = e.registos(QStringLiteral("MovFornece"));
     confere(r[0], {{"Descricao", "Ferragens do Faial"}, {"Contribuinte", "500000000"}, {"Data", "2025-03-10"},
                    {"DataFor", "2025-03-10"}, {"DataVenc", "2025-03-10"}, {"CondPag", "0"}, {"Ano", "2025"},
                    {"Afecta", "C+"}, {"Observa", "Pronto pagamento"}, {"ObservaExt", "Factura de Fornecedor"},
@@ -368,7 +323,7 @@ void TstTerceiros::outrosCredores()
     QCOMPARE(e.tipoMov(QStringLiteral("DO1"), "Modulo"), QStringLiteral("FO"));
     QCOMPARE(e.movimentos(), QStringList());
     // Without bases the value stays 0 beside its total.
-    const QList<QSqlRecord> r = e.rows(QStringLiteral("MovFornece"));
+    const QList<QSqlRecord> r = e.registos(QStringLiteral("MovFornece"));
     confere(r[0], {{"Descricao", "Câmara Municipal"}, {"Valor", "100"}, {"Iva", "23"}, {"TaxIva4", "23"},
                    {"Tabiva4", "12"}, {"DataVenc", "2025-01-25"}, {"CondPag", "15"}, {"ConfPassa", "5"}});
     confere(r[1], {{"Valor", "0"}, {"TotalDoc", "100"}});
@@ -376,7 +331,7 @@ void TstTerceiros::outrosCredores()
     // Every later run stops at the same document.
     QCOMPARE(e.corre(QStringLiteral("MovFornece_OC")), kFim);
     QCOMPARE(e.pendentes(QStringLiteral("VqOc03")), QStringLiteral("3,4,5"));
-    QCOMPARE(e.rows(QStringLiteral("MovFornece")).size(), 2);
+    QCOMPARE(e.registos(QStringLiteral("MovFornece")).size(), 2);
 }
 
 void TstTerceiros::reexecucoes()
@@ -393,7 +348,7 @@ void TstTerceiros::reexecucoes()
     auto conta = [&e] {
         QStringList r;
         for (const char* t : {"MovCliente", "MovFornece", "MovProduto"})
-            r << QString::number(e.rows(QLatin1String(t)).size());
+            r << QString::number(e.registos(QLatin1String(t)).size());
         return r.join(u'/');
     };
     auto pendentes = [&e] {

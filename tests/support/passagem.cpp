@@ -1,4 +1,5 @@
 #include "passagem.h"
+#include "leitura.h"
 #include "frame/erros.h"
 #include <QFileInfo>
 
@@ -60,6 +61,29 @@ EmpresaTeste::EmpresaTeste(const esquema::Parametros& p)
 {
     abrePassagem(passagem, servidor.servidor(), servidor.baseDestino());
     destino.abre(servidor.servidor(), servidor.baseDestino(), QStringLiteral("sa"), QString());
+}
+
+QList<QSqlRecord> EmpresaTeste::registos(const QString& tabela, const QString& onde)
+{
+    Consulta c(destino, QStringLiteral("SELECT * FROM %1 %2 ORDER BY NumRegisto").arg(tabela, onde));
+    c.executa();
+    QList<QSqlRecord> r;
+    while (c.proxima())
+        r << c.registo();
+    return r;
+}
+
+QString EmpresaTeste::pendentes(const QString& tabela)
+{
+    return linhas(passagem,
+                  QStringLiteral("SELECT NumRegisto FROM %1 WHERE CONVERTIDO='N' ORDER BY NumRegisto").arg(tabela))
+        .join(u',');
+}
+
+EmpresaComOperador::EmpresaComOperador(const esquema::Parametros& p)
+    : EmpresaTeste(p)
+{
+    op.usaServidor(servidor.servidor(), servidor.baseDestino());
 }
 
 } // namespace conv::teste

@@ -1,7 +1,9 @@
 #pragma once
 #include "basedados.h"
+#include "operador.h"
 #include "frame/ligacao.h"
 #include <QList>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
 
@@ -25,6 +27,19 @@ struct EmpresaTeste {
     Ligacao destino;
 
     explicit EmpresaTeste(const esquema::Parametros& p = esquema::Parametros());
+
+    // Every row of target table `tabela` that `onde` ("WHERE ...") keeps, in
+    // NumRegisto order.
+    QList<QSqlRecord> registos(const QString& tabela, const QString& onde = {});
+    // The NumRegisto of the pending rows of staging table `tabela`, joined by ",".
+    QString pendentes(const QString& tabela);
+};
+
+// The same company with the scripted operator on its target.
+struct EmpresaComOperador : EmpresaTeste {
+    Operador op;
+
+    explicit EmpresaComOperador(const esquema::Parametros& p = esquema::Parametros());
 };
 
 } // namespace conv::teste

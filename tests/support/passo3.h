@@ -1,0 +1,23 @@
+#pragma once
+#include "passagem.h"
+#include "masters/passo3.h"
+#include <QString>
+#include <QStringList>
+
+namespace conv::teste {
+
+extern const QString kFimConversao; // the box that ends step 3
+
+// A company for the rows of step 3: the target and staging databases and the
+// scripted operator on them, with the catalogue, whose rows `conversores` run.
+struct EmpresaPasso3 : EmpresaComOperador {
+    ConversoresPasso3 conversores;
+
+    explicit EmpresaPasso3(const ConversoresPasso3& conversores, const esquema::Parametros& p = esquema::Parametros());
+    // Ticks the catalogue rows of `destinos` alone and runs step 3 on them,
+    // with the delete box at `eliminar`; the text of the last message box.
+    QString corre(const QStringList& destinos, int eliminar = 0);
+    QString corre(const QString& destino, int eliminar = 0) { return corre(QStringList{destino}, eliminar); }
+};
+
+} // namespace conv::teste
