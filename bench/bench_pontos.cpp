@@ -51,7 +51,7 @@ void prepara(const QString& pasta)
 {
     teste::Operador op;
     teste::usaDemo(op, pasta);
-    bench::passo2(op);
+    teste::passo2(op);
     bench::converteLinhas(op, {QStringLiteral("Clientes")});
 }
 

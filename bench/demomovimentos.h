@@ -7,8 +7,6 @@
 #include "app/ligacoes.h"
 #include "frame/ligacao.h"
 #include "masters/passo3.h"
-#include "staging/ficheirosdbf.h"
-#include "staging/passo2.h"
 #include <QCoreApplication>
 #include <QList>
 #include <QProcess>
@@ -62,14 +60,6 @@ inline bool criaDemoDeLinhas(const QString& pasta, const QString& linhas)
     return criaDemo(pasta, QStringLiteral("2000"), QStringLiteral("10000"), linhas);
 }
 
-// Step 2 on the company the operator's fields name: every DBF file copied.
-inline void passo2(teste::Operador& op)
-{
-    txtCaminho_Change(op);
-    op.respostas = {Janela::Resposta::Sim};
-    cmdConverterDBF_SQL_Click(op);
-}
-
 // Runs step 3 on the catalogue rows `destinos` alone, with the delete box at
 // `eliminar`, as the window runs them.
 inline void converteLinhas(teste::Operador& op, const QStringList& destinos, int eliminar = 0)
@@ -87,7 +77,7 @@ inline void prepara(const QString& pasta)
 {
     Silencioso op;
     teste::usaDemo(op, pasta);
-    passo2(op);
+    teste::passo2(op);
     op.usaCatalogo();
     for (int i = 0; i < op.catalogo.size(); ++i)
         op.catalogo[i].marcada = i < 15;

@@ -2,6 +2,7 @@
 // with every row ticked: every row runs in order and none stops the run, the
 // opening balances arrive whole, a second run adds nothing, and a run with the
 // delete box ticked leaves the target as the first run left it.
+#include "demo.h"
 #include "operador.h"
 #include "app/ligacoes.h"
 #include "frame/ligacao.h"
@@ -9,9 +10,6 @@
 #include "masters/passagem.h"
 #include "masters/passo3.h"
 #include "schema/esquema.h"
-#include "staging/ficheirosdbf.h"
-#include "staging/passo2.h"
-#include <QProcess>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -103,19 +101,11 @@ Quantia saldosLegados(Ligacao& passagem, const QString& anual, bool porArmazem)
 void TstDemoCatalogo::catalogoInteiro()
 {
     QTemporaryDir dir;
-    QProcess demo;
-    demo.start(QStringLiteral(DEMO_EXE), {QStringLiteral("--tudo"), dir.path(), QStringLiteral("--clientes"), QStringLiteral("30"),
-                                          QStringLiteral("--produtos"), QStringLiteral("40"), QStringLiteral("--linhas"), QStringLiteral("400")});
-    QVERIFY(demo.waitForFinished(60000));
-    QCOMPARE(demo.exitCode(), 0);
-
+    const QString demo = teste::criaDemo(QStringLiteral(DEMO_EXE), dir.path(), 30, 40, 400, 60000);
+    QVERIFY2(demo.isEmpty(), qPrintable(demo));
     teste::Operador op;
-    op.servidorTexto = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("servidor"));
-    op.baseDadosTexto = QStringLiteral("Demo");
-    op.caminhoTexto = dir.filePath(QStringLiteral("dbf"));
-    txtCaminho_Change(op);
-    op.respostas = {Janela::Resposta::Sim};
-    cmdConverterDBF_SQL_Click(op);
+    teste::usaDemo(op, dir.path());
+    teste::passo2(op);
     QVERIFY2(op.caixas.last().texto.startsWith(QStringLiteral("Fim de Conversão de DBF para SQL")), qPrintable(op.caixas.last().texto));
 
     op.usaCatalogo();

@@ -1,6 +1,7 @@
 // The demo company through steps 2 and 3 (the master rows), as an operator
 // runs it: every master table arrives, and the planted inconsistencies are on
 // the report.
+#include "demo.h"
 #include "linhasproduto.h"
 #include "operador.h"
 #include "frame/ligacao.h"
@@ -9,7 +10,6 @@
 #include "masters/passo3.h"
 #include "staging/ficheirosdbf.h"
 #include "staging/passo2.h"
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,16 +26,10 @@ private slots:
 void TstDemoConversao::passos2e3()
 {
     QTemporaryDir dir;
-    QProcess demo;
-    demo.start(QStringLiteral(DEMO_EXE), {QStringLiteral("--tudo"), dir.path(), QStringLiteral("--clientes"), QStringLiteral("30"),
-                                          QStringLiteral("--produtos"), QStringLiteral("40"), QStringLiteral("--linhas"), QStringLiteral("400")});
-    QVERIFY(demo.waitForFinished(60000));
-    QCOMPARE(demo.exitCode(), 0);
-
+    const QString demo = teste::criaDemo(QStringLiteral(DEMO_EXE), dir.path(), 30, 40, 400, 60000);
+    QVERIFY2(demo.isEmpty(), qPrintable(demo));
     teste::Operador op;
-    op.servidorTexto = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("servidor"));
-    op.baseDadosTexto = QStringLiteral("Demo");
-    op.caminhoTexto = dir.filePath(QStringLiteral("dbf"));
+    teste::usaDemo(op, dir.path());
     txtCaminho_Change(op);
     QCOMPARE(op.ficheirosLinhas(), 35);
     op.respostas = {Janela::Resposta::Sim};
@@ -199,18 +193,11 @@ void TstDemoConversao::passos2e3()
 void TstDemoConversao::passo5()
 {
     QTemporaryDir dir;
-    QProcess demo;
-    demo.start(QStringLiteral(DEMO_EXE), {QStringLiteral("--tudo"), dir.path(), QStringLiteral("--clientes"), QStringLiteral("30"),
-                                          QStringLiteral("--produtos"), QStringLiteral("40"), QStringLiteral("--linhas"), QStringLiteral("2000")});
-    QVERIFY(demo.waitForFinished(60000));
-    QCOMPARE(demo.exitCode(), 0);
+    const QString demo = teste::criaDemo(QStringLiteral(DEMO_EXE), dir.path(), 30, 40, 2000, 60000);
+    QVERIFY2(demo.isEmpty(), qPrintable(demo));
     teste::Operador op;
-    op.servidorTexto = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("servidor"));
-    op.baseDadosTexto = QStringLiteral("Demo");
-    op.caminhoTexto = dir.filePath(QStringLiteral("dbf"));
-    txtCaminho_Change(op);
-    op.respostas = {Janela::Resposta::Sim};
-    cmdConverterDBF_SQL_Click(op);
+    teste::usaDemo(op, dir.path());
+    teste::passo2(op);
     op.usaCatalogo();
     for (int i = 0; i < op.catalogo.size(); ++i)
         op.catalogo[i].marcada = i < 15 || op.catalogo[i].texto.startsWith(QStringLiteral("Movimentos"));

@@ -1,4 +1,6 @@
 #include "demo.h"
+#include "staging/ficheirosdbf.h"
+#include "staging/passo2.h"
 #include <QDir>
 #include <QProcess>
 
@@ -22,6 +24,13 @@ void usaDemo(Operador& op, const QString& pasta)
     op.servidorTexto = QStringLiteral("sqlite:") + QDir(pasta).filePath(QStringLiteral("servidor"));
     op.baseDadosTexto = QStringLiteral("Demo");
     op.caminhoTexto = QDir(pasta).filePath(QStringLiteral("dbf"));
+}
+
+void passo2(Operador& op)
+{
+    txtCaminho_Change(op);
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverterDBF_SQL_Click(op);
 }
 
 } // namespace conv::teste

@@ -16,4 +16,8 @@ QString criaDemo(const QString& programa, const QString& pasta, int clientes, in
 // The operator's server, database and DBF folder on the demo company in `pasta`.
 void usaDemo(Operador& op, const QString& pasta);
 
+// Step 2 as the operator runs it on the company its fields name: the DBF
+// folder listed, then every file copied.
+void passo2(Operador& op);
+
 } // namespace conv::teste
