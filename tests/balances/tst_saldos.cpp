@@ -1,19 +1,18 @@
 // The opening-balance converter through the step-3 dispatcher: the six keys,
 // the calculation year, each section's documents, numbers and skips, the
 // report lines of what could not be posted, re-runs and the delete box.
+#include "leitura.h"
 #include "movimentos.h"
-#include "operador.h"
+#include "passo3.h"
 #include "balances/saldos.h"
 #include "frame/main.h"
 #include "frame/tipomov.h"
 #include "masters/definicoes.h"
-#include "masters/passo3.h"
 #include <QDir>
 #include <QSqlRecord>
 #include <QtTest>
 
 using namespace conv;
-using teste::Operador;
 
 class TstSaldos : public QObject {
     Q_OBJECT
@@ -39,16 +38,20 @@ private slots:
 
 namespace {
 
-const QString kFim = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
+const QString& kFim = teste::kFimConversao;
+
+ConversoresPasso3 conversoresSaldos()
+{
+    ConversoresPasso3 c = conversoresPorConstruir();
+    c.saldos = ConverteSaldosIniciais;
+    return c;
+}
 
 // A company whose target names an opening type of each sign for every section.
-struct Empresa : teste::EmpresaTeste {
-    Operador op;
-
+struct Empresa : teste::EmpresaPasso3 {
     Empresa()
+        : EmpresaPasso3(conversoresSaldos())
     {
-        op.usaServidor(servidor.servidor(), servidor.baseDestino());
-        op.usaCatalogo();
         const struct {
             const char* codigo;
             const char* modulo;
@@ -91,37 +94,7 @@ struct Empresa : teste::EmpresaTeste {
         destino.executa(QStringLiteral("UPDATE ParamGeral SET %1=?").arg(coluna), {codigo});
     }
 
-    // Ticks the rows of `destinos` alone and runs step 3; the last box's text.
-    QString corre(const QStringList& destinos, int eliminar = 0)
-    {
-        for (auto& l : op.catalogo)
-            l.marcada = destinos.contains(l.destino);
-        op.eliminarValor = eliminar;
-        op.respostas = {Janela::Resposta::Sim};
-        ConversoresPasso3 c = conversoresPorConstruir();
-        c.saldos = ConverteSaldosIniciais;
-        cmdConverteTabela_Click(op, c);
-        return op.caixas.isEmpty() ? QString() : op.caixas.last().texto;
-    }
-    QString corre(const QString& destino, int eliminar = 0) { return corre(QStringList{destino}, eliminar); }
-
-    // The rows of `sql`, each as its values joined by blanks (amounts in their
-    // shortest form).
-    QStringList linhas(const QString& sql)
-    {
-        QStringList r;
-        Consulta c(destino, sql);
-        c.executa();
-        while (c.proxima()) {
-            QStringList valores;
-            for (int i = 0; i < c.registo().count(); ++i) {
-                const QVariant v = c.valor(i);
-                valores << (v.typeId() == QMetaType::Double ? Quantia::deVariant(v).texto() : v.toString());
-            }
-            r << valores.join(u' ');
-        }
-        return r;
-    }
+    QStringList linhas(const QString& sql) { return teste::valores(destino, sql); }
     // Every row of `tabela` but the columns each run writes anew.
     QStringList conteudo(const QString& tabela)
     {
