@@ -1,8 +1,8 @@
 // The posters of opening balances on a SQLite target: the opening-stock line
 // with the product's prices, the cash movement and its refusals, the bank
 // movement and its failure.
+#include "leitura.h"
 #include "movimentos.h"
-#include "operador.h"
 #include "passagem.h"
 #include "masters/definicoes.h"
 #include "posting/saldoinicial.h"
@@ -13,7 +13,7 @@
 #include <QtTest>
 
 using namespace conv;
-using teste::Operador;
+using teste::quantia;
 
 class TstAbertura : public QObject {
     Q_OBJECT
@@ -33,13 +33,11 @@ private slots:
 
 namespace {
 
-struct Posto : teste::EmpresaTeste {
-    Operador op;
+struct Posto : teste::EmpresaComOperador {
     Lancador l{op, passagem, destino};
 
     Posto()
     {
-        op.usaServidor(servidor.servidor(), servidor.baseDestino());
         destino.executa(QStringLiteral("INSERT INTO Produtos (Codigo,Descricao,ForneceExterno,UnidadeCompra,"
                                        "UltPrecoCompra,UltPrecoCusto,PrecoMedioCusto) VALUES "
                                        "('00000000000AB12','Parafuso sextavado','0000000005','CX',7,8,7.5)"));
@@ -84,22 +82,8 @@ struct Posto : teste::EmpresaTeste {
         return m;
     }
 
-    QList<QSqlRecord> rows(const QString& tabela)
-    {
-        Consulta c(destino, QStringLiteral("SELECT * FROM %1 ORDER BY NumRegisto").arg(tabela));
-        c.executa();
-        QList<QSqlRecord> r;
-        while (c.proxima())
-            r << c.registo();
-        return r;
-    }
     QString valor(const QString& sql) { return destino.valor(sql).toString(); }
 };
-
-QString q(const QVariant& v)
-{
-    return v.isNull() ? QStringLiteral("Null") : Quantia::deVariant(v).texto();
-}
 
 } // namespace
 
@@ -135,12 +119,12 @@ void TstAbertura::linhaDeStock()
     a.QuantidadeInicial = Quantia::deTexto(quantidade);
     a.PrecoUnitario = Quantia::deTexto(preco);
     LancaSaldoInicialProduto(p.l, a);
-    const QSqlRecord r = p.rows(QStringLiteral("MovProduto")).value(0);
+    const QSqlRecord r = p.registos(QStringLiteral("MovProduto")).value(0);
     QCOMPARE(r.value("Sinal").toInt(), sinal);
-    QCOMPARE(q(r.value("QuantNormal")), quantidade);
-    QCOMPARE(q(r.value("ValorIliq")), valorIliq);
+    QCOMPARE(quantia(r.value("QuantNormal")), quantidade);
+    QCOMPARE(quantia(r.value("ValorIliq")), valorIliq);
     for (const char* c : {"Preco", "PrecoAplicado", "UPCompra", "UPCusto", "PMCusto"})
-        QCOMPARE(q(r.value(QLatin1String(c))), preco);
+        QCOMPARE(quantia(r.value(QLatin1String(c))), preco);
     // The unit cost becomes the product's three prices.
     QCOMPARE(p.valor(QStringLiteral("SELECT UltPrecoCompra||'/'||UltPrecoCusto||'/'||PrecoMedioCusto FROM Produtos")),
              QStringLiteral("%1/%1/%1").arg(preco));
@@ -153,7 +137,7 @@ void TstAbertura::colunasDaLinha()
     LancaSaldoInicialProduto(p.l, a);
     // The caller's code becomes the code as the product holds it.
     QCOMPARE(a.CodigoProduto, QStringLiteral("00000000000AB12"));
-    const QSqlRecord r = p.rows(QStringLiteral("MovProduto")).value(0);
+    const QSqlRecord r = p.registos(QStringLiteral("MovProduto")).value(0);
     const QVariantMap esperado{
         {"Codigo", "00000000000AB12"}, {"Descricao", "Parafuso sextavado"}, {"Tipo", "SIP"}, {"Numero", "00000005"},
         {"Fechado", "S"}, {"Data", "2025-01-01"}, {"Ano", "2025"}, {"Aplic", "ST"}, {"AfectaCli", "NA"},
@@ -167,7 +151,7 @@ void TstAbertura::colunasDaLinha()
     QVERIFY(QRegularExpression(QStringLiteral("^\\{[0-9A-F-]{36}\\}$")).match(r.value("Identifica").toString()).hasMatch());
     QVERIFY(!r.value("DataSys").isNull());
     for (const char* c : {"TotalDesconto", "ValorIva", "ValDespesa", "IvaTaxa", "CalculoFacturaDesconto", "QtyBase"})
-        QCOMPARE(q(r.value(QLatin1String(c))), QStringLiteral("0"));
+        QCOMPARE(quantia(r.value(QLatin1String(c))), QStringLiteral("0"));
     QCOMPARE(p.valor(QStringLiteral("SELECT UltNumero FROM TabTipoMov WHERE Codigo='SIP'")), QStringLiteral("00000005"));
 }
 
@@ -178,7 +162,7 @@ void TstAbertura::produtoInexistente()
     a.Numero = QStringLiteral("00000009");
     LancaSaldoInicialProduto(p.l, a);
     QCOMPARE(a.CodigoProduto, QStringLiteral("000000000000099"));
-    QVERIFY(p.rows(QStringLiteral("MovProduto")).isEmpty());
+    QVERIFY(p.registos(QStringLiteral("MovProduto")).isEmpty());
     QCOMPARE(p.valor(QStringLiteral("SELECT PrecoMedioCusto FROM Produtos")), QStringLiteral("7.5"));
     // The number is raised all the same, as the type's series had it used.
     QCOMPARE(p.valor(QStringLiteral("SELECT UltNumero FROM TabTipoMov WHERE Codigo='SIP'")), QStringLiteral("00000009"));
@@ -195,7 +179,7 @@ void TstAbertura::doisArmazens()
     b.Numero = QStringLiteral("00000003");
     b.PrecoUnitario = Quantia(3);
     LancaSaldoInicialProduto(p.l, b);
-    const QList<QSqlRecord> r = p.rows(QStringLiteral("MovProduto"));
+    const QList<QSqlRecord> r = p.registos(QStringLiteral("MovProduto"));
     QCOMPARE(r.size(), 2);
     QCOMPARE(r[1].value("Armazem").toString(), QStringLiteral("012"));
     QVERIFY(r[0].value("Identifica") != r[1].value("Identifica"));
@@ -230,7 +214,7 @@ void TstAbertura::caixa()
     m.Data = data;
     m.PagaComo = pagaComo;
     QCOMPARE(LancaMovCaixa(p.l, m), escrito);
-    QCOMPARE(p.rows(QStringLiteral("MovCaixa")).size(), escrito ? 2 : 1);
+    QCOMPARE(p.registos(QStringLiteral("MovCaixa")).size(), escrito ? 2 : 1);
 }
 
 void TstAbertura::colunasDaCaixa()
@@ -245,7 +229,7 @@ void TstAbertura::colunasDaCaixa()
     const QDateTime antes = QDateTime::currentDateTime();
     QVERIFY(LancaMovCaixa(p.l, m));
     const QDateTime depois = QDateTime::currentDateTime();
-    const QSqlRecord r = p.rows(QStringLiteral("MovCaixa")).value(0);
+    const QSqlRecord r = p.registos(QStringLiteral("MovCaixa")).value(0);
     const QVariantMap esperado{{"Caixa", "01"}, {"Data", "2025-01-01"}, {"Afecta", "R+"}, {"Tipo", "SXD"},
                                {"Numero", "00000001"}, {"Ano", "2025"}, {"PagaComo", "D"}, {"Tabiva2", "04"},
                                {"Integrou", "N"}, {"Armazem", "001"}, {"Cambio", ""}, {"Observa", "Saldo Inicial"},
@@ -253,10 +237,10 @@ void TstAbertura::colunasDaCaixa()
     for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
         QVERIFY2(r.value(it.key()).toString() == it.value().toString(),
                  qPrintable(it.key() + QStringLiteral(": ") + r.value(it.key()).toString()));
-    QCOMPARE(q(r.value("Valor2")), QStringLiteral("10"));
-    QCOMPARE(q(r.value("TaxIva2")), QStringLiteral("18"));
-    QCOMPARE(q(r.value("ValorTotal")), QStringLiteral("100"));
-    QCOMPARE(q(r.value("ValCambio")), QStringLiteral("1"));
+    QCOMPARE(quantia(r.value("Valor2")), QStringLiteral("10"));
+    QCOMPARE(quantia(r.value("TaxIva2")), QStringLiteral("18"));
+    QCOMPARE(quantia(r.value("ValorTotal")), QStringLiteral("100"));
+    QCOMPARE(quantia(r.value("ValCambio")), QStringLiteral("1"));
     // The time of the row's own clock value, hours and minutes.
     const QString hora = r.value("Hora").toString();
     QCOMPARE(hora, r.value("DataSys").toString().mid(11, 5));
@@ -271,7 +255,7 @@ void TstAbertura::banco()
     Posto p;
     QVERIFY(LancaMovBanco(p.l, p.banco()));
     QVERIFY(LancaMovBanco(p.l, p.banco()));
-    const QList<QSqlRecord> r = p.rows(QStringLiteral("MovBanco"));
+    const QList<QSqlRecord> r = p.registos(QStringLiteral("MovBanco"));
     // No duplicate test: two calls, two rows.
     QCOMPARE(r.size(), 2);
     const QVariantMap esperado{
@@ -283,10 +267,10 @@ void TstAbertura::banco()
     for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
         QVERIFY2(r[0].value(it.key()).toString() == it.value().toString(),
                  qPrintable(it.key() + QStringLiteral(": ") + r[0].value(it.key()).toString()));
-    QCOMPARE(q(r[0].value("ValorTotal")), QStringLiteral("1234.5"));
+    QCOMPARE(quantia(r[0].value("ValorTotal")), QStringLiteral("1234.5"));
     QCOMPARE(r[0].value("Estado_DataSys"), r[0].value("DataSys"));
     for (const char* c : {"Valor", "Iva", "Valor1", "TaxIva4", "TotalExtracto", "ValReconcilia"})
-        QCOMPARE(q(r[0].value(QLatin1String(c))), QStringLiteral("0"));
+        QCOMPARE(quantia(r[0].value(QLatin1String(c))), QStringLiteral("0"));
     QCOMPARE(p.valor(QStringLiteral("SELECT UltNumero FROM TabTipoMov WHERE Codigo='SBD'")), QStringLiteral("00000000"));
 }
 
@@ -301,8 +285,8 @@ void TstAbertura::bancoRecusado()
     // The batch goes on: what follows is written and kept.
     p.destino.executa(QStringLiteral("INSERT INTO MovCaixa (Caixa) VALUES ('01')"));
     lote.confirma();
-    QCOMPARE(p.rows(QStringLiteral("MovBanco")).size(), 0);
-    QCOMPARE(p.rows(QStringLiteral("MovCaixa")).size(), 1);
+    QCOMPARE(p.registos(QStringLiteral("MovBanco")).size(), 0);
+    QCOMPARE(p.registos(QStringLiteral("MovCaixa")).size(), 1);
     QVERIFY(p.op.relatorio.isEmpty());
 }
 

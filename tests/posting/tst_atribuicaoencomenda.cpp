@@ -1,8 +1,8 @@
 // The settlement and supplier-order posters on their own: a staged row that is
 // gone or already converted, a credit document found in two years, and an
 // order whose header is already written.
+#include "leitura.h"
 #include "movimentos.h"
-#include "operador.h"
 #include "frame/tipomov.h"
 #include "masters/definicoes.h"
 #include "posting/atribuicao.h"
@@ -11,7 +11,6 @@
 #include <QtTest>
 
 using namespace conv;
-using teste::Operador;
 
 class TstAtribuicaoEncomenda : public QObject {
     Q_OBJECT
@@ -24,13 +23,11 @@ private slots:
 
 namespace {
 
-struct Posto : teste::EmpresaTeste {
-    Operador op;
+struct Posto : teste::EmpresaComOperador {
     Lancador l{op, passagem, destino};
 
     Posto()
     {
-        op.usaServidor(servidor.servidor(), servidor.baseDestino());
         op.produtoNaoEncontradoTexto.clear();
         CriaTipoMov(destino, QStringLiteral("F9021C"), QStringLiteral("F01"), QStringLiteral("Factura"),
                     QStringLiteral("FF"), QStringLiteral("NA"), QStringLiteral("NA"), QStringLiteral("NA"),
@@ -68,19 +65,7 @@ struct Posto : teste::EmpresaTeste {
                                                         numRegisto});
     }
     // The rows of `sql`, their columns joined by "|".
-    QStringList linhas(const QString& sql)
-    {
-        QStringList r;
-        Consulta c(destino, sql);
-        c.executa();
-        while (c.proxima()) {
-            QStringList cs;
-            for (int i = 0; i < c.registo().count(); ++i)
-                cs << c.valor(i).toString();
-            r << cs.join(u'|');
-        }
-        return r;
-    }
+    QStringList linhas(const QString& sql) { return teste::linhas(destino, sql); }
     int conta(const char* tabela)
     {
         return destino.valor(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabela)).toInt();

@@ -1,7 +1,7 @@
 // The client- and supplier-document posters on a SQLite target: the row each
 // writes, its VAT slots and totals, the party's columns, the certification
 // note and the number raise.
-#include "operador.h"
+#include "leitura.h"
 #include "passagem.h"
 #include "frame/tipomov.h"
 #include "masters/definicoes.h"
@@ -10,7 +10,7 @@
 #include <QtTest>
 
 using namespace conv;
-using teste::Operador;
+using teste::quantia;
 
 class TstDocumentos : public QObject {
     Q_OBJECT
@@ -35,13 +35,11 @@ namespace {
 
 // A target with a client, a supplier and a type of each side, and the posting
 // layer on it.
-struct Posto : teste::EmpresaTeste {
-    Operador op;
+struct Posto : teste::EmpresaComOperador {
     Lancador l{op, passagem, destino};
 
     Posto()
     {
-        op.usaServidor(servidor.servidor(), servidor.baseDestino());
         destino.executa(QStringLiteral("INSERT INTO Clientes (Codigo,Descricao,Morada,Local,CodPost,Deferencia,"
                                        "Contribuinte) VALUES ('0000000007','Ana Melo','Rua do Mar, 3','Horta',"
                                        "'9900-011','Exma. Sra.','211111110')"));
@@ -81,32 +79,19 @@ struct Posto : teste::EmpresaTeste {
         return d;
     }
 
-    QList<QSqlRecord> rows(const QString& tabela)
-    {
-        Consulta c(destino, QStringLiteral("SELECT * FROM %1 ORDER BY NumRegisto").arg(tabela));
-        c.executa();
-        QList<QSqlRecord> r;
-        while (c.proxima())
-            r << c.registo();
-        return r;
-    }
     QString ultNumero(const QString& tipo)
     {
         return destino.valor(QStringLiteral("SELECT UltNumero FROM TabTipoMov WHERE Codigo=?"), {tipo}).toString();
     }
 };
 
-QString q(const QVariant& v)
-{
-    return v.isNull() ? QStringLiteral("Null") : Quantia::deVariant(v).texto();
-}
-
 // Slot columns of a row: "rate:code" for the four slots.
 QString taxasDe(const QSqlRecord& r)
 {
     QStringList s;
     for (int k = 1; k <= 4; ++k)
-        s << q(r.value(QStringLiteral("TaxIva%1").arg(k))) + u':' + r.value(QStringLiteral("Tabiva%1").arg(k)).toString();
+        s << quantia(r.value(QStringLiteral("TaxIva%1").arg(k))) + u':'
+                 + r.value(QStringLiteral("Tabiva%1").arg(k)).toString();
     return s.join(u' ');
 }
 
@@ -115,7 +100,7 @@ QString totaisDe(const QSqlRecord& r)
 {
     QStringList s;
     for (const char* c : {"Valor1", "Valor", "Iva", "TotalDoc", "SaldoDoc"})
-        s << q(r.value(QLatin1String(c)));
+        s << quantia(r.value(QLatin1String(c)));
     return s.join(u'/');
 }
 
@@ -179,7 +164,7 @@ void TstDocumentos::valores()
         LancaMovCliente(p.l, d);
     else
         LancaMovFornece(p.l, d);
-    const QList<QSqlRecord> r = p.rows(cliente ? QStringLiteral("MovCliente") : QStringLiteral("MovFornece"));
+    const QList<QSqlRecord> r = p.registos(cliente ? QStringLiteral("MovCliente") : QStringLiteral("MovFornece"));
     QCOMPARE(r.size(), 1);
     QCOMPARE(taxasDe(r[0]), taxas);
     QCOMPARE(totaisDe(r[0]), totais);
@@ -196,7 +181,7 @@ void TstDocumentos::colunasDoCliente()
     DocumentoTerceiro d = p.documento();
     d.PagaComo = QStringLiteral("1");
     LancaMovCliente(p.l, d);
-    const QSqlRecord r = p.rows(QStringLiteral("MovCliente")).value(0);
+    const QSqlRecord r = p.registos(QStringLiteral("MovCliente")).value(0);
     const QVariantMap esperado{
         {"Codigo", "0000000007"}, {"Descricao", "Ana Melo"}, {"Morada", "Rua do Mar, 3"}, {"Local", "Horta"},
         {"CodPostal", "9900-011"}, {"Deferencia", "Exma. Sra."}, {"Contribuinte", "211111110"}, {"Tipo", "FT1"},
@@ -231,8 +216,8 @@ void TstDocumentos::textosPorDar()
         else
             LancaMovFornece(p.l, d);
     }
-    const QSqlRecord c = p.rows(QStringLiteral("MovCliente")).value(0);
-    const QSqlRecord f = p.rows(QStringLiteral("MovFornece")).value(0);
+    const QSqlRecord c = p.registos(QStringLiteral("MovCliente")).value(0);
+    const QSqlRecord f = p.registos(QStringLiteral("MovFornece")).value(0);
     for (const QSqlRecord& r : {c, f}) {
         for (const char* coluna : {"Observa", "ObservaExt"})
             QVERIFY2(!r.value(coluna).isNull() && r.value(coluna).toString().isEmpty(), coluna);
@@ -254,7 +239,7 @@ void TstDocumentos::clienteInexistente()
     }
     QCOMPARE(p.op.relatorio, QStringList(2, QStringLiteral("Cliente não Encontrado-> 0000000099 no Doc nº 00000011 "
                                                            "Dt: 2025-03-15")));
-    const QList<QSqlRecord> r = p.rows(QStringLiteral("MovCliente"));
+    const QList<QSqlRecord> r = p.registos(QStringLiteral("MovCliente"));
     QCOMPARE(r.size(), 2);
     // Columns left to the table's defaults.
     for (const char* c : {"Descricao", "Morada", "Local", "CodPostal", "Deferencia"})
@@ -273,7 +258,7 @@ void TstDocumentos::contribuinte()
     QCOMPARE(d.Contribuinte, QStringLiteral("211111110"));
     d.Contribuinte = QStringLiteral("288888880");
     LancaMovCliente(p.l, d);
-    const QList<QSqlRecord> r = p.rows(QStringLiteral("MovCliente"));
+    const QList<QSqlRecord> r = p.registos(QStringLiteral("MovCliente"));
     QCOMPARE(r[0].value("Contribuinte").toString(), QStringLiteral("211111110"));
     QCOMPARE(r[1].value("Contribuinte").toString(), QStringLiteral("288888880"));
 }
@@ -318,7 +303,7 @@ void TstDocumentos::taxaSemCodigo()
     LancaMovCliente(p.l, d);
     QCOMPARE(p.op.perguntas.size(), 2);
     QCOMPARE(p.op.perguntas[0].titulo, QStringLiteral("Iva Inexistente. Taxa 7"));
-    const QList<QSqlRecord> r = p.rows(QStringLiteral("MovCliente"));
+    const QList<QSqlRecord> r = p.registos(QStringLiteral("MovCliente"));
     QCOMPARE(taxasDe(r[0]), QStringLiteral("23:30 7:31 0: 0:"));
     QCOMPARE(taxasDe(r[1]), QStringLiteral("23:30 7: 0: 0:"));
 }
@@ -329,7 +314,7 @@ void TstDocumentos::colunasDoFornecedor()
     DocumentoTerceiro d = p.documento(false);
     d.Certificado = true;
     LancaMovFornece(p.l, d);
-    const QSqlRecord r = p.rows(QStringLiteral("MovFornece")).value(0);
+    const QSqlRecord r = p.registos(QStringLiteral("MovFornece")).value(0);
     // Due on its date whatever the caller gives; its number is the supplier's.
     const QVariantMap esperado{
         {"Codigo", "0000000005"}, {"Descricao", "Ferragens do Faial"}, {"CodPostal", "9900-100"},
@@ -354,7 +339,7 @@ void TstDocumentos::fornecedorInexistente()
     d.Contribuinte = QStringLiteral("299999990");
     d.PagaComo = QStringLiteral("1");
     LancaMovFornece(p.l, d);
-    const QList<QSqlRecord> r = p.rows(QStringLiteral("MovFornece"));
+    const QList<QSqlRecord> r = p.registos(QStringLiteral("MovFornece"));
     QCOMPARE(r.size(), 1);
     for (const char* c : {"Descricao", "Morada", "Local", "CodPostal", "Deferencia", "Contribuinte", "PagaComo"})
         QVERIFY2(r[0].value(c).toString().isEmpty(), c);
@@ -381,7 +366,7 @@ void TstDocumentos::pagaComo()
     d.PagaComo = pagaComo;
     d.Contribuinte = contribuinte;
     LancaMovFornece(p.l, d);
-    const QSqlRecord r = p.rows(QStringLiteral("MovFornece")).value(0);
+    const QSqlRecord r = p.registos(QStringLiteral("MovFornece")).value(0);
     QCOMPARE(r.value("PagaComo").toString() + u'/' + r.value("Contribuinte").toString(), esperado);
 }
 

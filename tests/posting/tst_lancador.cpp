@@ -1,8 +1,8 @@
 // The product-line poster on SQLite staging and target fixtures: the row it
 // writes for each pending line, its amounts and cost prices, the companion and
 // history rows, the marks and the number raise.
+#include "leitura.h"
 #include "movimentos.h"
-#include "operador.h"
 #include "frame/main.h"
 #include "frame/tipomov.h"
 #include "masters/definicoes.h"
@@ -12,7 +12,7 @@
 #include <QtTest>
 
 using namespace conv;
-using teste::Operador;
+using teste::quantia;
 
 class TstLancador : public QObject {
     Q_OBJECT
@@ -48,14 +48,12 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // A company with one product line's worth of fixtures: staging VqPr01 and
 // VqPr03, target products, and the poster on both connections.
-struct Posto : teste::EmpresaTeste {
-    Operador op;
+struct Posto : teste::EmpresaComOperador {
     Lancador l{op, passagem, destino};
 
     Posto()
     {
         definicoesExecucao() = DefinicoesExecucao{10, 10, 15, 2};
-        op.usaServidor(servidor.servidor(), servidor.baseDestino());
         teste::poeLinhas(passagem, QStringLiteral("VqPr01"), teste::kLayoutVqPr01, {});
         teste::poeLinhas(passagem, QStringLiteral("VqPr03"), teste::kLayoutVqPr03, {});
         teste::poeProduto(destino, QStringLiteral("000000000000001"), QStringLiteral("0000000005"), 5, 6, 5.5);
@@ -97,30 +95,15 @@ struct Posto : teste::EmpresaTeste {
         return a;
     }
 
-    QList<QSqlRecord> rows(const QString& tabela = QStringLiteral("MovProduto"), const QString& onde = {})
-    {
-        Consulta c(destino, QStringLiteral("SELECT * FROM %1 %2 ORDER BY NumRegisto").arg(tabela, onde));
-        c.executa();
-        QList<QSqlRecord> r;
-        while (c.proxima())
-            r << c.registo();
-        return r;
-    }
+    // The product movement rows the poster wrote.
+    QList<QSqlRecord> movimentos() { return registos(QStringLiteral("MovProduto")); }
+    // The NumRegisto of the pending product lines.
     QStringList pendentes()
     {
-        QStringList r;
-        Consulta c(passagem, QStringLiteral("SELECT NumRegisto FROM VqPr03 WHERE CONVERTIDO='N' ORDER BY NumRegisto"));
-        c.executa();
-        while (c.proxima())
-            r << c.valor(0).toString();
-        return r;
+        return teste::linhas(passagem,
+                             QStringLiteral("SELECT NumRegisto FROM VqPr03 WHERE CONVERTIDO='N' ORDER BY NumRegisto"));
     }
 };
-
-QString q(const QVariant& v)
-{
-    return v.isNull() ? QStringLiteral("Null") : Quantia::deVariant(v).texto();
-}
 
 } // namespace
 
@@ -195,11 +178,15 @@ void TstLancador::custos()
     p.linhas({linha});
     LinhasProduto a = p.factura(QStringLiteral("ST"), afectaStk);
     LancaLinhasProduto(p.l, a);
-    const QList<QSqlRecord> r = p.rows();
+    const QList<QSqlRecord> r = p.movimentos();
     QCOMPARE(r.size(), 1);
-    QCOMPARE(q(r[0].value("UPCompra")) + u'/' + q(r[0].value("UPCusto")) + u'/' + q(r[0].value("PMCusto")), custos);
-    const QSqlRecord pr = p.rows(QStringLiteral("Produtos"), QStringLiteral("WHERE Codigo='000000000000001'")).value(0);
-    QCOMPARE(q(pr.value("UltPrecoCompra")) + u'/' + q(pr.value("UltPrecoCusto")) + u'/' + q(pr.value("PrecoMedioCusto")),
+    QCOMPARE(quantia(r[0].value("UPCompra")) + u'/' + quantia(r[0].value("UPCusto")) + u'/'
+                 + quantia(r[0].value("PMCusto")),
+             custos);
+    const QSqlRecord pr =
+        p.registos(QStringLiteral("Produtos"), QStringLiteral("WHERE Codigo='000000000000001'")).value(0);
+    QCOMPARE(quantia(pr.value("UltPrecoCompra")) + u'/' + quantia(pr.value("UltPrecoCusto")) + u'/'
+                 + quantia(pr.value("PrecoMedioCusto")),
              produto);
 }
 
@@ -229,7 +216,7 @@ void TstLancador::localizacao()
     p.op.produtoNaoEncontradoTexto.clear();
     LinhasProduto a = p.factura(QStringLiteral("ST"));
     LancaLinhasProduto(p.l, a);
-    const QList<QSqlRecord> r = p.rows();
+    const QList<QSqlRecord> r = p.movimentos();
     QCOMPARE(r.size(), 2);
     QCOMPARE(r[0].value("Localizacao").toString(), esperado);
     // A product that VqPr01 lacks has no location.
@@ -264,7 +251,7 @@ void TstLancador::produtoNaoEncontrado()
     p.linhas({{{"Codi", codi}, {"TPro", tPro}}});
     LinhasProduto a = p.factura(QStringLiteral("ST"));
     LancaLinhasProduto(p.l, a);
-    const QList<QSqlRecord> r = p.rows();
+    const QList<QSqlRecord> r = p.movimentos();
     QCOMPARE(r.size(), 1);
     QCOMPARE(r[0].value("Codigo").toString(), codigo);
     QCOMPARE(r[0].value("ProdDiversos").toString(), tPro > 1 ? QStringLiteral("S") : QStringLiteral("N"));
@@ -298,12 +285,12 @@ void TstLancador::linhaDeObra()
     a.Numero = QStringLiteral("12");
     a.CodTerceiro = QStringLiteral("5");
     LancaLinhasProduto(p.l, a);
-    const QList<QSqlRecord> r = p.rows();
+    const QList<QSqlRecord> r = p.movimentos();
     QCOMPARE(r.size(), 1);
     QCOMPARE(r[0].value("Tipo").toString(), tipo);
     QCOMPARE(r[0].value("AfectaStk").toString(), afectaStk);
     QCOMPARE(r[0].value("Sinal").toInt(), sinal);
-    QCOMPARE(q(r[0].value("QuantNormal")), QString::number(std::abs(quan)));
+    QCOMPARE(quantia(r[0].value("QuantNormal")), QString::number(std::abs(quan)));
     // Dated by the line, whatever the document says.
     QCOMPARE(r[0].value("Data").toString().left(10), QStringLiteral("2025-03-15"));
     QCOMPARE(r[0].value("Ano").toString(), QStringLiteral("2025"));
@@ -333,7 +320,7 @@ void TstLancador::companheiras()
     p.op.produtoNaoEncontradoTexto.clear();
     LinhasProduto a = p.factura(aplic, QStringLiteral("S+"));
     LancaLinhasProduto(p.l, a);
-    const QList<QSqlRecord> r = p.rows();
+    const QList<QSqlRecord> r = p.movimentos();
     if (tipoCompanheira.isEmpty()) {
         QCOMPARE(r.size(), 2);
         for (const QSqlRecord& x : r)
@@ -377,8 +364,8 @@ void TstLancador::guiaComHistorico()
     a.Tipo = QStringLiteral("GR+");
     a.EGuia = true;
     LancaLinhasProduto(p.l, a);
-    const QList<QSqlRecord> m = p.rows();
-    const QList<QSqlRecord> h = p.rows(QStringLiteral("HistoricoGuias"));
+    const QList<QSqlRecord> m = p.movimentos();
+    const QList<QSqlRecord> h = p.registos(QStringLiteral("HistoricoGuias"));
     QCOMPARE(m.size(), 2); // no companion for a delivery note
     QCOMPARE(h.size(), 2);
     for (int i = 0; i < 2; ++i) {
@@ -414,7 +401,7 @@ void TstLancador::numeros()
     a.Numero = numero;
     LancaLinhasProduto(p.l, a);
     QCOMPARE(a.Numero, escrito);
-    QCOMPARE(p.rows().value(0).value("Numero").toString(), escrito);
+    QCOMPARE(p.movimentos().value(0).value("Numero").toString(), escrito);
     QCOMPARE(p.destino.valor(QStringLiteral("SELECT UltNumero FROM TabTipoMov WHERE Codigo='C07'")).toString(), ultNumero);
 }
 
@@ -427,7 +414,7 @@ void TstLancador::colunasDaLinha()
     p.op.status(estado);
     LinhasProduto a = p.factura(QStringLiteral("FC"), QStringLiteral("S-"));
     LancaLinhasProduto(p.l, a);
-    const QSqlRecord r = p.rows().value(0);
+    const QSqlRecord r = p.movimentos().value(0);
     QCOMPARE(r.value("Descricao").toString(), QString(50, u'x'));
     QCOMPARE(r.value("Vendedor").toString(), QStringLiteral("23"));
     QCOMPARE(r.value("Armazem").toString(), QStringLiteral("002"));
@@ -443,8 +430,8 @@ void TstLancador::colunasDaLinha()
     QCOMPARE(r.value("Fechado").toString(), QStringLiteral("S"));
     QCOMPARE(r.value("Identifica").toString().size(), 38);
     QVERIFY(!r.value("DataSys").isNull());
-    QCOMPARE(q(r.value("ValDespesa")), QStringLiteral("1"));
-    QCOMPARE(q(r.value("ValDesconto2")), QStringLiteral("4"));
+    QCOMPARE(quantia(r.value("ValDespesa")), QStringLiteral("1"));
+    QCOMPARE(quantia(r.value("ValDesconto2")), QStringLiteral("4"));
     // The status line gains the product of the line.
     QCOMPARE(p.op.statusTexto(), estado + QStringLiteral("\r\n000000000000001"));
 }
@@ -457,7 +444,7 @@ void TstLancador::semLinhasPendentes()
     LancaLinhasProduto(p.l, a);
     QCOMPARE(a.Numero, QStringLiteral("123"));
     QCOMPARE(a.Terceiro, QString());
-    QVERIFY(p.rows().isEmpty());
+    QVERIFY(p.movimentos().isEmpty());
     QVERIFY(p.op.estados.isEmpty());
 }
 
@@ -468,7 +455,7 @@ void TstLancador::soUmaLinha()
     LinhasProduto a = p.factura(QStringLiteral("ST"));
     a.SoUmaLinha = true;
     LancaLinhasProduto(p.l, a);
-    QCOMPARE(p.rows().size(), 1);
+    QCOMPARE(p.movimentos().size(), 1);
     QCOMPARE(p.pendentes(), (QStringList{"2", "3"}));
     a.SoUmaLinha = false;
     a.NumRegistoLinha = 3;
@@ -484,7 +471,7 @@ void TstLancador::apostrofos()
     LinhasProduto a = p.factura(QStringLiteral("ST"));
     a.CodTerceiro = QStringLiteral("O'C");
     LancaLinhasProduto(p.l, a);
-    const QSqlRecord r = p.rows().value(0);
+    const QSqlRecord r = p.movimentos().value(0);
     QCOMPARE(r.value("Codigo").toString(), QStringLiteral("000000000000A\u00B4B"));
     QCOMPARE(r.value("Terceiro").toString(), QStringLiteral("0000000O\u00B4C"));
     QVERIFY(p.op.relatorio.isEmpty());
@@ -502,12 +489,12 @@ void TstLancador::taxaSemCodigo()
     QCOMPARE(p.op.perguntas.size(), 2);
     QCOMPARE(p.op.perguntas[0].prompt, QStringLiteral("Indique a Taxa de Iva"));
     QCOMPARE(p.op.perguntas[0].titulo, QStringLiteral("Iva Inexistente. Taxa 7"));
-    const QList<QSqlRecord> r = p.rows();
+    const QList<QSqlRecord> r = p.movimentos();
     QCOMPARE(r.size(), 2);
     QCOMPARE(r[0].value("IvaTabela").toString(), QStringLiteral("12"));
     QCOMPARE(r[1].value("IvaTabela").toString(), QString());
     // The typed rate chooses the table only.
-    QCOMPARE(q(r[0].value("IvaTaxa")), QStringLiteral("7"));
+    QCOMPARE(quantia(r[0].value("IvaTaxa")), QStringLiteral("7"));
 }
 
 void TstLancador::dataInvalida()
@@ -518,7 +505,7 @@ void TstLancador::dataInvalida()
     LancaLinhasProduto(p.l, a);
     QCOMPARE(p.op.relatorio, QStringList{QStringLiteral("Data Inválida -> VqPr03 NumRegisto 1 Data 30/02/2025")});
     QCOMPARE(p.pendentes(), QStringList{"1"});
-    QCOMPARE(p.rows().size(), 2); // the other line and its companion
+    QCOMPARE(p.movimentos().size(), 2); // the other line and its companion
 }
 
 QTEST_GUILESS_MAIN(TstLancador)
