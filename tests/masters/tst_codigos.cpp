@@ -1,4 +1,5 @@
 #include "basedados.h"
+#include "leitura.h"
 #include "operador.h"
 #include "passagem.h"
 #include "frame/main.h"
@@ -62,16 +63,7 @@ struct Ambiente : teste::EmpresaTeste {
 // Every row of `sql`, its columns joined by "|", a Null shown as <nulo>.
 QStringList linhas(Ligacao& lig, const QString& sql)
 {
-    QStringList r;
-    Consulta c(lig, sql);
-    c.executa();
-    while (c.proxima()) {
-        QStringList cols;
-        for (int i = 0; i < c.registo().count(); ++i)
-            cols << (c.valor(i).isNull() ? QStringLiteral("<nulo>") : c.valor(i).toString());
-        r << cols.join(u'|');
-    }
-    return r;
+    return teste::linhasComNulos(lig, sql);
 }
 
 void executaTodas(Ligacao& lig, const QStringList& sqls)

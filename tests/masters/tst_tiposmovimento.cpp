@@ -1,4 +1,5 @@
 #include "basedados.h"
+#include "leitura.h"
 #include "operador.h"
 #include "passagem.h"
 #include "frame/main.h"
@@ -49,16 +50,7 @@ struct Ambiente : teste::EmpresaTeste {
 
     QStringList linhas(const QString& sql, const QVariantList& valores = {})
     {
-        QStringList r;
-        Consulta c(destino, sql);
-        c.executa(valores);
-        while (c.proxima()) {
-            QStringList cols;
-            for (int i = 0; i < c.registo().count(); ++i)
-                cols << c.valor(i).toString();
-            r << cols.join(u'|');
-        }
-        return r;
+        return teste::linhas(destino, sql, valores);
     }
 
     QString codigoDe(const QString& chave)

@@ -1,6 +1,7 @@
 // "Passo 4": the movement-type list, its companion stock types, the row click
 // and the reclassification, through the window contract on a target database.
 #include "basedados.h"
+#include "leitura.h"
 #include "operador.h"
 #include "frame/ligacao.h"
 #include "postconversion/passo4.h"
@@ -63,16 +64,7 @@ struct Ambiente {
 
     QStringList linhas(const QString& sql, const QVariantList& valores = {})
     {
-        QStringList r;
-        Consulta c(destino, sql);
-        c.executa(valores);
-        while (c.proxima()) {
-            QStringList cols;
-            for (int i = 0; i < c.registo().count(); ++i)
-                cols << (c.valor(i).isNull() ? QStringLiteral("<nulo>") : c.valor(i).toString());
-            r << cols.join(u'|');
-        }
-        return r;
+        return teste::linhasComNulos(destino, sql, valores);
     }
 
     QString tipoGuardado(const QString& codigo)

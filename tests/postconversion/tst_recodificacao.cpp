@@ -2,6 +2,7 @@
 // the window contract: new codes, the lines that follow them, the report
 // table, the refusals and the roll-back.
 #include "basedados.h"
+#include "leitura.h"
 #include "operador.h"
 #include "frame/ligacao.h"
 #include "postconversion/recodificacao.h"
@@ -59,19 +60,7 @@ struct Ambiente {
         }
     }
 
-    QStringList consulta(const QString& sql)
-    {
-        QStringList r;
-        Consulta c(destino, sql);
-        c.executa();
-        while (c.proxima()) {
-            QStringList cols;
-            for (int i = 0; i < c.registo().count(); ++i)
-                cols << c.valor(i).toString();
-            r << cols.join(u'|');
-        }
-        return r;
-    }
+    QStringList consulta(const QString& sql) { return teste::linhas(destino, sql); }
 
     // The products in the order they were added, with their two further codes.
     QStringList codigos()
