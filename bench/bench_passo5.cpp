@@ -1,7 +1,8 @@
 // The repairs of "Passo 5" on a company whose product lines are written
 // straight into the target (the movement conversion is not built yet): each
 // button is timed on its own, at each size, with lines per second and the
-// peak memory of the run. "2ª Execução" is timed once per average-cost formula.
+// peak memory of the run, and the size its target's write-ahead log reaches.
+// "2ª Execução" is timed once per average-cost formula.
 //
 //   bench_passo5 [produtos [linhas...]]   (default: 5000 100000 1000000)
 #include "linhasproduto.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -49,7 +51,7 @@ int main(int argc, char** argv)
     if (tamanhos.isEmpty())
         tamanhos = {100000, 1000000};
 
-    std::printf("%-34s %10s %9s %12s %9s\n", "", "linhas", "s", "linhas/s", "pico MiB");
+    std::printf("%-34s %10s %9s %12s %9s %9s\n", "", "linhas", "s", "linhas/s", "pico MiB", "wal MiB");
     for (qint64 linhas : tamanhos) {
         QTemporaryDir dir;
         const QString servidor = QStringLiteral("sqlite:") + dir.path();
@@ -64,12 +66,18 @@ int main(int argc, char** argv)
         Operador op;
         op.servidorTexto = servidor;
         op.baseDadosTexto = QStringLiteral("Demo");
+        // The log is emptied before each button. While `lig` stays open it is
+        // never shrunk, only written over from its start once a checkpoint
+        // has caught up: its size after a button is the most it held.
+        const QString wal = dir.filePath(QStringLiteral("Demo.sqlite-wal"));
         auto mede = [&](const char* nome, void (*botao)(Janela&)) {
+            lig.executaDirecto(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
             reiniciaPico();
             t.restart();
             botao(op);
             const double s = t.nsecsElapsed() / 1e9;
-            std::printf("%-34s %10lld %9.2f %12.0f %9.1f\n", nome, linhas, s, double(linhas) / s, picoMemoria());
+            std::printf("%-34s %10lld %9.2f %12.0f %9.1f %9.1f\n", nome, linhas, s, double(linhas) / s, picoMemoria(),
+                        QFileInfo(wal).size() / 1048576.0);
             for (const auto& c : op.caixas) {
                 if (c.icone == Janela::Icone::Aviso || c.icone == Janela::Icone::Critico || c.icone == Janela::Icone::Nenhum)
                     std::fprintf(stderr, "%s\n", qPrintable(c.texto));
