@@ -1,4 +1,5 @@
 #include "passo5.h"
+#include "percurso.h"
 #include "precos.h"
 #include "frame/erros.h"
 #include "frame/main.h"
@@ -31,20 +32,15 @@ void precosEntradas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
 {
     // LIKE rather than the first character of the column: it compares as the
     // column does, on both engines.
-    const QString condicao = QStringLiteral(" WHERE AfectaSTK LIKE 'E%' AND Preco>0");
-    const qint64 total = DevolveValorSQL(leitura, QStringLiteral("SELECT COUNT(*) AS MContador FROM MovProduto") + condicao,
-                                         QStringLiteral("MContador"), true)
-                             .toLongLong();
-    janela.progressoMaximo(double(total + 1));
+    Percurso c(leitura, QStringLiteral("MovProduto"),
+               QStringLiteral("NumRegisto,Codigo,Descricao,Preco,QuantNormal,ValorIliq,TotalDesconto,ValDespesa,"
+                              "PMCusto,AfectaSTK,Data"),
+               QStringLiteral("AfectaSTK LIKE 'E%' AND Preco>0"), QStringLiteral("Data,Numero,NumRegisto"));
+    janela.progressoMaximo(double(c.total() + 1));
     janela.progressoValor(0);
-    const QString maximo = QString::number(total + 1);
+    const QString maximo = QString::number(c.total() + 1);
 
     Lote lote(escrita);
-    Consulta& c = leitura.prepara(
-        QStringLiteral("SELECT NumRegisto,Codigo,Descricao,Preco,QuantNormal,ValorIliq,TotalDesconto,ValDespesa,"
-                       "PMCusto,AfectaSTK,Data FROM MovProduto")
-        + leitura.dialecto().semBloqueio() + condicao + QStringLiteral(" ORDER BY Data,Numero,NumRegisto"));
-    c.executa();
     while (c.proxima()) {
         avanca(janela);
         const QString codigo = c.valor(1).toString();
@@ -78,7 +74,6 @@ void precosEntradas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
                             {compra.variant(), custo.variant(), numRegisto});
         lote.linha();
     }
-    c.termina();
 }
 
 // Pass 2: every exit line (and exit return) takes the three prices of its
@@ -88,10 +83,10 @@ void precosEntradas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
 // table rather than product by product.
 void precosSaidas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
 {
-    const qint64 total = DevolveValorSQL(leitura, QStringLiteral("SELECT COUNT(*) AS MContador FROM MovProduto"),
-                                         QStringLiteral("MContador"), true)
-                             .toLongLong();
-    janela.progressoMaximo(double(total + 1));
+    Percurso c(leitura, QStringLiteral("MovProduto"),
+               QStringLiteral("NumRegisto,Codigo,Descricao,UPCompra,UPCusto,PMCusto,AfectaSTK"), QString(),
+               QStringLiteral("Data,NumRegisto"));
+    janela.progressoMaximo(double(c.total() + 1));
     janela.progressoValor(0);
 
     struct Precos {
@@ -99,10 +94,6 @@ void precosSaidas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
     };
     QHash<QString, Precos> ultimaEntrada; // by product
     Lote lote(escrita);
-    Consulta& c = leitura.prepara(QStringLiteral("SELECT NumRegisto,Codigo,Descricao,UPCompra,UPCusto,PMCusto,AfectaSTK "
-                                                 "FROM MovProduto")
-                                  + leitura.dialecto().semBloqueio() + QStringLiteral(" ORDER BY Data,NumRegisto"));
-    c.executa();
     QString produto;
     while (c.proxima()) {
         avanca(janela);
@@ -127,7 +118,6 @@ void precosSaidas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
             lote.linha();
         }
     }
-    c.termina();
 }
 
 } // namespace

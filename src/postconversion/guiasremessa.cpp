@@ -1,4 +1,5 @@
 #include "passo5.h"
+#include "percurso.h"
 #include "frame/main.h"
 
 namespace conv {
@@ -22,14 +23,11 @@ void numera(Janela& janela)
 
     {
         Lote lote(escrita);
-        // Read on a connection of its own, so that the numbers written never
-        // disturb the selection being read.
-        Consulta& c = leitura.prepara(
-            QStringLiteral("SELECT NumRegisto,Tipo,Numero,Data,Codigo,Identifica FROM MovProduto")
-            + leitura.dialecto().semBloqueio()
-            + QStringLiteral(" WHERE Tipo='GR+' AND (NumOrdemGuias='' OR NumOrdemGuias='00000000') "
-                             "ORDER BY Tipo,Numero,Data,NumRegisto"));
-        c.executa();
+        // The lines are chosen before any number is written: the numbers
+        // written never disturb the selection being walked.
+        Percurso c(leitura, QStringLiteral("MovProduto"), QStringLiteral("NumRegisto,Tipo,Numero,Data,Codigo,Identifica"),
+                   QStringLiteral("Tipo='GR+' AND (NumOrdemGuias='' OR NumOrdemGuias='00000000')"),
+                   QStringLiteral("Tipo,Numero,Data,NumRegisto"));
         // One note: consecutive lines of the same type, number and date.
         QVariantList nota;
         int contador = 0;
@@ -55,7 +53,6 @@ void numera(Janela& janela)
                             {ordem, copia});
             lote.linha();
         }
-        c.termina();
     }
 
     janela.ocupado(false);

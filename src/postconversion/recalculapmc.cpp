@@ -1,5 +1,6 @@
 #include "calculapmc.h"
 #include "passo5.h"
+#include "percurso.h"
 #include "precos.h"
 #include "frame/erros.h"
 #include "frame/main.h"
@@ -167,17 +168,15 @@ private:
     {
         if (m_formula == 1)
             totaisDeTudo();
-        m_janela.progressoMaximo(double(ContaRegistos(m_escrita, QStringLiteral("MovProduto")) + 1));
-        m_janela.progressoValor(0);
-
         // Formula 1 asks for the totals up to the end of each line's day: the
         // lines of one day are read before any of them is walked.
         std::vector<Linha> dia;
-        Consulta& c = m_leitura.prepara(
-            QStringLiteral("SELECT NumRegisto,Codigo,PMCusto,Data,Tipo,AfectaSTK,QuantNormal,ValorIliq,TotalDesconto,"
-                           "ValDespesa,CalculoFacturaDesconto FROM MovProduto")
-            + m_leitura.dialecto().semBloqueio() + QStringLiteral(" ORDER BY Data,NumRegisto"));
-        c.executa();
+        Percurso c(m_leitura, QStringLiteral("MovProduto"),
+                   QStringLiteral("NumRegisto,Codigo,PMCusto,Data,Tipo,AfectaSTK,QuantNormal,ValorIliq,TotalDesconto,"
+                                  "ValDespesa,CalculoFacturaDesconto"),
+                   QString(), QStringLiteral("Data,NumRegisto"));
+        m_janela.progressoMaximo(double(c.total() + 1));
+        m_janela.progressoValor(0);
         while (c.proxima()) {
             avanca();
             Linha l;
@@ -206,7 +205,6 @@ private:
                 percorreDia(dia);
             }
         }
-        c.termina();
         percorreDia(dia);
 
         for (const Produto& p : m_produtos)
