@@ -11,23 +11,49 @@ const QString kSemCodigoPostal = QStringLiteral("0000000000");
 // Columns set to the empty text, not to Null.
 const QString kVazio = QStringLiteral("");
 
+// The first `n` columns of the row `c` stands on.
+QVariantList linhaDe(const Consulta& c, int n)
+{
+    QVariantList l;
+    l.reserve(n);
+    for (int i = 0; i < n; ++i)
+        l << c.valor(i);
+    return l;
+}
+
+// The rest of the rows of `c`, read to the end.
+Linhas ateAoFim(Consulta& c, int n)
+{
+    Linhas linhas;
+    while (c.proxima())
+        linhas << linhaDe(c, n);
+    c.termina();
+    return linhas;
+}
+
 } // namespace
 
 Linhas leLinhas(Ligacao& lig, const QString& sql)
 {
     Consulta c(lig, sql);
     c.executa();
-    const int n = c.registo().count();
-    Linhas linhas;
-    while (c.proxima()) {
-        QVariantList l;
-        l.reserve(n);
-        for (int i = 0; i < n; ++i)
-            l << c.valor(i);
-        linhas << l;
-    }
+    return ateAoFim(c, c.registo().count());
+}
+
+Linhas leLinhas(Consulta& c, const QVariantList& valores, int campos)
+{
+    c.executa(valores);
+    return ateAoFim(c, campos);
+}
+
+std::optional<QVariantList> primeiraLinha(Consulta& c, const QVariantList& valores, int campos)
+{
+    c.executa(valores);
+    std::optional<QVariantList> r;
+    if (c.proxima())
+        r = linhaDe(c, campos);
     c.termina();
-    return linhas;
+    return r;
 }
 
 QString textoDe(const QVariant& v)

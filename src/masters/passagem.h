@@ -27,6 +27,14 @@ using Linhas = QList<QVariantList>;
 // probe and insert while they walk the rows.
 Linhas leLinhas(Ligacao& lig, const QString& sql);
 
+// The same for statement `c` (one a connection prepared and keeps, say) run
+// with `valores`: the first `campos` columns of every row, read to the end.
+Linhas leLinhas(Consulta& c, const QVariantList& valores, int campos);
+
+// The first `campos` columns of the first row that `c` gives for `valores`,
+// or none; the read is closed at once.
+std::optional<QVariantList> primeiraLinha(Consulta& c, const QVariantList& valores, int campos);
+
 // The text of a staging value; a Null gives the null text.
 QString textoDe(const QVariant& v);
 

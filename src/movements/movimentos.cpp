@@ -1,5 +1,6 @@
 #include "movimentos.h"
 #include "frame/main.h"
+#include "masters/passagem.h"
 #include "posting/unidade.h"
 #include <vector>
 
@@ -62,19 +63,12 @@ void Movimentos::percorre(const Selecao& s, const std::function<void(const QVari
         janela.progressoValor(janela.progressoValorAtual() + 1);
         janela.progressoRedesenha();
         janela.cede();
-        le.executa({chave});
-        if (!le.proxima()) {
-            le.termina();
+        const std::optional<QVariantList> linha = primeiraLinha(le, {chave}, n);
+        if (!linha)
             continue;
-        }
-        QVariantList linha;
-        linha.reserve(n);
-        for (int i = 0; i < n; ++i)
-            linha << le.valor(i);
-        le.termina();
         {
             Unidade u(destino, origem);
-            converte(linha);
+            converte(*linha);
             u.confirma();
         }
         // Target rows are committed before the staging marks that record them.

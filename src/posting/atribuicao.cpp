@@ -35,16 +35,7 @@ QString codigoTipo(Ligacao& destino, const QString& chave)
 // The values of the first row of the prepared lookup `sql`, or none.
 std::optional<QVariantList> primeira(Ligacao& lig, const QString& sql, const QVariantList& valores, int colunas)
 {
-    Consulta& c = lig.prepara(lig.dialecto().primeiros(1, sql));
-    c.executa(valores);
-    std::optional<QVariantList> r;
-    if (c.proxima()) {
-        r.emplace();
-        for (int i = 0; i < colunas; ++i)
-            *r << c.valor(i);
-    }
-    c.termina();
-    return r;
+    return primeiraLinha(lig.prepara(lig.dialecto().primeiros(1, sql)), valores, colunas);
 }
 
 } // namespace
@@ -63,17 +54,12 @@ void LancaAtribuicao(Lancador& l, const Atribuicao& a)
     QStringList campos = kCampos;
     if (t->cliente)
         campos << QStringLiteral("Num3D") << QStringLiteral("Num3C");
-    Consulta& le = l.origem.prepara(selecao(l.origem.dialecto(), tabela, campos,
-                                            QStringLiteral("WHERE NumRegisto=? AND CONVERTIDO='N'")));
-    le.executa({a.NumRegisto});
-    if (!le.proxima()) {
-        le.termina();
+    const QString le =
+        selecao(l.origem.dialecto(), tabela, campos, QStringLiteral("WHERE NumRegisto=? AND CONVERTIDO='N'"));
+    const std::optional<QVariantList> linha = primeiraLinha(l.origem.prepara(le), {a.NumRegisto}, int(campos.size()));
+    if (!linha)
         return;
-    }
-    QVariantList r;
-    for (int i = 0; i < campos.size(); ++i)
-        r << le.valor(i);
-    le.termina();
+    const QVariantList& r = *linha;
 
     const std::optional<QDate> data = dataLegado(r.at(Data));
     if (!data) {

@@ -23,18 +23,15 @@ bool cabecalho(Lancador& l, const EncomendaFornecedor& a, const QString& armazem
     const Dialecto& d = l.destino.dialecto();
     if (temLinha(l.destino.prepara(d.primeiros(1, QStringLiteral("NumEnc FROM ForMovEnc WHERE NumEnc=?"))), {a.NumEnc}))
         return true;
-    Consulta& f = l.destino.prepara(d.primeiros(
-        1, QStringLiteral("Codigo,Descricao,Deferencia,Morada,Local,CodPost,Contribuinte FROM Fornece WHERE Codigo=?")));
-    f.executa({a.CodigoFornecedor});
-    if (!f.proxima()) {
-        f.termina();
+    const QString le = d.primeiros(
+        1, QStringLiteral("Codigo,Descricao,Deferencia,Morada,Local,CodPost,Contribuinte FROM Fornece WHERE Codigo=?"));
+    const std::optional<QVariantList> linha =
+        primeiraLinha(l.destino.prepara(le), {a.CodigoFornecedor}, Contribuinte + 1);
+    if (!linha) {
         EscreveRelatorio(l.janela, QStringLiteral("Fornecedor Inexistente ") + a.CodigoFornecedor);
         return false;
     }
-    QVariantList fornecedor;
-    for (int i = 0; i <= Contribuinte; ++i)
-        fornecedor << f.valor(i);
-    f.termina();
+    const QVariantList& fornecedor = *linha;
 
     const QVariant data = valorData(a.DataEnc);
     NovaLinha n;
@@ -76,18 +73,13 @@ QString proximaOrdem(Lancador& l, const QString& numEnc)
 
 void LancaEncomendaFornecedor(Lancador& l, const EncomendaFornecedor& a)
 {
-    Consulta& le = l.origem.prepara(
-        selecao(l.origem.dialecto(), QStringLiteral("VqPr16"), kCampos,
-                QStringLiteral("WHERE NumRegisto=? AND CONVERTIDO='N' AND Num3='9026' AND QSat<Quan")));
-    le.executa({a.NumRegisto});
-    if (!le.proxima()) {
-        le.termina();
+    const QString le = selecao(l.origem.dialecto(), QStringLiteral("VqPr16"), kCampos,
+                               QStringLiteral("WHERE NumRegisto=? AND CONVERTIDO='N' AND Num3='9026' AND QSat<Quan"));
+    const std::optional<QVariantList> linha =
+        primeiraLinha(l.origem.prepara(le), {a.NumRegisto}, int(std::size(kCampos)));
+    if (!linha)
         return;
-    }
-    QVariantList r;
-    for (int i = 0; i < int(std::size(kCampos)); ++i)
-        r << le.valor(i);
-    le.termina();
+    const QVariantList& r = *linha;
 
     const QString armazem = codigoArmazem(textoDe(r.at(Depa)));
     if (!cabecalho(l, a, armazem))

@@ -50,19 +50,8 @@ Linhas linhasPendentes(Lancador& l, const LinhasProduto& a)
         onde += QStringLiteral(" AND Tipo=?");
         valores << a.TipoLinha;
     }
-    Consulta& c = l.origem.prepara(selecao(l.origem.dialecto(), QStringLiteral("VqPr03"), kCampos,
-                                           QStringLiteral("WHERE ") + onde));
-    c.executa(valores);
-    Linhas linhas;
-    while (c.proxima()) {
-        QVariantList r;
-        r.reserve(int(std::size(kCampos)));
-        for (int i = 0; i < int(std::size(kCampos)); ++i)
-            r << c.valor(i);
-        linhas << r;
-    }
-    c.termina();
-    return linhas;
+    const QString le = selecao(l.origem.dialecto(), QStringLiteral("VqPr03"), kCampos, QStringLiteral("WHERE ") + onde);
+    return leLinhas(l.origem.prepara(le), valores, int(std::size(kCampos)));
 }
 
 QVariant quantia(Quantia q)

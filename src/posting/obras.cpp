@@ -24,24 +24,6 @@ const char* const kCamposLinha[] = {"NumRegisto", "Num1", "Num2", "Num3", "Clie"
                                     "TPro", "Data", "Quan", "PUni", "Desc1", "Desc2", "Desc3",
                                     "IVA", "CMed", "Vend", "Depa"};
 
-// Reads every row of the prepared `sql` for `valores`, to the end, before
-// anything else runs on the connection.
-Linhas leTodas(Ligacao& lig, const QString& sql, const QVariantList& valores, int campos)
-{
-    Consulta& c = lig.prepara(sql);
-    c.executa(valores);
-    Linhas linhas;
-    while (c.proxima()) {
-        QVariantList r;
-        r.reserve(campos);
-        for (int i = 0; i < campos; ++i)
-            r << c.valor(i);
-        linhas << r;
-    }
-    c.termina();
-    return linhas;
-}
-
 // The notes of a work order: each message line that holds something, trimmed
 // and ended by a line break.
 QString observacoes(const QVariantList& r)
@@ -59,13 +41,13 @@ QString observacoes(const QVariantList& r)
 
 void LancaObra(Lancador& l, const Obra& a)
 {
-    const Linhas obras = leTodas(l.origem,
-                                 selecao(l.origem.dialecto(), QStringLiteral("VqPr11"), kCamposObra,
-                                         QStringLiteral("WHERE NumRegisto=? AND CONVERTIDO='N'")),
-                                 {a.NumRegisto}, int(std::size(kCamposObra)));
-    if (obras.isEmpty())
+    const QString le = selecao(l.origem.dialecto(), QStringLiteral("VqPr11"), kCamposObra,
+                               QStringLiteral("WHERE NumRegisto=? AND CONVERTIDO='N'"));
+    const std::optional<QVariantList> obra =
+        primeiraLinha(l.origem.prepara(le), {a.NumRegisto}, int(std::size(kCamposObra)));
+    if (!obra)
         return;
-    const QVariantList& r = obras.first();
+    const QVariantList& r = *obra;
     const std::optional<QDate> data = dataLegado(r.at(OData));
     if (!data) {
         EscreveRelatorio(l.janela, linhaDataInvalida(QStringLiteral("VqPr11"), r.at(ONumRegisto),
@@ -132,11 +114,9 @@ void LancaMovObra(Lancador& l, const MovObra& a)
         valores << a.Num1;
         numeros += QStringLiteral(",?");
     }
-    const Linhas linhas = leTodas(
-        l.origem,
-        selecao(l.origem.dialecto(), QStringLiteral("VqPr03"), kCamposLinha,
-                QStringLiteral("WHERE CONVERTIDO='N' AND Num3='9006' AND Num1 IN (%1)").arg(numeros)),
-        valores, int(std::size(kCamposLinha)));
+    const QString le = selecao(l.origem.dialecto(), QStringLiteral("VqPr03"), kCamposLinha,
+                               QStringLiteral("WHERE CONVERTIDO='N' AND Num3='9006' AND Num1 IN (%1)").arg(numeros));
+    const Linhas linhas = leLinhas(l.origem.prepara(le), valores, int(std::size(kCamposLinha)));
     const DefinicoesExecucao& def = l.definicoes();
 
     for (const QVariantList& r : linhas) {
