@@ -78,6 +78,15 @@ QString linhaDataInvalida(const QString& tabela, const QVariant& numRegisto, con
     return QStringLiteral("Data Inválida -> %1 NumRegisto %2 %3 %4").arg(tabela, textoDe(numRegisto), campo, textoDe(valor));
 }
 
+std::optional<QDate> dataOuRelatorio(Janela& janela, const QString& tabela, const QVariant& numRegisto,
+                                     const QString& campo, const QVariant& valor)
+{
+    const std::optional<QDate> d = dataLegado(valor);
+    if (!d)
+        EscreveRelatorio(janela, linhaDataInvalida(tabela, numRegisto, campo, valor));
+    return d;
+}
+
 QString chaveServidor(const QVariant& v)
 {
     QString t = textoDe(v);

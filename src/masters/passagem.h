@@ -1,4 +1,5 @@
 #pragma once
+#include "frame/janela.h"
 #include "frame/ligacao.h"
 #include <QDate>
 #include <QHash>
@@ -46,6 +47,12 @@ std::optional<QDate> dataLegado(const QVariant& v);
 // NumRegisto, the field and the value as stored.
 QString linhaDataInvalida(const QString& tabela, const QVariant& numRegisto, const QString& campo,
                           const QVariant& valor);
+
+// The staging date `valor` of field `campo` of row `numRegisto` of `tabela`.
+// One that is not a date goes on the report as linhaDataInvalida words it and
+// gives nullopt: the caller writes nothing of the row, which stays pending.
+std::optional<QDate> dataOuRelatorio(Janela& janela, const QString& tabela, const QVariant& numRegisto,
+                                     const QString& campo, const QVariant& valor);
 
 // A text key compared as the server compares text: without regard to case,
 // trailing blanks ignored.

@@ -93,11 +93,10 @@ void convertePassagem(Movimentos& m, const Passagem& p)
         LeTipoMovimento(m.destino, chave, codigo, afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa, modulo,
                         afectaIva, ultNumero);
         const QString numero = r.at(Num1).isNull() ? QStringLiteral("S/Número") : PreencheTexto(textoDe(r.at(Num1)), 8);
-        const std::optional<QDate> data = dataLegado(r.at(Data));
-        if (!data) {
-            EscreveRelatorio(m.janela, linhaDataInvalida(tabela, r.at(NumRegisto), QStringLiteral("Data"), r.at(Data)));
+        const std::optional<QDate> data =
+            dataOuRelatorio(m.janela, tabela, r.at(NumRegisto), QStringLiteral("Data"), r.at(Data));
+        if (!data)
             return;
-        }
         MostraStatus(m.janela, QString::fromUtf8(p.estado) + codigo + QStringLiteral(" // ") + numero
                                    + QStringLiteral(" // ") + data->toString(Qt::ISODate));
         if (codigo.trimmed().isEmpty()) {

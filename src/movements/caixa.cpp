@@ -63,12 +63,10 @@ void ConverteMovCaixa(Movimentos& m)
         LeTipoMovimento(m.destino, chave, codigo, afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa, modulo,
                         afectaIva, ultNumero);
         const QString numero = r.at(Num1).isNull() ? QStringLiteral("S/Número") : PreencheTexto(textoDe(r.at(Num1)), 8);
-        const std::optional<QDate> data = dataLegado(r.at(Data));
-        if (!data) {
-            EscreveRelatorio(m.janela, linhaDataInvalida(QStringLiteral("VqCx03"), r.at(NumRegisto),
-                                                         QStringLiteral("Data"), r.at(Data)));
+        const std::optional<QDate> data =
+            dataOuRelatorio(m.janela, QStringLiteral("VqCx03"), r.at(NumRegisto), QStringLiteral("Data"), r.at(Data));
+        if (!data)
             return;
-        }
         const QString dataTexto = data->toString(Qt::ISODate);
         const QString ano = dataTexto.left(4);
         if (codigo.trimmed().isEmpty()) {

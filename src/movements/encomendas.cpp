@@ -34,12 +34,10 @@ void ConverteEncomendasFornecedor(Movimentos& m)
     s.condicaoContagem = QStringLiteral(" WHERE ") + kAbertas;
 
     m.percorre(s, [&m](const QVariantList& r) {
-        const std::optional<QDate> data = dataLegado(r.at(Data));
-        if (!data) {
-            EscreveRelatorio(m.janela, linhaDataInvalida(QStringLiteral("VqPr16"), r.at(NumRegisto),
-                                                         QStringLiteral("Data"), r.at(Data)));
+        const std::optional<QDate> data =
+            dataOuRelatorio(m.janela, QStringLiteral("VqPr16"), r.at(NumRegisto), QStringLiteral("Data"), r.at(Data));
+        if (!data)
             return;
-        }
         EncomendaFornecedor a;
         a.CodigoFornecedor = codigoFornecedor(textoDe(r.at(Forn)), m.lancador.definicoes().TamCodFor);
         a.NumEnc = PreencheTexto(textoDe(r.at(Num1)), 10);

@@ -51,12 +51,10 @@ void ConverteGuias(Movimentos& m)
         const bool guia = num3 == QStringLiteral("9005");
         if (!guia && num3 != QStringLiteral("9009"))
             return;
-        const std::optional<QDate> data = dataLegado(r.at(Data));
-        if (!data) {
-            EscreveRelatorio(m.janela, linhaDataInvalida(QStringLiteral("VqPr10"), r.at(NumRegisto),
-                                                         QStringLiteral("Data"), r.at(Data)));
+        const std::optional<QDate> data =
+            dataOuRelatorio(m.janela, QStringLiteral("VqPr10"), r.at(NumRegisto), QStringLiteral("Data"), r.at(Data));
+        if (!data)
             return;
-        }
         const QString dataTexto = data->toString(Qt::ISODate);
 
         LinhasProduto a;

@@ -25,12 +25,10 @@ void ConverteInconsistencias(Movimentos& m)
     s.condicaoContagem = QStringLiteral(" WHERE CONVERTIDO='N'");
     m.percorre(s, [&m](const QVariantList& r) {
         const QString numero = textoDe(r.at(Num1)).trimmed();
-        const std::optional<QDate> data = dataLegado(r.at(Data));
-        if (!data) {
-            EscreveRelatorio(m.janela, linhaDataInvalida(QStringLiteral("VqPr03"), r.at(NumRegisto),
-                                                         QStringLiteral("Data"), r.at(Data)));
+        const std::optional<QDate> data =
+            dataOuRelatorio(m.janela, QStringLiteral("VqPr03"), r.at(NumRegisto), QStringLiteral("Data"), r.at(Data));
+        if (!data)
             return;
-        }
         const QString dataTexto = data->toString(Qt::ISODate);
         const DefinicoesExecucao& def = m.lancador.definicoes();
         const QString tipoLinha = textoDe(r.at(Tipo)).trimmed();

@@ -74,11 +74,8 @@ void ConverteObras(Movimentos& m)
     s.ordem = QStringList{QStringLiteral("Num1")};
     m.percorre(s, [&m](const QVariantList& r) {
         MostraStatus(m.janela, estado(QStringLiteral("Obras (Stocks) -> "), r.at(Data), r.at(Num1), r.at(Desc)));
-        if (!dataLegado(r.at(Data))) {
-            EscreveRelatorio(m.janela, linhaDataInvalida(QStringLiteral("VqPr03"), r.at(NumRegisto),
-                                                         QStringLiteral("Data"), r.at(Data)));
+        if (!dataOuRelatorio(m.janela, QStringLiteral("VqPr03"), r.at(NumRegisto), QStringLiteral("Data"), r.at(Data)))
             return;
-        }
         LinhasProduto a;
         a.Tipo = QStringLiteral("SOB");
         a.Numero = textoDe(r.at(Num1));

@@ -69,12 +69,10 @@ void ConverteMovProdutos(Movimentos& m)
         const QString num2 = textoDe(r.at(Num2));
         const QString chave = chaveTipoMovimento(u'P', {textoDe(r.at(Num3)), num2, textoDe(r.at(Tipo))});
         const QString numero = PreencheTexto(textoDe(r.at(Num1)), 8);
-        const std::optional<QDate> data = dataLegado(r.at(Data));
-        if (!data) {
-            EscreveRelatorio(m.janela, linhaDataInvalida(QStringLiteral("VqPr03"), r.at(NumRegisto),
-                                                         QStringLiteral("Data"), r.at(Data)));
+        const std::optional<QDate> data =
+            dataOuRelatorio(m.janela, QStringLiteral("VqPr03"), r.at(NumRegisto), QStringLiteral("Data"), r.at(Data));
+        if (!data)
             return;
-        }
         const QString dataTexto = data->toString(Qt::ISODate);
 
         QString codigo, afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa, modulo;

@@ -37,20 +37,16 @@ void promoveTipo(Ligacao& destino, TipoDocumento& t, const QString& de, const QS
 std::optional<DatasDocumento> datasDocumento(Janela& janela, const QString& tabela, const QVariant& numRegisto,
                                              const QVariant& data, const QVariant& venc)
 {
-    const std::optional<QDate> d = dataLegado(data);
-    if (!d) {
-        EscreveRelatorio(janela, linhaDataInvalida(tabela, numRegisto, QStringLiteral("Data"), data));
+    const std::optional<QDate> d = dataOuRelatorio(janela, tabela, numRegisto, QStringLiteral("Data"), data);
+    if (!d)
         return std::nullopt;
-    }
     DatasDocumento r;
     r.data = *d;
     r.vencimento = *d;
     if (!textoDe(venc).trimmed().isEmpty()) {
-        const std::optional<QDate> v = dataLegado(venc);
-        if (!v) {
-            EscreveRelatorio(janela, linhaDataInvalida(tabela, numRegisto, QStringLiteral("Venc"), venc));
+        const std::optional<QDate> v = dataOuRelatorio(janela, tabela, numRegisto, QStringLiteral("Venc"), venc);
+        if (!v)
             return std::nullopt;
-        }
         r.vencimento = *v;
     }
     const qint64 dias = r.data.daysTo(r.vencimento);

@@ -61,11 +61,10 @@ void LancaAtribuicao(Lancador& l, const Atribuicao& a)
         return;
     const QVariantList& r = *linha;
 
-    const std::optional<QDate> data = dataLegado(r.at(Data));
-    if (!data) {
-        EscreveRelatorio(l.janela, linhaDataInvalida(tabela, a.NumRegisto, QStringLiteral("Data"), r.at(Data)));
+    const std::optional<QDate> data =
+        dataOuRelatorio(l.janela, tabela, a.NumRegisto, QStringLiteral("Data"), r.at(Data));
+    if (!data)
         return;
-    }
     const QString ano = data->toString(Qt::ISODate).left(4);
 
     // Client documents keep their legacy number, zero-filled; supplier

@@ -249,10 +249,9 @@ void LancaLinhasProduto(Lancador& l, LinhasProduto& a)
         // A line dated by itself must hold a date; one that does not is
         // reported and left pending, and the document's other lines go on.
         if (a.DataDaLinha || obra || comCompanheira) {
-            const std::optional<QDate> d = dataLegado(r.at(Data));
+            const std::optional<QDate> d = dataOuRelatorio(l.janela, QStringLiteral("VqPr03"), r.at(NumRegisto),
+                                                           QStringLiteral("Data"), r.at(Data));
             if (!d) {
-                EscreveRelatorio(l.janela, linhaDataInvalida(QStringLiteral("VqPr03"), r.at(NumRegisto),
-                                                             QStringLiteral("Data"), r.at(Data)));
                 if (a.SoUmaLinha)
                     break;
                 continue;

@@ -48,12 +48,10 @@ void LancaObra(Lancador& l, const Obra& a)
     if (!obra)
         return;
     const QVariantList& r = *obra;
-    const std::optional<QDate> data = dataLegado(r.at(OData));
-    if (!data) {
-        EscreveRelatorio(l.janela, linhaDataInvalida(QStringLiteral("VqPr11"), r.at(ONumRegisto),
-                                                     QStringLiteral("Data"), r.at(OData)));
+    const std::optional<QDate> data =
+        dataOuRelatorio(l.janela, QStringLiteral("VqPr11"), r.at(ONumRegisto), QStringLiteral("Data"), r.at(OData));
+    if (!data)
         return;
-    }
     const QString numObra = PreencheTexto(textoDe(r.at(ONum1)), 10);
     const QString cliente = codigoCliente(textoDe(r.at(OCodi)), l.definicoes().TamCodCli);
 
