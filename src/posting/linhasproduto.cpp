@@ -103,12 +103,8 @@ NovaLinha movProduto(Lancador& l, const LinhasProduto& a, const QVariantList& r,
         n.poe("Sinal", sinalStock(x.afectaStk));
     }
     n.poe("Numero", a.Numero);
-    n.poe("Fechado", QStringLiteral("S"));
-    n.poe("Caixa", kVazio);
     n.poe("Preco", quantia(x.entrada.Preco));
     n.poe("QuantNormal", quantia(x.entrada.QuantNormal));
-    for (const char* c : {"QuantConvert", "Cubicagem1", "Cubicagem2", "Cubicagem3", "QuantCubicagem"})
-        n.poe(c, 0);
     n.poe("ValorIliq", quantia(x.valores.ValorIliq));
     n.poe("DescontoPer1", quantia(x.entrada.DescontoPer1));
     n.poe("DescontoPer2", quantia(x.entrada.DescontoPer2));
@@ -117,77 +113,33 @@ NovaLinha movProduto(Lancador& l, const LinhasProduto& a, const QVariantList& r,
     n.poe("ValDesconto2", quantia(x.valores.ValDesconto2));
     n.poe("ValDesconto3", quantia(x.valores.ValDesconto3));
     n.poe("TotalDesconto", quantia(x.valores.TotalDesconto));
-    n.poe("DescontoPerGeral", 0);
-    n.poe("ValDescontoGeral", 0);
     n.poe("IvaTaxa", quantia(x.entrada.IvaTaxa));
     if (comIvaTabela)
         n.poe("IvaTabela", ivaTabela);
     n.poe("ValorIva", quantia(x.valores.ValorIva));
     n.poe("DespesaPer", quantia(x.entrada.DespesaPer));
     n.poe("ValDespesa", quantia(x.valores.ValDespesa));
-    n.poe("PVPAplicado", QStringLiteral("D"));
     n.poe("PrecoAplicado", quantia(x.entrada.Preco));
     if (x.custos) {
         n.poe("UPCompra", quantia(x.custos->UPCompra));
         n.poe("UPCusto", quantia(x.custos->UPCusto));
         n.poe("PMCusto", quantia(x.custos->PMCusto));
     }
-    n.poe("Portes", 0);
     n.poe("Terceiro", a.Terceiro);
     n.poe("CliFor", a.CliFor);
     n.poe("Unidade", r.at(UniD).isNull() ? QStringLiteral("Uni") : textoDe(r.at(UniD)).trimmed().left(3));
     n.poe("Vendedor", r.at(Vend).isNull() ? QStringLiteral("01") : codigoVendedor(textoDe(r.at(Vend))));
     n.poe("Armazem", codigoArmazem(r.at(Depa).isNull() ? QStringLiteral("001") : textoDe(r.at(Depa))));
     n.poe("Localizacao", x.localizacao);
-    for (const char* c : {"ArmazemDest", "TipoEncomenda", "NumEncomenda"})
-        n.poe(c, kVazio);
-    n.poe("RegiEncomenda", 0);
-    for (const char* c : {"TipoGuia", "NumGuia", "DataGuia", "Estacao", "Sexo", "Referencia", "Modelo", "Cor",
-                          "Tamanho", "Comprimento"})
-        n.poe(c, kVazio);
     n.poe("Fornece", x.fornecedor);
-    for (const char* c : {"ObsLinha", "Chave", "ContaContab"})
-        n.poe(c, kVazio);
     if (companheira)
         n.poe("ProdDiversos", kVazio);
     else
         n.poe("ProdDiversos", Quantia::deVariant(r.at(TPro)) > Quantia(1) ? QStringLiteral("S") : QStringLiteral("N"));
-    n.poe("OutUniCod", kVazio);
-    n.poe("OutUniQuant", 0);
-    for (const char* c : {"ImpTrans", "Cambio"})
-        n.poe(c, kVazio);
-    n.poe("ValCambio", 1);
-    for (const char* c : {"VendedorFixo", "Lote", "DataValidade", "DataFabrico", "NumOrdemGuias"})
-        n.poe(c, kVazio);
     n.poe("QtyBase", a.EGuia && !companheira ? quantia(x.entrada.QuantNormal) : QVariant(0));
-    for (const char* c : {"TaxaIRS", "IncidIRS", "ValorIRS", "Felbrin"})
-        n.poe(c, 0);
-    for (const char* c : {"NumControlo", "Rotura"})
-        n.poe(c, kVazio);
-    n.poe("SelecFecha", 1);
-    for (const char* c : {"DocPublicidade", "DocAssinatura", "NumOrdemAssiPub"})
-        n.poe(c, kVazio);
-    n.poe("Ordem_EDI", 0);
-    n.poe("DataDevolucao", kVazio);
     n.poe("Identifica", x.identifica.isEmpty() ? GeraGUID() : x.identifica);
-    n.poe("CodigoBarras", kVazio);
-    for (const char* c : {"Paletes", "Pecas", "Bonus"})
-        n.poe(c, 0);
-    n.poe("Kordano", kVazio);
-    n.poe("CalculoFacturaDesconto", 0);
-    for (const char* c : {"IGIF_Produto", "IGIF_NumContrato", "Promocao", "ArmazemTemporario"})
-        n.poe(c, kVazio);
-    n.poe("ArmazemTemporario_QtyChecked", 0);
-    n.poe("Referencia_Troca", kVazio);
-    n.poe("ConfPassa", 5);
-    n.poe("Integrou", QStringLiteral("N"));
-    n.poe("Utilizador", QStringLiteral("00"));
-    n.poe("DataSys", MomentoAtual(l.destino));
-    for (const char* c : {"Armazem_PMCusto", "Armazem_UPCompra", "Armazem_UPCusto", "IvaCustos_Taxa",
-                          "IvaCustos_Valor"})
-        n.poe(c, 0);
-    for (const char* c : {"IdentificaRelacionado", "Hora"})
-        n.poe(c, kVazio);
+    n.poe("Hora", kVazio);
+    poeConstantesMovProduto(l, n);
     return n;
 }
 
@@ -207,6 +159,59 @@ bool ivaTabela(Lancador& l, const QString& aplic, Quantia taxa, QString& codigo)
 }
 
 } // namespace
+
+void poeConstantesMovProduto(Lancador& l, NovaLinha& n)
+{
+    n.poe("Fechado", QStringLiteral("S"));
+    n.poe("Caixa", kVazio);
+    for (const char* c : {"QuantConvert", "Cubicagem1", "Cubicagem2", "Cubicagem3", "QuantCubicagem"})
+        n.poe(c, 0);
+    n.poe("DescontoPerGeral", 0);
+    n.poe("ValDescontoGeral", 0);
+    n.poe("PVPAplicado", QStringLiteral("D"));
+    n.poe("Portes", 0);
+    for (const char* c : {"ArmazemDest", "TipoEncomenda", "NumEncomenda"})
+        n.poe(c, kVazio);
+    n.poe("RegiEncomenda", 0);
+    for (const char* c : {"TipoGuia", "NumGuia", "DataGuia", "Estacao", "Sexo", "Referencia", "Modelo", "Cor",
+                          "Tamanho", "Comprimento"})
+        n.poe(c, kVazio);
+    for (const char* c : {"ObsLinha", "Chave", "ContaContab"})
+        n.poe(c, kVazio);
+    n.poe("OutUniCod", kVazio);
+    n.poe("OutUniQuant", 0);
+    for (const char* c : {"ImpTrans", "Cambio"})
+        n.poe(c, kVazio);
+    n.poe("ValCambio", 1);
+    for (const char* c : {"VendedorFixo", "Lote", "DataValidade", "DataFabrico", "NumOrdemGuias"})
+        n.poe(c, kVazio);
+    for (const char* c : {"TaxaIRS", "IncidIRS", "ValorIRS", "Felbrin"})
+        n.poe(c, 0);
+    for (const char* c : {"NumControlo", "Rotura"})
+        n.poe(c, kVazio);
+    n.poe("SelecFecha", 1);
+    for (const char* c : {"DocPublicidade", "DocAssinatura", "NumOrdemAssiPub"})
+        n.poe(c, kVazio);
+    n.poe("Ordem_EDI", 0);
+    n.poe("DataDevolucao", kVazio);
+    n.poe("CodigoBarras", kVazio);
+    for (const char* c : {"Paletes", "Pecas", "Bonus"})
+        n.poe(c, 0);
+    n.poe("Kordano", kVazio);
+    n.poe("CalculoFacturaDesconto", 0);
+    for (const char* c : {"IGIF_Produto", "IGIF_NumContrato", "Promocao", "ArmazemTemporario"})
+        n.poe(c, kVazio);
+    n.poe("ArmazemTemporario_QtyChecked", 0);
+    n.poe("Referencia_Troca", kVazio);
+    n.poe("ConfPassa", 5);
+    n.poe("Integrou", QStringLiteral("N"));
+    n.poe("Utilizador", QStringLiteral("00"));
+    n.poe("DataSys", MomentoAtual(l.destino));
+    for (const char* c : {"Armazem_PMCusto", "Armazem_UPCompra", "Armazem_UPCusto", "IvaCustos_Taxa",
+                          "IvaCustos_Valor"})
+        n.poe(c, 0);
+    n.poe("IdentificaRelacionado", kVazio);
+}
 
 ProdutoDaLinha produtoDaLinha(Lancador& l, const QVariant& codi, const QVariant& tPro, const QVariant& nome)
 {

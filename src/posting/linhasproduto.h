@@ -40,6 +40,12 @@ struct ProdutoDaLinha {
 };
 ProdutoDaLinha produtoDaLinha(Lancador& l, const QVariant& codi, const QVariant& tPro, const QVariant& nome);
 
+// The columns that every MovProduto row the posters write carries alike:
+// closed, no cubic measures, no general discount, no order, delivery note,
+// lot or withholding tax, exchange rate 1, no warehouse costs, not yet
+// integrated, written by user "00" now.
+void poeConstantesMovProduto(Lancador& l, NovaLinha& n);
+
 // Posts the pending VqPr03 lines of one document as MovProduto rows, with their
 // amounts and cost prices; each line is marked converted once all its rows are
 // written. An invoicing document (module "FC" or "FF") also gets a stock-only
