@@ -1,7 +1,7 @@
 #include "seccoes.h"
+#include "terceiros.h"
 #include "frame/main.h"
 #include "frame/quantia.h"
-#include "frame/tipomov.h"
 #include "masters/formas.h"
 #include "masters/passagem.h"
 
@@ -86,28 +86,24 @@ void convertePassagem(Movimentos& m, const Passagem& p)
     s.barraDaSeccao = true;
 
     m.percorre(s, [&](const QVariantList& r) {
-        const QString chave = chaveTipoMovimento(u'B', {textoDe(r.at(Num2)), textoDe(r.at(Tipo))});
-        QString codigo, afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa, modulo;
-        int afectaIva = 0;
-        QString ultNumero = QStringLiteral("Nothing");
-        LeTipoMovimento(m.destino, chave, codigo, afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa, modulo,
-                        afectaIva, ultNumero);
+        const TipoDocumento tipo =
+            leTipoDocumento(m.destino, chaveTipoMovimento(u'B', {textoDe(r.at(Num2)), textoDe(r.at(Tipo))}));
         const QString numero = r.at(Num1).isNull() ? QStringLiteral("S/Número") : PreencheTexto(textoDe(r.at(Num1)), 8);
         const std::optional<QDate> data =
             dataOuRelatorio(m.janela, tabela, r.at(NumRegisto), QStringLiteral("Data"), r.at(Data));
         if (!data)
             return;
-        MostraStatus(m.janela, QString::fromUtf8(p.estado) + codigo + QStringLiteral(" // ") + numero
+        MostraStatus(m.janela, QString::fromUtf8(p.estado) + tipo.codigo + QStringLiteral(" // ") + numero
                                    + QStringLiteral(" // ") + data->toString(Qt::ISODate));
-        if (codigo.trimmed().isEmpty()) {
-            EscreveRelatorio(m.janela, QStringLiteral("Tipo de Movimento não Encontrado-> ") + chave
+        if (!tipo.encontrado()) {
+            EscreveRelatorio(m.janela, QStringLiteral("Tipo de Movimento não Encontrado-> ") + tipo.chave
                                            + QStringLiteral(" nº ") + numero);
             return;
         }
         m.lancador.insercoes.insere(QStringLiteral("MovBanco"),
-                                    movBanco(m, r, p.preDatado, codigo, afectaBan, numero, *data));
+                                    movBanco(m, r, p.preDatado, tipo.codigo, tipo.afectaBan, numero, *data));
         m.lancador.marca(tabela, r.at(NumRegisto).toLongLong());
-        m.lancador.sobeNumero(codigo, numero);
+        m.lancador.sobeNumero(tipo.codigo, numero);
     });
 }
 

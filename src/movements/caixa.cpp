@@ -1,8 +1,8 @@
 #include "seccoes.h"
+#include "terceiros.h"
 #include "frame/iva.h"
 #include "frame/main.h"
 #include "frame/quantia.h"
-#include "frame/tipomov.h"
 #include "masters/formas.h"
 #include "masters/passagem.h"
 
@@ -55,13 +55,8 @@ void ConverteMovCaixa(Movimentos& m)
     s.ordem = QStringList{"Num1", "Tipo"};
 
     m.percorre(s, [&m](const QVariantList& r) {
-        const QString chave =
-            chaveTipoMovimento(u'X', {textoDe(r.at(Num3)), textoDe(r.at(Num2)), textoDe(r.at(Tipo))});
-        QString codigo, afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa, modulo;
-        int afectaIva = 0;
-        QString ultNumero = QStringLiteral("Nothing");
-        LeTipoMovimento(m.destino, chave, codigo, afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa, modulo,
-                        afectaIva, ultNumero);
+        const TipoDocumento tipo = leTipoDocumento(
+            m.destino, chaveTipoMovimento(u'X', {textoDe(r.at(Num3)), textoDe(r.at(Num2)), textoDe(r.at(Tipo))}));
         const QString numero = r.at(Num1).isNull() ? QStringLiteral("S/Número") : PreencheTexto(textoDe(r.at(Num1)), 8);
         const std::optional<QDate> data =
             dataOuRelatorio(m.janela, QStringLiteral("VqCx03"), r.at(NumRegisto), QStringLiteral("Data"), r.at(Data));
@@ -69,8 +64,8 @@ void ConverteMovCaixa(Movimentos& m)
             return;
         const QString dataTexto = data->toString(Qt::ISODate);
         const QString ano = dataTexto.left(4);
-        if (codigo.trimmed().isEmpty()) {
-            EscreveRelatorio(m.janela, QStringLiteral("Tipo de Movimento não Encontrado-> ") + chave
+        if (!tipo.encontrado()) {
+            EscreveRelatorio(m.janela, QStringLiteral("Tipo de Movimento não Encontrado-> ") + tipo.chave
                                            + QStringLiteral(" nº ") + numero);
             return;
         }
@@ -78,20 +73,20 @@ void ConverteMovCaixa(Movimentos& m)
         // A document the target already holds under the empty payment method
         // is written again under the first free one-character code.
         QString pagaComo = kVazio;
-        if (documentoExiste(m.destino, codigo, numero, ano, pagaComo)) {
+        if (documentoExiste(m.destino, tipo.codigo, numero, ano, pagaComo)) {
             pagaComo = QStringLiteral("0");
-            PagaComoLivre(m.destino, codigo, numero, ano, pagaComo);
-            if (documentoExiste(m.destino, codigo, numero, ano, pagaComo)) {
+            PagaComoLivre(m.destino, tipo.codigo, numero, ano, pagaComo);
+            if (documentoExiste(m.destino, tipo.codigo, numero, ano, pagaComo)) {
                 m.janela.mensagem(QStringLiteral("Não pode Importar os Movimentos de Caixa.\r\n"
                                                  "Excedeu o limite de registos repetidos"),
                                   Janela::Icone::Critico);
                 m.interrompe();
                 return;
             }
-            EscreveRelatorio(m.janela, QStringLiteral("Doc. Caixa REPETIDO -> ") + codigo + QStringLiteral(" nº ")
+            EscreveRelatorio(m.janela, QStringLiteral("Doc. Caixa REPETIDO -> ") + tipo.codigo + QStringLiteral(" nº ")
                                            + numero + QStringLiteral(" -> Forma de pagamento ") + pagaComo);
         }
-        MostraStatus(m.janela, QStringLiteral("Movimentos de Caixa -> ") + codigo + QStringLiteral(" // ") + numero
+        MostraStatus(m.janela, QStringLiteral("Movimentos de Caixa -> ") + tipo.codigo + QStringLiteral(" // ") + numero
                                    + QStringLiteral(" // ") + dataTexto);
 
         Quantia valor[4], valIva[4];
@@ -100,15 +95,15 @@ void ConverteMovCaixa(Movimentos& m)
             valIva[k] = Quantia::deVariant(r.at(Iva1 + k));
         }
         // Rates and VAT table codes only for the cash effects that carry VAT.
-        const QString kind = tipoIva(afectaCaixa);
+        const QString kind = tipoIva(tipo.afectaCaixa);
 
         NovaLinha n;
         n.poe("Caixa", codigoCaixa(textoDe(r.at(Codi))));
         n.poe("Data", *data);
-        n.poe("Tipo", codigo);
+        n.poe("Tipo", tipo.codigo);
         n.poe("Numero", numero);
         n.poe("Ano", ano);
-        n.poe("Afecta", afectaCaixa);
+        n.poe("Afecta", tipo.afectaCaixa);
         n.poe("Observa", textoDe(r.at(Desc)));
         n.poe("PagaComo", pagaComo);
         const char* const kValor[] = {"Valor1", "Valor2", "Valor3", "Valor4"};
@@ -145,7 +140,7 @@ void ConverteMovCaixa(Movimentos& m)
         n.poe("DataSys", MomentoAtual(m.destino));
         m.lancador.insercoes.insere(QStringLiteral("MovCaixa"), n);
         m.lancador.marca(QStringLiteral("VqCx03"), r.at(NumRegisto).toLongLong());
-        m.lancador.sobeNumero(codigo, numero);
+        m.lancador.sobeNumero(tipo.codigo, numero);
     });
 }
 

@@ -7,7 +7,8 @@
 #include <optional>
 
 // What the sections of client, supplier and other-creditor documents share:
-// the document's movement type and its dates.
+// the document's movement type (the bank and cash sections read theirs alike)
+// and its dates.
 namespace conv {
 
 // A movement type as TabTipoMov holds it, found by the document's legacy key.
