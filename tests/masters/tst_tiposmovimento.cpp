@@ -1,9 +1,9 @@
 #include "basedados.h"
 #include "leitura.h"
+#include "movimentos.h"
 #include "operador.h"
 #include "passagem.h"
 #include "frame/main.h"
-#include "frame/tipomov.h"
 #include "masters/passo3.h"
 #include <QtTest>
 
@@ -268,9 +268,8 @@ void TstTiposMovimento::reexecucao()
     Ambiente a({{QStringLiteral("VqFr03"), tiposNumerados(110, false)},
                 {QStringLiteral("VqCl03"), Linhas{{"FT", "01", "D", "Factura", ""}, {"RC", "01", "C", "Recibo", ""}}},
                 {QStringLiteral("VqBc03"), Linhas{{"DP", "D", "Depósito"}}}});
-    CriaTipoMov(a.destino, QString(), QStringLiteral("VD"), QStringLiteral("Venda"), QStringLiteral("CL"),
-                QStringLiteral("S-"), QStringLiteral("D+"), QStringLiteral("NA"), QStringLiteral("NA"),
-                QStringLiteral("NA"), 1, 6);
+    teste::poeTipoMov(a.destino, {.codigo = "VD", .descricao = "Venda", .modulo = "CL", .stk = "S-", .cli = "D+",
+                                  .iva = 1, .confPassa = 6});
     insereOutro(a.destino, QStringLiteral("F05")); // the 5th supplier key finds its code taken
 
     a.corre();

@@ -2,7 +2,6 @@
 // dispatcher: both documents found among the converted documents, the Atribui
 // row, the report lines of a missing document, re-runs and the delete steps.
 #include "support_seccoes.h"
-#include "frame/tipomov.h"
 #include "masters/definicoes.h"
 #include "movements/conversor.h"
 #include <QtTest>
@@ -50,9 +49,7 @@ struct Empresa : EmpresaSeccoes {
 
     void tipo(const char* chave, const char* codigo)
     {
-        CriaTipoMov(destino, QString::fromLatin1(chave), QString::fromLatin1(codigo), QStringLiteral("Tipo"),
-                    QStringLiteral("CL"), QStringLiteral("NA"), QStringLiteral("NA"), QStringLiteral("NA"),
-                    QStringLiteral("NA"), QStringLiteral("NA"), 0, 5);
+        teste::poeTipoMov(destino, {.chave = chave, .codigo = codigo, .descricao = "Tipo", .modulo = "CL"});
     }
     void cliente(const char* codigo, const char* tipo, const char* numero, const char* data)
     {

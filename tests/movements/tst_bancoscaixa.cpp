@@ -4,7 +4,6 @@
 // the delete steps.
 #include "support_seccoes.h"
 #include "frame/main.h"
-#include "frame/tipomov.h"
 #include "masters/passagem.h"
 #include <QtTest>
 
@@ -32,15 +31,12 @@ const QVariant kTextoNulo = QVariant(QMetaType(QMetaType::QString));
 struct Empresa : EmpresaSeccoes {
     Empresa()
     {
-        CriaTipoMov(destino, QStringLiteral("BDPD"), QStringLiteral("B01"), QStringLiteral("Depósito"),
-                    QStringLiteral("BA"), QStringLiteral("NA"), QStringLiteral("NA"), QStringLiteral("NA"),
-                    QStringLiteral("D+"), QStringLiteral("NA"), 0, 5);
-        CriaTipoMov(destino, QStringLiteral("BCHC"), QStringLiteral("B02"), QStringLiteral("Cheque"),
-                    QStringLiteral("BA"), QStringLiteral("NA"), QStringLiteral("NA"), QStringLiteral("NA"),
-                    QStringLiteral("C+"), QStringLiteral("NA"), 0, 5);
-        CriaTipoMov(destino, QStringLiteral("X9043VCD"), QStringLiteral("X01"), QStringLiteral("Venda ao Balcão"),
-                    QStringLiteral("CA"), QStringLiteral("NA"), QStringLiteral("NA"), QStringLiteral("NA"),
-                    QStringLiteral("NA"), QStringLiteral("R+"), 0, 5);
+        teste::poeTipoMov(destino, {.chave = "BDPD", .codigo = "B01", .descricao = "Depósito", .modulo = "BA",
+                                    .ban = "D+"});
+        teste::poeTipoMov(destino, {.chave = "BCHC", .codigo = "B02", .descricao = "Cheque", .modulo = "BA",
+                                    .ban = "C+"});
+        teste::poeTipoMov(destino, {.chave = "X9043VCD", .codigo = "X01", .descricao = "Venda ao Balcão",
+                                    .modulo = "CA", .caixa = "R+"});
     }
 
     void bancos(const QList<QVariantMap>& ls)
@@ -138,9 +134,7 @@ void TstBancosCaixa::bancos()
     QCOMPARE(e.corre(QStringLiteral("MovBanco")), kFimConversao);
     QCOMPARE(e.movBanco().size(), 4);
     QCOMPARE(e.op.relatorio.size(), 2);
-    CriaTipoMov(e.destino, QStringLiteral("BXXD"), QStringLiteral("B03"), QStringLiteral("Outro"), QStringLiteral("BA"),
-                QStringLiteral("NA"), QStringLiteral("NA"), QStringLiteral("NA"), QStringLiteral("D+"),
-                QStringLiteral("NA"), 0, 5);
+    teste::poeTipoMov(e.destino, {.chave = "BXXD", .codigo = "B03", .descricao = "Outro", .modulo = "BA", .ban = "D+"});
     QCOMPARE(e.corre(QStringLiteral("MovBanco")), kFimConversao);
     QCOMPARE(e.movBanco().size(), 5);
     QCOMPARE(e.pendentes(QStringLiteral("VqBc03")), QStringLiteral("4,6"));

@@ -2,7 +2,6 @@
 // step-3 dispatcher: each posted by itself as a stock adjustment of its
 // supplier or client; a line of neither stays pending on the report.
 #include "support_empresa.h"
-#include "frame/tipomov.h"
 #include <QtTest>
 
 using namespace conv;
@@ -73,9 +72,8 @@ void TstInconsistencias::linhasDeUmDocumento()
               {{"Forn", "4"}, {"Data", "15/03/2025"}, {"Num1", ""}},
               {{"Data", "17/03/2025"}, {"Desc", "Transferência"}}},
              o);
-    CriaTipoMov(e.destino, QString(), QStringLiteral("AE+"), QStringLiteral("Acerto de Inconsistencia (E+)"),
-                QStringLiteral("ST"), QStringLiteral("E+"), QStringLiteral("NA"), QStringLiteral("NA"),
-                QStringLiteral("NA"), QStringLiteral("NA"), 0, 6);
+    teste::poeTipoMov(e.destino, {.codigo = "AE+", .descricao = "Acerto de Inconsistencia (E+)", .modulo = "ST",
+                                  .stk = "E+", .confPassa = 6});
     QCOMPARE(e.corre(kInconsistencias, 1), kFim);
     QCOMPARE(movimentos(e), (QStringList{"AE+ E+ 00000009 2025-03-15 F 0000000004 ST 000000000000002",
                                          "AE+ E+ 00000009 2025-03-16 F 0000000004 ST 000000000000001"}));

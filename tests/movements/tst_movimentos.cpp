@@ -3,7 +3,6 @@
 // not at all) and the direct product movements.
 #include "support_seccoes.h"
 #include "frame/main.h"
-#include "frame/tipomov.h"
 #include "masters/definicoes.h"
 #include "movements/conversor.h"
 #include <QtTest>
@@ -32,9 +31,8 @@ struct Empresa : teste::EmpresaSeccoes {
         teste::poeLinhas(passagem, QStringLiteral("VqPr01"), teste::kLayoutVqPr01, {});
         teste::poeProduto(destino, QStringLiteral("000000000000001"), QStringLiteral("0000000005"), 5, 6, 5.5);
         teste::poeProduto(destino, QStringLiteral("000000000000002"));
-        CriaTipoMov(destino, QStringLiteral("P1TF01"), QStringLiteral("T01"), QStringLiteral("Transferência"),
-                    QStringLiteral("ST"), QStringLiteral("S-"), QStringLiteral("NA"), QStringLiteral("NA"),
-                    QStringLiteral("NA"), QStringLiteral("NA"), 0, 5);
+        teste::poeTipoMov(destino, {.chave = "P1TF01", .codigo = "T01", .descricao = "Transferência", .modulo = "ST",
+                                    .stk = "S-"});
     }
 
     void linhas(const QList<QVariantMap>& ls)
@@ -118,9 +116,8 @@ void TstMovimentos::directos()
               {{"Num1", "8"}, {"Tipo", "02"}, {"Data", "16/03/2025"}},
               {{"Num1", "9"}, {"Num2", "ZZ"}, {"Tipo", "01"}, {"Data", "17/03/2025"}},
               {{"Num1", "10"}, {"Quan", 0}}});
-    CriaTipoMov(e.destino, QStringLiteral("P1ZZ01"), QStringLiteral("Z01"), QStringLiteral("Outro"),
-                QStringLiteral("ST"), QStringLiteral("E+"), QStringLiteral("NA"), QStringLiteral("NA"),
-                QStringLiteral("NA"), QStringLiteral("NA"), 0, 5);
+    teste::poeTipoMov(e.destino,
+                      {.chave = "P1ZZ01", .codigo = "Z01", .descricao = "Outro", .modulo = "ST", .stk = "E+"});
     QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
     QCOMPARE(e.movimentos(), (QStringList{"TFC 00000007 000000000000001 2 ST ", "TFC 00000007 000000000000002 3 ST ",
                                           "T01 00000008 000000000000001 4 ST "}));

@@ -3,7 +3,6 @@
 // order whose header is already written.
 #include "leitura.h"
 #include "movimentos.h"
-#include "frame/tipomov.h"
 #include "masters/definicoes.h"
 #include "posting/atribuicao.h"
 #include "posting/encomendafornecedor.h"
@@ -29,12 +28,8 @@ struct Posto : teste::EmpresaComOperador {
     Posto()
     {
         op.produtoNaoEncontradoTexto.clear();
-        CriaTipoMov(destino, QStringLiteral("F9021C"), QStringLiteral("F01"), QStringLiteral("Factura"),
-                    QStringLiteral("FF"), QStringLiteral("NA"), QStringLiteral("NA"), QStringLiteral("NA"),
-                    QStringLiteral("NA"), QStringLiteral("NA"), 0, 5);
-        CriaTipoMov(destino, QStringLiteral("F9023D"), QStringLiteral("F02"), QStringLiteral("Pagamento"),
-                    QStringLiteral("FF"), QStringLiteral("NA"), QStringLiteral("NA"), QStringLiteral("NA"),
-                    QStringLiteral("NA"), QStringLiteral("NA"), 0, 5);
+        teste::poeTipoMov(destino, {.chave = "F9021C", .codigo = "F01", .descricao = "Factura", .modulo = "FF"});
+        teste::poeTipoMov(destino, {.chave = "F9023D", .codigo = "F02", .descricao = "Pagamento", .modulo = "FF"});
         documento("F01", "00000017", "1001", "2025-03-05");
         teste::poeLinhas(passagem, QStringLiteral("VqFr04"), teste::kLayoutVqFr04,
                          {{{"Codi", "5"}, {"Num1D", "1001"}, {"Num1C", "1"}, {"Num2D", "9021"}, {"Num2C", "9023"},

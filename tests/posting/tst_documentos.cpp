@@ -2,8 +2,8 @@
 // writes, its VAT slots and totals, the party's columns, the certification
 // note and the number raise.
 #include "leitura.h"
+#include "movimentos.h"
 #include "passagem.h"
-#include "frame/tipomov.h"
 #include "masters/definicoes.h"
 #include "posting/documentos.h"
 #include <QSqlRecord>
@@ -47,12 +47,10 @@ struct Posto : teste::EmpresaComOperador {
                                        "Contribuinte,PagaComo) VALUES ('0000000005','Ferragens do Faial',"
                                        "'Largo Velho, 1','Horta','9900-100','Exmos. Srs.','500000000','2')"));
         destino.executa(QStringLiteral("INSERT INTO TabIva (Codigo,Taxa,CompraVenda) VALUES ('30',23,'V'),('31',6,'V')"));
-        CriaTipoMov(destino, QStringLiteral("CFT"), QStringLiteral("FT1"), QStringLiteral("Factura"),
-                    QStringLiteral("FC"), QStringLiteral("S-"), QStringLiteral("D+"), QStringLiteral("NA"),
-                    QStringLiteral("NA"), QStringLiteral("NA"), 1, 5);
-        CriaTipoMov(destino, QStringLiteral("FFT"), QStringLiteral("FF1"), QStringLiteral("Factura"),
-                    QStringLiteral("FF"), QStringLiteral("E+"), QStringLiteral("NA"), QStringLiteral("C+"),
-                    QStringLiteral("NA"), QStringLiteral("NA"), 1, 5);
+        teste::poeTipoMov(destino, {.chave = "CFT", .codigo = "FT1", .descricao = "Factura", .modulo = "FC",
+                                    .stk = "S-", .cli = "D+", .iva = 1});
+        teste::poeTipoMov(destino, {.chave = "FFT", .codigo = "FF1", .descricao = "Factura", .modulo = "FF",
+                                    .stk = "E+", .forn = "C+", .iva = 1});
         destino.executa(QStringLiteral("UPDATE TabTipoMov SET UltNumero='00000010' WHERE Codigo IN ('FT1','FF1')"));
     }
 

@@ -4,7 +4,6 @@
 #include "leitura.h"
 #include "movimentos.h"
 #include "frame/main.h"
-#include "frame/tipomov.h"
 #include "masters/definicoes.h"
 #include "posting/linhasproduto.h"
 #include "posting/valoreslinha.h"
@@ -58,9 +57,8 @@ struct Posto : teste::EmpresaComOperador {
         teste::poeLinhas(passagem, QStringLiteral("VqPr03"), teste::kLayoutVqPr03, {});
         teste::poeProduto(destino, QStringLiteral("000000000000001"), QStringLiteral("0000000005"), 5, 6, 5.5);
         teste::poeProduto(destino, QStringLiteral("S/Codigo"));
-        CriaTipoMov(destino, QStringLiteral("CFA"), QStringLiteral("C07"), QStringLiteral("Factura"),
-                    QStringLiteral("FC"), QStringLiteral("S-"), QStringLiteral("D+"), QStringLiteral("NA"),
-                    QStringLiteral("NA"), QStringLiteral("NA"), 1, 5);
+        teste::poeTipoMov(destino, {.chave = "CFA", .codigo = "C07", .descricao = "Factura", .modulo = "FC",
+                                    .stk = "S-", .cli = "D+", .iva = 1});
         destino.executa(QStringLiteral("UPDATE TabTipoMov SET UltNumero='00000200' WHERE Codigo='C07'"));
     }
 

@@ -1,5 +1,6 @@
 #include "movimentos.h"
 #include "frame/erros.h"
+#include "frame/tipomov.h"
 
 namespace conv::teste {
 
@@ -97,6 +98,14 @@ void poeProduto(Ligacao& destino, const QString& codigo, const QString& forneced
     destino.executa(QStringLiteral("INSERT INTO Produtos (Codigo,Descricao,ForneceExterno,UltPrecoCompra,UltPrecoCusto,"
                                    "PrecoMedioCusto) VALUES (?,?,?,?,?,?)"),
                     {codigo, QStringLiteral("Produto ") + codigo, fornecedor, compra, custo, medio});
+}
+
+void poeTipoMov(Ligacao& destino, const TipoMov& t)
+{
+    CriaTipoMov(destino, t.chave ? QString::fromUtf8(t.chave) : QString(), QString::fromUtf8(t.codigo),
+                QString::fromUtf8(t.descricao), QString::fromUtf8(t.modulo), QString::fromUtf8(t.stk),
+                QString::fromUtf8(t.cli), QString::fromUtf8(t.forn), QString::fromUtf8(t.ban),
+                QString::fromUtf8(t.caixa), t.iva, t.confPassa);
 }
 
 } // namespace conv::teste

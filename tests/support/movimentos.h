@@ -40,4 +40,23 @@ void poeLinhas(Ligacao& passagem, const QString& tabela, const QString& layout, 
 void poeProduto(Ligacao& destino, const QString& codigo, const QString& fornecedor = {}, double compra = 0,
                 double custo = 0, double medio = 0);
 
+// A movement type of the target: its legacy key (none: Null), code,
+// description, module, the effects on stock, clients, suppliers, banks and
+// cash ("NA" unless given), the VAT flag and ConfPassa.
+struct TipoMov {
+    const char* chave = nullptr;
+    const char* codigo = "";
+    const char* descricao = "";
+    const char* modulo = "";
+    const char* stk = "NA";
+    const char* cli = "NA";
+    const char* forn = "NA";
+    const char* ban = "NA";
+    const char* caixa = "NA";
+    int iva = 0;
+    int confPassa = 5;
+};
+// Adds `t` to TabTipoMov as the conversion adds a type (CriaTipoMov).
+void poeTipoMov(Ligacao& destino, const TipoMov& t);
+
 } // namespace conv::teste
