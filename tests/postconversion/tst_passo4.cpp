@@ -3,6 +3,7 @@
 #include "basedados.h"
 #include "leitura.h"
 #include "operador.h"
+#include "passagem.h"
 #include "frame/ligacao.h"
 #include "postconversion/passo4.h"
 #include <QtTest>
@@ -15,17 +16,8 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-struct Ambiente {
-    teste::ServidorTeste servidor;
-    Ligacao destino;
-    Operador op;
-
-    Ambiente()
-    {
-        destino.abre(servidor.servidor(), servidor.baseDestino(), QStringLiteral("sa"), QString());
-        op.usaServidor(servidor.servidor(), servidor.baseDestino());
-        op.pagina = kPaginaTiposMov;
-    }
+struct Ambiente : teste::DestinoComOperador {
+    Ambiente() { op.pagina = kPaginaTiposMov; }
 
     // A type with its module, VAT flag and the five effects (client,
     // supplier, stock, bank, cash).

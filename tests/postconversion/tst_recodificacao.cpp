@@ -4,6 +4,7 @@
 #include "basedados.h"
 #include "leitura.h"
 #include "operador.h"
+#include "passagem.h"
 #include "frame/ligacao.h"
 #include "postconversion/recodificacao.h"
 #include <QtTest>
@@ -22,17 +23,8 @@ const QString kTodos = QStringLiteral("Todos os produtos foram alterados com suc
 const QString kNemTodos = QStringLiteral("Nem todos os produtos foram alterados com sucesso.");
 const QString kNenhum = QStringLiteral("Não foi alterado qualquer produto!");
 
-struct Ambiente {
-    teste::ServidorTeste servidor;
-    Ligacao destino;
-    Operador op;
-
-    Ambiente()
-    {
-        destino.abre(servidor.servidor(), servidor.baseDestino(), QStringLiteral("sa"), QString());
-        op.usaServidor(servidor.servidor(), servidor.baseDestino());
-        definicoes(1, 5, 5);
-    }
+struct Ambiente : teste::DestinoComOperador {
+    Ambiente() { definicoes(1, 5, 5); }
 
     void definicoes(const QVariant& controlo, const QVariant& corte, const QVariant& corteQuant)
     {

@@ -80,6 +80,13 @@ QString EmpresaTeste::pendentes(const QString& tabela)
         .join(u',');
 }
 
+DestinoComOperador::DestinoComOperador(const esquema::Parametros& p)
+    : servidor(QStringLiteral("Destino"), p)
+{
+    destino.abre(servidor.servidor(), servidor.baseDestino(), QStringLiteral("sa"), QString());
+    op.usaServidor(servidor.servidor(), servidor.baseDestino());
+}
+
 EmpresaComOperador::EmpresaComOperador(const esquema::Parametros& p)
     : EmpresaTeste(p)
 {

@@ -35,7 +35,16 @@ struct EmpresaTeste {
     QString pendentes(const QString& tabela);
 };
 
-// The same company with the scripted operator on its target.
+// A target database "Destino" alone, open, and the scripted operator on it.
+struct DestinoComOperador {
+    ServidorTeste servidor;
+    Ligacao destino;
+    Operador op;
+
+    explicit DestinoComOperador(const esquema::Parametros& p = esquema::Parametros());
+};
+
+// A target and staging company with the scripted operator on its target.
 struct EmpresaComOperador : EmpresaTeste {
     Operador op;
 
