@@ -1,6 +1,7 @@
 // The real window, wired as the program wires it, driven through its own
 // controls; message boxes are answered as an operator would.
 #include "basedados.h"
+#include "caixas.h"
 #include "movimentos.h"
 #include "app/ligacoes.h"
 #include "frame/ligacao.h"
@@ -64,11 +65,7 @@ void TstJanelaPassos::respondeCaixas()
     if (!caixa || !caixa->isVisible())
         return;
     m_caixas << caixa->text();
-    QAbstractButton* escolha = nullptr;
-    for (QAbstractButton* b : caixa->buttons()) {
-        if (b->text() == QStringLiteral("Sim") || (!escolha && b->text() == QStringLiteral("OK")))
-            escolha = b;
-    }
+    QAbstractButton* escolha = teste::simOuOk(*caixa);
     QVERIFY(escolha);
     escolha->click();
     if (m_depoisDeResponder && m_caixas.last() == QStringLiteral("Continuar a conversão?"))

@@ -3,6 +3,7 @@
 // click loads the selectors and the button carries the change into the
 // movements; the recoding buttons read the page's boxes and ask before they run.
 #include "basedados.h"
+#include "caixas.h"
 #include "app/ligacoes.h"
 #include "frame/ligacao.h"
 #include "frame/selopta.h"
@@ -44,11 +45,7 @@ void TstJanelaPassos4e5::respondeCaixas()
     if (!caixa || !caixa->isVisible())
         return;
     m_caixas << caixa->windowTitle() + QStringLiteral(": ") + caixa->text();
-    QAbstractButton* escolha = nullptr;
-    for (QAbstractButton* b : caixa->buttons()) {
-        if (b->text() == QStringLiteral("Sim") || (!escolha && b->text() == QStringLiteral("OK")))
-            escolha = b;
-    }
+    QAbstractButton* escolha = teste::simOuOk(*caixa);
     QVERIFY(escolha);
     escolha->click();
 }
