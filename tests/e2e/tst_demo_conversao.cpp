@@ -2,6 +2,7 @@
 // runs it: every master table arrives, and the planted inconsistencies are on
 // the report.
 #include "demo.h"
+#include "leitura.h"
 #include "linhasproduto.h"
 #include "operador.h"
 #include "frame/ligacao.h"
@@ -213,20 +214,8 @@ void TstDemoConversao::passo5()
     // re-pricing moves the average they are priced at).
     teste::escreveLinhasProduto(destino, 2000, 40, false);
     auto fotografia = [&] {
-        QStringList l;
-        for (const char* t : {"Clientes", "Fornece", "Produtos", "MovProduto", "HistoricoGuias", "Localizacao", "TabTipoMov"}) {
-            Consulta& c = destino.prepara(QStringLiteral("SELECT * FROM %1 ORDER BY NumRegisto").arg(QLatin1String(t)));
-            c.executa();
-            const int colunas = c.registo().count();
-            while (c.proxima()) {
-                QStringList r;
-                for (int i = 0; i < colunas; ++i)
-                    r << c.valor(i).toString();
-                l << r.join(u'|');
-            }
-            c.termina();
-        }
-        return l;
+        return teste::fotografia(destino, {"Clientes", "Fornece", "Produtos", "MovProduto", "HistoricoGuias",
+                                           "Localizacao", "TabTipoMov"});
     };
     const std::pair<const char*, void (*)(Janela&)> botoes[] = {
         {"1a", cmdLimpaNulos_Click}, {"2a", cmdCalcularPMC_Click}, {"3a", cmdCalculaPrecos_Click},

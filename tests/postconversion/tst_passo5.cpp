@@ -1,6 +1,7 @@
 // The four repairs of "Passo 5" through the window contract, on small target
 // databases.
 #include "basedados.h"
+#include "leitura.h"
 #include "operador.h"
 #include "frame/main.h"
 #include "postconversion/calculapmc.h"
@@ -48,23 +49,7 @@ struct Empresa {
     void formula(const QVariant& f) { lig.executa(QStringLiteral("UPDATE ParamGeral SET FormulaPrecoMedioCusto=?"), {f}); }
 
     // Every row of the tables, to tell whether a run changed anything.
-    QStringList fotografia(const QStringList& tabelas)
-    {
-        QStringList l;
-        for (const QString& t : tabelas) {
-            Consulta& c = lig.prepara(QStringLiteral("SELECT * FROM %1 ORDER BY NumRegisto").arg(t));
-            c.executa();
-            const int colunas = c.registo().count();
-            while (c.proxima()) {
-                QStringList r{t};
-                for (int i = 0; i < colunas; ++i)
-                    r << c.valor(i).toString();
-                l << r.join(u'|');
-            }
-            c.termina();
-        }
-        return l;
-    }
+    QStringList fotografia(const QStringList& tabelas) { return teste::fotografia(lig, tabelas); }
 };
 
 // A product movement line; returns its NumRegisto.

@@ -15,9 +15,10 @@ QStringList le(Ligacao& lig, const QString& sql, const QVariantList& valores, QC
     QStringList r;
     Consulta c(lig, sql);
     c.executa(valores);
+    const int n = c.registo().count();
     while (c.proxima()) {
         QStringList colunas;
-        for (int i = 0; i < c.registo().count(); ++i)
+        for (int i = 0; i < n; ++i)
             colunas << texto(c.valor(i));
         r << colunas.join(separador);
     }
@@ -46,6 +47,16 @@ QStringList valores(Ligacao& lig, const QString& sql)
             return v.toDate().toString(Qt::ISODate);
         return v.toString();
     });
+}
+
+QStringList fotografia(Ligacao& lig, const QStringList& tabelas)
+{
+    QStringList r;
+    for (const QString& t : tabelas) {
+        for (const QString& l : linhas(lig, QStringLiteral("SELECT * FROM %1 ORDER BY NumRegisto").arg(t)))
+            r << t + u'|' + l;
+    }
+    return r;
 }
 
 QString quantia(const QVariant& v)
