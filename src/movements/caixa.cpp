@@ -5,6 +5,7 @@
 #include "frame/quantia.h"
 #include "masters/formas.h"
 #include "masters/passagem.h"
+#include "posting/colunasiva.h"
 
 namespace conv {
 
@@ -106,12 +107,6 @@ void ConverteMovCaixa(Movimentos& m)
         n.poe("Afecta", tipo.afectaCaixa);
         n.poe("Observa", textoDe(r.at(Desc)));
         n.poe("PagaComo", pagaComo);
-        const char* const kValor[] = {"Valor1", "Valor2", "Valor3", "Valor4"};
-        const char* const kValIva[] = {"ValIva1", "ValIva2", "ValIva3", "ValIva4"};
-        const char* const kDesconto[] = {"Desconto1", "Desconto2", "Desconto3", "Desconto4"};
-        const char* const kTaxIva[] = {"TaxIva1", "TaxIva2", "TaxIva3", "TaxIva4"};
-        const char* const kTabiva[] = {"Tabiva1", "Tabiva2", "Tabiva3", "Tabiva4"};
-        const char* const kIvaIntra[] = {"IvaIntra1", "IvaIntra2", "IvaIntra3", "IvaIntra4"};
         for (int k = 0; k < 4; ++k)
             n.poe(kValor[k], valor[k].variant());
         for (int k = 0; k < 4; ++k)

@@ -1,4 +1,5 @@
 #include "documentos.h"
+#include "colunasiva.h"
 #include "frame/iva.h"
 #include "frame/main.h"
 #include <algorithm>
@@ -8,13 +9,6 @@ namespace conv {
 namespace {
 
 const QString kVazio = QStringLiteral("");
-
-const char* const kValor[] = {"Valor1", "Valor2", "Valor3", "Valor4"};
-const char* const kValIva[] = {"ValIva1", "ValIva2", "ValIva3", "ValIva4"};
-const char* const kDesconto[] = {"Desconto1", "Desconto2", "Desconto3", "Desconto4"};
-const char* const kTaxIva[] = {"TaxIva1", "TaxIva2", "TaxIva3", "TaxIva4"};
-const char* const kTabiva[] = {"Tabiva1", "Tabiva2", "Tabiva3", "Tabiva4"};
-const char* const kIvaIntra[] = {"IvaIntra1", "IvaIntra2", "IvaIntra3", "IvaIntra4"};
 
 QVariant data(const QDate& d)
 {

@@ -1,4 +1,5 @@
 #include "tesouraria.h"
+#include "colunasiva.h"
 #include "frame/main.h"
 #include "masters/passagem.h"
 #include <QDate>
@@ -11,13 +12,7 @@ namespace {
 const QString kVazio = QStringLiteral("");
 const QString kPontoBanco = QStringLiteral("movimento_banco");
 
-const char* const kValor[] = {"Valor1", "Valor2", "Valor3", "Valor4"};
-const char* const kDesconto[] = {"Desconto1", "Desconto2", "Desconto3", "Desconto4"};
-const char* const kValIva[] = {"ValIva1", "ValIva2", "ValIva3", "ValIva4"};
-const char* const kTabIva[] = {"Tabiva1", "Tabiva2", "Tabiva3", "Tabiva4"};
 const char* const kTabIvaBanco[] = {"TabIva1", "TabIva2", "TabIva3", "TabIva4"};
-const char* const kTaxIva[] = {"TaxIva1", "TaxIva2", "TaxIva3", "TaxIva4"};
-const char* const kIvaIntra[] = {"IvaIntra1", "IvaIntra2", "IvaIntra3", "IvaIntra4"};
 
 // The hours and minutes of a moment as MomentoAtual gives it to bind.
 QString horaDe(const QVariant& momento)
@@ -54,7 +49,7 @@ bool LancaMovCaixa(Lancador& l, const MovimentoCaixa& m)
     for (int k = 0; k < 4; ++k)
         n.poe(kValIva[k], m.ValIva[k].variant());
     for (int k = 0; k < 4; ++k)
-        n.poe(kTabIva[k], m.TabIva[k]);
+        n.poe(kTabiva[k], m.TabIva[k]);
     for (int k = 0; k < 4; ++k)
         n.poe(kTaxIva[k], m.TaxIva[k].variant());
     n.poe("ValorTotal", m.ValorTotal.variant());
