@@ -155,9 +155,7 @@ void Saldos::unidade(const std::function<void()>& escreve)
         escreve();
         u.confirma();
     }
-    // Target rows are committed before the staging side of the batch.
-    loteDestino.linha();
-    loteOrigem.linha();
+    lote.linha();
 }
 
 void Saldos::percorre(const std::function<void(const Entidade&)>& fn)

@@ -1,4 +1,5 @@
 #include "ligacao.h"
+#include "diario.h"
 #include "erros.h"
 #include "ligacao_motor.h"
 #include "paginacodigo.h"
@@ -11,6 +12,7 @@
 #include <QSqlField>
 #include <QUrl>
 #include <algorithm>
+#include <cstdlib>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlite3.h>
@@ -179,6 +181,7 @@ void Ligacao::abre(const QString& servidor, const QString& baseDados, const QStr
     fecha();
     m_substituicoes.clear();
     m_tempoComando = commandTimeout;
+    m_baseDados = baseDados.trimmed();
     const QString srv = servidor.trimmed();
     if (srv.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive))
         abreSqlite(srv, baseDados);
@@ -377,6 +380,13 @@ QVariant Ligacao::valor(const QString& sql, const QVariantList& valores, const Q
 
 void Ligacao::executaDirecto(const QString& sql)
 {
+    directo(sql);
+    if (m_diario && m_emTransacao)
+        m_diario->regista(sql, {});
+}
+
+void Ligacao::directo(const QString& sql)
+{
     if (!aberta())
         throw fechada();
     if (m_sqlite) {
@@ -401,12 +411,13 @@ void Ligacao::iniciaTransacao()
     if (!aberta())
         throw fechada();
     if (m_sqlite) {
-        executaDirecto(QStringLiteral("BEGIN"));
+        directo(QStringLiteral("BEGIN"));
     } else if (!SQL_SUCCEEDED(SQLSetConnectAttr(m_odbc, SQL_ATTR_AUTOCOMMIT,
                                                 reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))) {
         throw erroOdbc();
     }
     m_emTransacao = true;
+    m_perdida = false;
 }
 
 void Ligacao::confirma()
@@ -414,13 +425,14 @@ void Ligacao::confirma()
     if (!aberta())
         throw fechada();
     if (m_sqlite) {
-        executaDirecto(QStringLiteral("COMMIT"));
+        directo(QStringLiteral("COMMIT"));
     } else {
         if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_odbc, SQL_COMMIT)))
             throw erroOdbc();
         SQLSetConnectAttr(m_odbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     }
     m_emTransacao = false;
+    confirmado();
 }
 
 void Ligacao::confirmaEContinua()
@@ -428,19 +440,45 @@ void Ligacao::confirmaEContinua()
     if (!aberta())
         throw fechada();
     if (m_sqlite) {
-        executaDirecto(QStringLiteral("COMMIT"));
-        executaDirecto(QStringLiteral("BEGIN"));
+        directo(QStringLiteral("COMMIT"));
+        confirmado();
+        directo(QStringLiteral("BEGIN"));
     } else if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_odbc, SQL_COMMIT))) {
         // Still without automatic commits: the driver begins the next
         // transaction itself.
         throw erroOdbc();
+    } else {
+        confirmado();
     }
     m_emTransacao = true;
+    m_perdida = false;
+}
+
+// CONVERSOR_TERMINA_APOS=BASE:N ends the process at once, as a power cut
+// would, right after the Nth commit on a connection to database BASE: how the
+// tests stop a run between two commits without changing what it does.
+void Ligacao::confirmado()
+{
+    static const auto paragem = []() -> std::pair<QString, long> {
+        const QString v = qEnvironmentVariable("CONVERSOR_TERMINA_APOS");
+        const qsizetype i = v.lastIndexOf(u':');
+        if (i <= 0)
+            return {QString(), 0};
+        return {v.left(i), v.mid(i + 1).toLong()};
+    }();
+    static long contagem = 0;
+    if (paragem.second <= 0 || m_baseDados.compare(paragem.first, Qt::CaseInsensitive) != 0)
+        return;
+    if (++contagem == paragem.second)
+        std::_Exit(70);
 }
 
 void Ligacao::desfaz()
 {
     m_emTransacao = false;
+    m_perdida = false;
+    if (m_diario)
+        m_diario->limpa();
     if (m_sqlite) {
         sqlite3_exec(m_sqlite, "ROLLBACK", nullptr, nullptr, nullptr);
     } else if (m_odbc) {
@@ -460,7 +498,9 @@ void Ligacao::exigeTransacao(const QString& nome) const
 void Ligacao::pontoSalvaguarda(const QString& nome)
 {
     exigeTransacao(nome);
-    executaDirecto((sqlite() ? QStringLiteral("SAVEPOINT ") : QStringLiteral("SAVE TRANSACTION ")) + nome);
+    directo((sqlite() ? QStringLiteral("SAVEPOINT ") : QStringLiteral("SAVE TRANSACTION ")) + nome);
+    if (m_diario)
+        m_diario->ponto(nome);
 }
 
 void Ligacao::libertaPonto(const QString& nome)
@@ -469,14 +509,37 @@ void Ligacao::libertaPonto(const QString& nome)
     // The server keeps its savepoints until the transaction ends; there is
     // nothing to release.
     if (sqlite())
-        executaDirecto(QStringLiteral("RELEASE SAVEPOINT ") + nome);
+        directo(QStringLiteral("RELEASE SAVEPOINT ") + nome);
+    if (m_diario)
+        m_diario->libertaPonto(nome);
 }
 
 void Ligacao::voltaAoPonto(const QString& nome)
 {
     exigeTransacao(nome);
-    executaDirecto((sqlite() ? QStringLiteral("ROLLBACK TO SAVEPOINT ") : QStringLiteral("ROLLBACK TRANSACTION "))
-                   + nome);
+    try {
+        directo((sqlite() ? QStringLiteral("ROLLBACK TO SAVEPOINT ") : QStringLiteral("ROLLBACK TRANSACTION "))
+                + nome);
+    } catch (const ErroBD&) {
+        // The point is gone only when the transaction that held it is.
+        m_perdida = true;
+        throw;
+    }
+    if (m_diario)
+        m_diario->voltaAoPonto(nome);
+}
+
+bool Ligacao::transaccaoPerdida() const
+{
+    if (!m_emTransacao)
+        return false;
+    return m_perdida || (m_sqlite && sqlite3_get_autocommit(m_sqlite));
+}
+
+void Ligacao::sincronizacaoTotal()
+{
+    if (m_sqlite)
+        directo(QStringLiteral("PRAGMA synchronous=FULL"));
 }
 
 void Ligacao::criaBaseDados(const QString& nome, const QString& colacao)
@@ -670,6 +733,19 @@ Consulta::Consulta(Ligacao& lig, const QString& sql, bool soLeitura)
         throw fechada();
     m_motor = lig.sqlite() ? instrucaoSqlite(lig, sql) : instrucaoOdbc(lig, sql, lig.m_odbc, lig.m_tempoComando);
     m_motor->prepara();
+    const QString t = sql.trimmed();
+    for (const char* p : {"INSERT", "UPDATE", "DELETE", "REPLACE", "CREATE", "DROP", "ALTER", "TRUNCATE", "MERGE"}) {
+        if (t.startsWith(QLatin1String(p), Qt::CaseInsensitive)) {
+            m_escreve = true;
+            break;
+        }
+    }
+}
+
+void Consulta::registaEscrita(const QVariantList& valores)
+{
+    if (m_escreve && m_lig && m_lig->m_diario && m_lig->m_emTransacao)
+        m_lig->m_diario->regista(m_sql, valores);
 }
 
 Consulta::~Consulta() = default;
@@ -708,6 +784,7 @@ Consulta& Consulta::executa(const QVariantList& valores)
     for (int i = 0; i < valores.size(); ++i)
         ligaValor(m, i, valores.at(i));
     m.executa();
+    registaEscrita(valores);
     return *this;
 }
 
@@ -715,6 +792,7 @@ Consulta& Consulta::executaLigados()
 {
     m_falhou = false;
     motor().executa();
+    registaEscrita(m_ligados);
     return *this;
 }
 
@@ -726,19 +804,39 @@ Instrucao& Consulta::parametro(int i)
     return m;
 }
 
+namespace {
+
+void guardaLigado(QVariantList& ligados, int n, int i, const QVariant& v)
+{
+    if (ligados.size() != n)
+        ligados = QVariantList(n);
+    ligados[i] = v;
+}
+
+} // namespace
+
 void Consulta::liga(int i, QStringView texto)
 {
-    parametro(i).texto(i, texto);
+    Instrucao& m = parametro(i);
+    m.texto(i, texto);
+    if (m_escreve && m_lig->m_diario)
+        guardaLigado(m_ligados, m.parametros(), i, texto.toString());
 }
 
 void Consulta::liga(int i, Quantia quantia)
 {
-    parametro(i).quantia(i, quantia);
+    Instrucao& m = parametro(i);
+    m.quantia(i, quantia);
+    if (m_escreve && m_lig->m_diario)
+        guardaLigado(m_ligados, m.parametros(), i, quantia.variant());
 }
 
 void Consulta::ligaNulo(int i)
 {
-    parametro(i).nulo(i);
+    Instrucao& m = parametro(i);
+    m.nulo(i);
+    if (m_escreve && m_lig->m_diario)
+        guardaLigado(m_ligados, m.parametros(), i, QVariant());
 }
 
 bool Consulta::proxima()

@@ -74,14 +74,14 @@ void ConverteTabelaMovimentos(Janela& janela, QString& destino, int& eliminar)
             EscreveRelatorio(janela, QStringLiteral("Conversão ainda não disponível nesta versão -> ") + destino);
             return;
         }
-        // Documents are committed a batch at a time, the target's rows before
-        // the staging marks that record them; what was written before an
-        // error is committed as the error leaves.
-        Lote loteOrigem(origem);
-        Lote loteDestino(destinoLig);
+        // Documents are committed a batch at a time, each batch's target rows
+        // and staging marks together; what was written before an error is
+        // committed as the error leaves.
+        LoteConversao lote(destinoLig, origem);
         Lancador lancador(janela, origem, destinoLig);
-        Movimentos m{janela, origem, destinoLig, destino, eliminar, lancador, loteDestino, loteOrigem};
+        Movimentos m{janela, origem, destinoLig, destino, eliminar, lancador, lote};
         e.seccao(m);
+        lote.termina();
         return;
     }
     if (destino == QStringLiteral("PONTOS"))

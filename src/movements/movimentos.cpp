@@ -71,9 +71,7 @@ void Movimentos::percorre(const Selecao& s, const std::function<void(const QVari
             converte(*linha);
             u.confirma();
         }
-        // Target rows are committed before the staging marks that record them.
-        loteDestino.linha();
-        loteOrigem.linha();
+        lote.linha();
         if (interrompida)
             break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "frame/janela.h"
+#include "frame/diario.h"
 #include "frame/ligacao.h"
 #include "posting/lancador.h"
 #include <QString>
@@ -38,8 +39,7 @@ struct Movimentos {
     QString destinoNome;
     int eliminar;
     Lancador& lancador;
-    Lote& loteDestino;
-    Lote& loteOrigem;
+    LoteConversao& lote;
 
     bool elimina() const { return eliminar == 1; }
     // "Eliminando Registos na Tabela " + key + "..." on the status line.
