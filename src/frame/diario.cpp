@@ -103,16 +103,6 @@ ErroBD danificado()
     return ErroBD(-1, QStringLiteral("O registo de conversão %1 está danificado.").arg(kDiario));
 }
 
-bool existeTabela(Ligacao& lig, const QString& tabela)
-{
-    try {
-        lig.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1=0").arg(lig.dialecto().cita(tabela)));
-        return true;
-    } catch (const ErroBD&) {
-        return false;
-    }
-}
-
 // The staging database's identity and the last target batch it holds; both
 // tables are made on first use.
 std::pair<QString, qint64> estado(Ligacao& destino, Ligacao& origem)

@@ -593,6 +593,16 @@ void Ligacao::contaSubstituicoes(const QString& tabela, const QString& campo, in
     ContagemCampo::soma(m_substituicoes, tabela, campo, n);
 }
 
+bool existeTabela(Ligacao& lig, const QString& tabela)
+{
+    try {
+        lig.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1=0").arg(lig.dialecto().cita(tabela)));
+        return true;
+    } catch (const ErroBD&) {
+        return false;
+    }
+}
+
 RecolhaSubstituicoes::RecolhaSubstituicoes()
     : m_anterior(g_recolha)
 {

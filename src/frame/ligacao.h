@@ -175,6 +175,10 @@ private:
     std::size_t m_limite = 256;
 };
 
+// Whether table `tabela` exists on `lig` (a legacy file the company lacked
+// has no staging table).
+bool existeTabela(Ligacao& lig, const QString& tabela);
+
 // While one lives, the characters replaced on every connection that closes
 // meanwhile are added to it: an operation of many connections (step 3, each
 // converter with connections of its own) tells them once, at its end.

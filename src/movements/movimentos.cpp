@@ -11,16 +11,6 @@ void Movimentos::mostraEliminando()
     MostraStatus(janela, QStringLiteral("Eliminando Registos na Tabela ") + destinoNome + QStringLiteral("..."));
 }
 
-bool existeTabela(Ligacao& lig, const QString& tabela)
-{
-    try {
-        lig.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1=0").arg(lig.dialecto().cita(tabela)));
-        return true;
-    } catch (const ErroBD&) {
-        return false;
-    }
-}
-
 QString ordemData(const Dialecto& d, const QString& coluna)
 {
     const QString c = d.cita(coluna);

@@ -60,10 +60,6 @@ struct Movimentos {
     bool interrompida = false;
 };
 
-// Whether table `tabela` exists on `lig` (a legacy file the company lacked
-// has no staging table).
-bool existeTabela(Ligacao& lig, const QString& tabela);
-
 // The legacy date order of staging column `coluna`: its year, month and day.
 QString ordemData(const Dialecto& d, const QString& coluna = QStringLiteral("Data"));
 

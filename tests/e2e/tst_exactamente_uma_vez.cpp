@@ -21,6 +21,9 @@ private slots:
     void transaccaoTerminadaPeloMotor();
 
 private:
+    // What one uninterrupted run of `argumentos` leaves on state `estado`.
+    QStringList referencia(const QString& estado, const QStringList& argumentos);
+
     QTemporaryDir m_dir;
     QMap<QString, QStringList> m_referencias;
 };
@@ -101,6 +104,23 @@ void TstExactamenteUmaVez::initTestCase()
     QVERIFY2(c.codigo == 0, qPrintable(c.erros));
 }
 
+QStringList TstExactamenteUmaVez::referencia(const QString& estado, const QStringList& argumentos)
+{
+    const QString chave = estado + u'|' + argumentos.join(u' ');
+    if (!m_referencias.contains(chave)) {
+        const QString ref = m_dir.filePath(QStringLiteral("ref%1").arg(m_referencias.size()));
+        if (!copiaPasta(m_dir.filePath(estado), ref))
+            return {};
+        const Corrida c = corre(ref, argumentos);
+        if (c.codigo != 0) {
+            qWarning("%s", qPrintable(c.erros));
+            return {};
+        }
+        m_referencias.insert(chave, fotografia(ref));
+    }
+    return m_referencias.value(chave);
+}
+
 void TstExactamenteUmaVez::paragem_data()
 {
     QTest::addColumn<QString>("estado");
@@ -132,20 +152,12 @@ void TstExactamenteUmaVez::paragem()
     QFETCH(QStringList, linhas);
     QFETCH(bool, eliminar);
     QFETCH(QString, paragem);
-    const QString inicio = m_dir.filePath(estado);
     const QStringList argumentos = argumentosLinhas(linhas, eliminar);
-
-    const QString chave = estado + u'|' + argumentos.join(u' ');
-    if (!m_referencias.contains(chave)) {
-        const QString ref = m_dir.filePath(QStringLiteral("ref%1").arg(m_referencias.size()));
-        QVERIFY(copiaPasta(inicio, ref));
-        const Corrida c = corre(ref, argumentos);
-        QVERIFY2(c.codigo == 0, qPrintable(c.erros));
-        m_referencias.insert(chave, fotografia(ref));
-    }
+    const QStringList esperado = referencia(estado, argumentos);
+    QVERIFY(!esperado.isEmpty());
 
     QTemporaryDir trabalho;
-    QVERIFY(copiaPasta(inicio, trabalho.path()));
+    QVERIFY(copiaPasta(m_dir.filePath(estado), trabalho.path()));
     Corrida c = corre(trabalho.path(), argumentos, paragem);
     QVERIFY2(c.codigo == 70, qPrintable(QStringLiteral("a corrida não parou em %1 (%2): %3")
                                             .arg(paragem)
@@ -154,22 +166,15 @@ void TstExactamenteUmaVez::paragem()
     c = corre(trabalho.path(), argumentos);
     QVERIFY2(c.codigo == 0, qPrintable(c.erros));
     const QStringList depois = fotografia(trabalho.path());
-    const QStringList& referencia = m_referencias.value(chave);
-    QVERIFY2(depois == referencia, qPrintable(teste::diferenca(referencia, depois)));
+    QVERIFY2(depois == esperado, qPrintable(teste::diferenca(esperado, depois)));
 }
 
 void TstExactamenteUmaVez::transaccaoTerminadaPeloMotor()
 {
     const QString inicio = m_dir.filePath(QStringLiteral("mestres"));
     const QStringList argumentos = argumentosLinhas({QStringLiteral("MovCliente")}, false);
-    const QString chave = QStringLiteral("mestres|") + argumentos.join(u' ');
-    if (!m_referencias.contains(chave)) {
-        const QString ref = m_dir.filePath(QStringLiteral("refmotor"));
-        QVERIFY(copiaPasta(inicio, ref));
-        const Corrida c = corre(ref, argumentos);
-        QVERIFY2(c.codigo == 0, qPrintable(c.erros));
-        m_referencias.insert(chave, fotografia(ref));
-    }
+    const QStringList esperado = referencia(QStringLiteral("mestres"), argumentos);
+    QVERIFY(!esperado.isEmpty());
 
     // A trigger ends the whole transaction in the second batch, as a
     // deadlock or a lost session does on a server.
@@ -205,8 +210,7 @@ void TstExactamenteUmaVez::transaccaoTerminadaPeloMotor()
     c = corre(trabalho.path(), argumentos);
     QVERIFY2(c.codigo == 0, qPrintable(c.erros));
     const QStringList depois = fotografia(trabalho.path());
-    const QStringList& referencia = m_referencias.value(chave);
-    QVERIFY2(depois == referencia, qPrintable(teste::diferenca(referencia, depois)));
+    QVERIFY2(depois == esperado, qPrintable(teste::diferenca(esperado, depois)));
 }
 
 QTEST_GUILESS_MAIN(TstExactamenteUmaVez)
