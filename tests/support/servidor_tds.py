@@ -23,8 +23,9 @@ Values: varchar as the text it decodes to in code page 1252, decimal as its
 exact digits ("12.3400"), integers as numbers, dates as "yyyy-mm-dd",
 date-times as "yyyy-mm-dd hh:mm:ss.fff", Null as null. A text that a date
 column would read as a date also has "como_data": the date-time a datetime
-column stores for it under the session's date format ("yyyy-mm-dd hh:mm:ss"),
-or "erro 242" where that format reads no valid date.
+column stores for it under the session's date format ("yyyy-mm-dd hh:mm:ss";
+the empty text is 1900-01-01), or "erro 242" where that format reads no valid
+date.
 
 RESPOSTAS is a JSON list of rules, or an object {"respostas": [rules],
 "formato_data": "dmy"} for a session whose date format is not the default
@@ -206,6 +207,8 @@ def como_data(texto):
     date format, "erro 242" where it reads no valid date, None for a text that
     is no date."""
     t = texto.strip()
+    if not t:
+        return '1900-01-01 00:00:00'
     m = SEM_SEPARADORES.match(t) or ISO_8601.match(t)
     if m:
         a, me, d = m.group(1), m.group(2), m.group(3)
