@@ -31,6 +31,7 @@ private slots:
     void tempoDeComando_data();
     void tempoDeComando();
     void falhaNaoEstragaALigacao();
+    void nenhumaLinhaAlterada();
     void passo2PeloFio();
     void passo3PeloFio();
     void passo3ContaSubstituicoesNoMotorEmbutido();
@@ -312,6 +313,24 @@ void TstServidorSql::falhaNaoEstragaALigacao()
     }
     QCOMPARE(lig.valor(QStringLiteral("SELECT TOP 1 1 AS Existe FROM Clientes WHERE Codigo=?"), {QStringLiteral("2")}).toInt(), 1);
     lote.confirma();
+}
+
+// An update that finds no row changes none, and says so; the connection
+// then takes the next statement.
+void TstServidorSql::nenhumaLinhaAlterada()
+{
+    ServidorTds s(comPaginaCodigo({QJsonObject{{QStringLiteral("contem"), QStringLiteral("UPDATE MovCliente")},
+                                               {QStringLiteral("afectadas"), 0}},
+                                   regra(QStringLiteral("AS Existe"), {coluna(QStringLiteral("Existe"), QStringLiteral("int"))},
+                                         {QJsonArray{1}})}));
+    Ligacao lig;
+    abre(lig, s);
+    Consulta& c = lig.prepara(QStringLiteral("UPDATE MovCliente SET SaldoDoc=? WHERE NumRegisto=?"));
+    for (int i = 0; i < 2; ++i) {
+        c.executa({Quantia::deUnidades(10000).variant(), 7});
+        QCOMPARE(c.linhasAfectadas(), 0);
+        QCOMPARE(lig.valor(QStringLiteral("SELECT 1 AS Existe FROM Clientes WHERE Codigo=?"), {QStringLiteral("1")}).toInt(), 1);
+    }
 }
 
 // Step 2 on a small company: the staging database takes the target's

@@ -41,6 +41,7 @@ regard to case) answers it:
   {"contem": "INSERT INTO TabPostal", "erro": [2627, "Violation of PRIMARY KEY constraint"]}
   {"contem": "FROM TabGrupoPro", "quando": "001", "colunas": [["Existe", "int"]], "linhas": [[1]]}
                                                only when a value bound is "001"
+  {"contem": "UPDATE MovCliente", "afectadas": 0}  rows changed (1 when not told)
 Column types: int, bigint, numeric (18, 0), money, varchar, nvarchar, datetime.
 """
 import datetime
@@ -473,7 +474,7 @@ class Sessao:
             elif falhou:
                 t += done(0xFF, 0x03, 0)
             else:
-                t += done(0xFF, 0x11, 1)
+                t += done(0xFF, 0x11, (regra or {}).get('afectadas', 1))
         else:
             t += done(0xFD, 0x12 if falhou else 0x10, linhas if regra and 'colunas' in regra else 1)
         return t
