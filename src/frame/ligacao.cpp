@@ -262,7 +262,13 @@ void Ligacao::abreOdbc(const QString& srv, const QString& baseDados, const QStri
     ligacao += QStringLiteral("UID=%1;PWD=%2;").arg(valorOdbc(login), valorOdbc(password));
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_nome);
     d.setDatabaseName(ligacao);
-    d.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(connectionTimeout));
+    // Version 3 of the interface: without it the driver reports date columns
+    // by their old type codes and time-outs by their old state, and a date
+    // read back would come as text that the server reads by the login's
+    // language.
+    d.setConnectOptions(QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;SQL_ATTR_LOGIN_TIMEOUT=%1;"
+                                       "SQL_ATTR_CONNECTION_TIMEOUT=%1")
+                            .arg(connectionTimeout));
     if (!d.open()) {
         ErroBD e = erroDe(d.lastError());
         d = QSqlDatabase();
@@ -276,13 +282,16 @@ void Ligacao::abreOdbc(const QString& srv, const QString& baseDados, const QStri
         throw ErroBD(-1, QStringLiteral("A ligação ODBC a \"%1\" não deu o seu handle.").arg(srv));
     }
     // The code page the database keeps its text in: what text bound for it
-    // must fit.
+    // must fit. Where the database's collation cannot be read, the session's
+    // own (the one the login answered with, which the driver converts text
+    // into) stands for it.
     int pagina = 0;
     try {
         const std::optional<QString> v = odbc::directo(
             m_odbc,
-            QStringLiteral("SELECT CAST(COLLATIONPROPERTY(CAST(DATABASEPROPERTYEX(DB_NAME(), 'Collation') AS "
-                           "nvarchar(128)), 'CodePage') AS int) AS PaginaCodigo"),
+            QStringLiteral("SELECT CAST(COLLATIONPROPERTY(CAST(COALESCE(DATABASEPROPERTYEX(DB_NAME(), 'Collation'), "
+                           "SQL_VARIANT_PROPERTY(CAST(CAST('' AS varchar(1)) AS sql_variant), 'Collation'), "
+                           "SERVERPROPERTY('Collation')) AS nvarchar(128)), 'CodePage') AS int) AS PaginaCodigo"),
             m_tempoComando, true);
         pagina = v ? v->trimmed().toInt() : 0;
     } catch (const ErroBD&) {
