@@ -140,6 +140,13 @@ void executa(Janela& janela, ResumoCopia& resumo)
         if (!AbreLigacao(janela, master, janela.servidor(), QStringLiteral("MASTER"), janela.login(),
                          janela.password(), 120, 60, false))
             return;
+        // Both questions come before the staging database is dropped: a "Não"
+        // leaves what an earlier run copied as it was.
+        janela.mensagem(QStringLiteral("DEVE EFECTUAR OS PACK E MODI STRU NAS TABELAS DBF."),
+                        Janela::Icone::Informacao);
+        if (janela.mensagem(QStringLiteral("Continuar a conversão?"), Janela::Icone::Nenhum, Janela::Botoes::SimNao)
+            != Janela::Resposta::Sim)
+            return;
         // The staging database compares and keeps its text as the target does:
         // created with the target's collation, not the server's default.
         const QString colacao = master.colacaoDe(base);
@@ -157,11 +164,6 @@ void executa(Janela& janela, ResumoCopia& resumo)
             master.criaBaseDados(passagemNome, colacao);
         }
     }
-
-    janela.mensagem(QStringLiteral("DEVE EFECTUAR OS PACK E MODI STRU NAS TABELAS DBF."), Janela::Icone::Informacao);
-    if (janela.mensagem(QStringLiteral("Continuar a conversão?"), Janela::Icone::Nenhum, Janela::Botoes::SimNao)
-        != Janela::Resposta::Sim)
-        return;
 
     bool semSementes = true;
     {

@@ -64,6 +64,7 @@ private slots:
     void passo2Completo();
     void segundaExecucao();
     void respostaNao();
+    void naoDeixaAPassagem();
     void nenhumFicheiroMarcado();
     void erroGuardaOResumo();
     void destinoInexistente();
@@ -253,13 +254,44 @@ void TstPasso2::respostaNao()
     op.respostas = {Janela::Resposta::Nao};
     cmdConverterDBF_SQL_Click(op);
     QCOMPARE(op.caixas.size(), 2);
-    Ligacao passagem;
-    abre(passagem, s, QStringLiteral("VQ_Destino"));
-    QVERIFY(tabelas(passagem).isEmpty());
+    // Asked before anything is made: no staging database either.
+    QVERIFY(!QFileInfo::exists(s.pasta() + QStringLiteral("/VQ_Destino.sqlite")));
     Ligacao destino;
     abre(destino, s, s.baseDestino());
     QCOMPARE(conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabIva WHERE Codigo>='13'")), 0);
     QCOMPARE(conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabTipoMov")), 0);
+}
+
+void TstPasso2::naoDeixaAPassagem()
+{
+    // A staging database that step 3 has already worked on: "Não" to the
+    // second run's question leaves its tables and marks as they were.
+    ServidorTeste s;
+    Operador op;
+    prepara(op, s);
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverterDBF_SQL_Click(op);
+    QStringList antes;
+    qint64 marcadas = 0;
+    {
+        Ligacao passagem;
+        abre(passagem, s, QStringLiteral("VQ_Destino"));
+        passagem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='S' WHERE NumRegisto=1"));
+        antes = tabelas(passagem);
+        marcadas = conta(passagem, QStringLiteral("SELECT COUNT(*) FROM VqPr03 WHERE CONVERTIDO='S'"));
+    }
+    QVERIFY(!antes.isEmpty());
+    QCOMPARE(marcadas, 1);
+
+    op.caixas.clear();
+    op.respostas = {Janela::Resposta::Nao};
+    cmdConverterDBF_SQL_Click(op);
+    QCOMPARE(op.caixas.size(), 2);
+    QCOMPARE(op.caixas.last().texto, QStringLiteral("Continuar a conversão?"));
+    Ligacao passagem;
+    abre(passagem, s, QStringLiteral("VQ_Destino"));
+    QCOMPARE(tabelas(passagem), antes);
+    QCOMPARE(conta(passagem, QStringLiteral("SELECT COUNT(*) FROM VqPr03 WHERE CONVERTIDO='S'")), marcadas);
 }
 
 void TstPasso2::nenhumFicheiroMarcado()
