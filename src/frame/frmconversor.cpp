@@ -715,7 +715,7 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
         terminou = true;
     } catch (const ErroBD& e) {
         ocupado(false);
-        mensagem(QStringLiteral("Erro ") + QString::number(e.numero()) + kCrLf + e.descricao(), Icone::Critico);
+        mensagem(QStringLiteral("Erro ") + textoErro(e), Icone::Critico);
     } catch (const std::exception& e) {
         ocupado(false);
         mensagem(QStringLiteral("Erro") + kCrLf + QString::fromUtf8(e.what()), Icone::Critico);

@@ -304,10 +304,12 @@ void TstPasso2::nenhumFicheiroMarcado()
     op.ocupadoAgora = true;
     op.respostas = {Janela::Resposta::Sim};
     cmdConverterDBF_SQL_Click(op);
-    // The first closing statement finds no VqTb10: the error trap shows it.
+    // The first closing statement finds no VqTb10: the error trap shows it,
+    // with the line that says where to look.
     QCOMPARE(op.caixas.size(), 3);
     const QStringList partes = op.caixas.last().texto.split(QStringLiteral("\r\n"));
-    QCOMPARE(partes.size(), 2);
+    QCOMPARE(partes.size(), 3);
+    QVERIFY2(partes.at(2).startsWith(QStringLiteral("Verifique o Directório dos Ficheiros DBF")), qPrintable(partes.at(2)));
     bool numero = false;
     partes.at(0).toInt(&numero);
     QVERIFY(numero);
