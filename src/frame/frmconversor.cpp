@@ -2,6 +2,7 @@
 
 #include "catalogo.h"
 #include "erros.h"
+#include "main.h"
 #include "selopta.h"
 #include "seletores.h"
 
@@ -655,6 +656,15 @@ void frmConversor::arranca()
 
 void frmConversor::closeEvent(QCloseEvent* evento)
 {
+    // Closing during a run: the window stays until the run ends. "Sim" asks
+    // the run to stop at its next document boundary; the run then shows
+    // what it did and the window closes (executaComando).
+    if (m_executando) {
+        evento->ignore();
+        if (!m_interromper && PerguntaInterromper(*this))
+            m_interromper = true;
+        return;
+    }
     // The database name and the password are never remembered.
     QSettings definicoes(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::applicationName());
     definicoes.beginGroup(kGrupoDefinicoes);
@@ -724,6 +734,11 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
         mensagem(QStringLiteral("Erro") + kCrLf + QStringLiteral("Erro desconhecido"), Icone::Critico);
     }
     m_executando = false;
+    if (m_interromper) {
+        m_interromper = false;
+        // After the command's own last box: what was done has been told.
+        close();
+    }
     return terminou;
 }
 

@@ -411,6 +411,15 @@ void ComTratamentoErros(Janela& janela, const std::function<void()>& comando, Ja
     }
 }
 
+// ---- Closing while a command runs ----------------------------------------
+
+bool PerguntaInterromper(Janela& janela)
+{
+    return janela.mensagem(QStringLiteral("A conversão está a decorrer. Interromper?"), Janela::Icone::Pergunta,
+                           Janela::Botoes::SimNao)
+           == Janela::Resposta::Sim;
+}
+
 // ---- Report and status ---------------------------------------------------
 
 void EscreveRelatorio(Janela& janela, const QString& linha)
