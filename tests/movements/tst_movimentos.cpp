@@ -22,6 +22,8 @@ private slots:
     void ordemDasDatas();
     void fecharAJanela_data();
     void fecharAJanela();
+    void passo2DeNovo_data();
+    void passo2DeNovo();
 };
 
 namespace {
@@ -262,6 +264,46 @@ void TstMovimentos::fecharAJanela()
     QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
     QCOMPARE(e.movimentos().size(), 6);
     QCOMPARE(e.pendentes(), QString());
+}
+
+void TstMovimentos::passo2DeNovo_data()
+{
+    QTest::addColumn<int>("resposta"); // to the question; -1: the delete box is ticked, nothing asked
+    QTest::addColumn<int>("movimentos");
+    QTest::newRow("Não: nada é escrito") << int(Janela::Resposta::Nao) << 2;
+    QTest::newRow("Sim: converte outra vez") << int(Janela::Resposta::Sim) << 4;
+    QTest::newRow("com eliminação: sem pergunta") << -1 << 2;
+}
+
+// Step 2 run again over a converted company makes every staging row pending
+// while the target keeps what was converted.
+void TstMovimentos::passo2DeNovo()
+{
+    QFETCH(int, resposta);
+    QFETCH(int, movimentos);
+    Empresa e;
+    e.linhas({{{"Num1", "1"}}, {{"Num1", "2"}, {"Data", "16/03/2025"}}});
+    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
+    QCOMPARE(e.movimentos().size(), 2);
+    e.passagem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N'"));
+    e.op.caixas.clear();
+
+    const QString fim = resposta < 0 ? e.corre(QStringLiteral("MovProduto"), 1)
+                                     : e.corre(QStringLiteral("MovProduto"), 0, {Janela::Resposta(resposta)});
+    QCOMPARE(fim, kFim);
+    QCOMPARE(e.movimentos().size(), movimentos);
+    if (resposta < 0) {
+        QCOMPARE(e.op.caixas.size(), 2); // the confirmation, the end
+        return;
+    }
+    QCOMPARE(e.op.caixas.size(), 3);
+    const teste::Operador::Caixa& pergunta = e.op.caixas.at(1);
+    QCOMPARE(pergunta.botoes, Janela::Botoes::SimNao);
+    QVERIFY2(pergunta.texto.contains(QStringLiteral("já tem documentos convertidos de MOVPRODUTO")), qPrintable(pergunta.texto));
+    QVERIFY2(pergunta.texto.contains(QStringLiteral("\"Eliminar os registos existentes na tabela destino\"")),
+             qPrintable(pergunta.texto));
+    // "Não" leaves the staging rows pending too.
+    QCOMPARE(e.pendentes(), resposta == int(Janela::Resposta::Nao) ? QStringLiteral("1,2") : QString());
 }
 
 QTEST_GUILESS_MAIN(TstMovimentos)
