@@ -128,8 +128,7 @@ void cmdCalculaPrecos_Click(Janela& janela)
         Ligacao leitura, escrita;
         if (!abre(janela, leitura) || !abre(janela, escrita))
             return;
-        janela.status(QStringLiteral("Actualizando preços de Compra nas Fichas (Passo 1/2)"));
-        janela.cede();
+        comecaPasso5(janela, QStringLiteral("Actualizando preços de Compra nas Fichas (Passo 1/2)"));
         janela.ocupado(true);
         precosEntradas(janela, leitura, escrita);
         precosSaidas(janela, leitura, escrita);

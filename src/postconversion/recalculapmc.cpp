@@ -12,6 +12,8 @@ namespace conv {
 namespace {
 
 const QString kBarras = QStringLiteral(" // ");
+// The progress label while the run reads, before its walk shows the lines.
+const QString kTitulo = QStringLiteral("Recalcular Preços Médios de Custo -> ");
 const QString kEntrada = QStringLiteral("E+");
 const QString kDevolucaoEntrada = QStringLiteral("E-");
 const QString kSaida = QStringLiteral("S+");
@@ -101,6 +103,7 @@ public:
             throw ErroBD(94, QStringLiteral("Valor vazio em ParamGeral.FormulaPrecoMedioCusto."));
         m_formula = formula.toInt();
         m_casas = casasDecimais(m_escrita);
+        comecaPasso5(m_janela, kTitulo + QStringLiteral("leitura dos produtos"));
         m_janela.ocupado(true);
         leProdutos();
         {
@@ -130,6 +133,7 @@ private:
             p.precoMedioCusto = c.valor(3);
             p.cartao = MediaMovel(m_formula == 3);
             m_produtos.push_back(p);
+            m_janela.cede();
         }
         c.termina();
         for (Produto& p : m_produtos)
@@ -166,8 +170,13 @@ private:
 
     void percorreLinhas()
     {
-        if (m_formula == 1)
+        if (m_formula == 1) {
+            m_janela.statusFinal(kTitulo + QStringLiteral("totais das entradas"));
+            m_janela.cede();
             totaisDeTudo();
+        }
+        m_janela.statusFinal(kTitulo + QStringLiteral("leitura dos movimentos"));
+        m_janela.cede();
         // Formula 1 asks for the totals up to the end of each line's day: the
         // lines of one day are read before any of them is walked.
         std::vector<Linha> dia;
@@ -227,6 +236,7 @@ private:
                                    Quantia::deVariant(c.valor(4)), Quantia::deVariant(c.valor(5)),
                                    Quantia::deVariant(c.valor(6))};
             acumula(p->todas, mesmoTexto(c.valor(1).toString(), kEntrada) ? 1 : -1, t);
+            m_janela.cede();
         }
         c.termina();
     }
