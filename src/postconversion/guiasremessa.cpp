@@ -1,3 +1,4 @@
+#include "cedencia.h"
 #include "passo5.h"
 #include "percurso.h"
 #include "frame/main.h"
@@ -15,6 +16,7 @@ void numera(Janela& janela)
         if (!AbreLigacao(janela, *l, janela.servidor(), janela.baseDados(), janela.login(), janela.password(), 120, 60,
                          false))
             return;
+    const CedeDuranteInstrucoes cedeLeitura(janela, leitura), cedeEscrita(janela, escrita);
     comecaPasso5(janela, QStringLiteral("Reordenação de Guias de Remessa"));
     janela.ocupado(true);
 

@@ -1,3 +1,4 @@
+#include "cedencia.h"
 #include "passo5.h"
 #include "frame/erros.h"
 #include "frame/main.h"
@@ -130,6 +131,7 @@ void cmdLimpaNulos_Click(Janela& janela)
         if (!AbreLigacao(janela, lig, janela.servidor(), janela.baseDados(), janela.login(), janela.password(), 120,
                          60, false))
             return;
+        const CedeDuranteInstrucoes cede(janela, lig);
         comecaPasso5(janela, QStringLiteral("Verificação de campos vazios"));
         janela.ocupado(true);
         falhas = aplicaOmissoes(janela, lig);

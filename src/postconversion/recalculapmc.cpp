@@ -1,4 +1,5 @@
 #include "calculapmc.h"
+#include "cedencia.h"
 #include "passo5.h"
 #include "percurso.h"
 #include "precos.h"
@@ -386,6 +387,7 @@ void cmdCalcularPMC_Click(Janela& janela)
                 if (!AbreLigacao(janela, *l, janela.servidor(), janela.baseDados(), janela.login(), janela.password(),
                                  120, 60, false))
                     return;
+            const CedeDuranteInstrucoes cedeLeitura(janela, leitura), cedeEscrita(janela, escrita);
             Recalculo(janela, leitura, escrita).executa();
         },
         Janela::Icone::Nenhum);

@@ -78,6 +78,7 @@ private slots:
 
     void limpaNulos();
     void limpaNulosNomeiaFalhas();
+    void instrucaoLongaCede();
 
     void recalculaFormula1();
     void recalculaFormula1ComoCalculaPMC();
@@ -243,6 +244,26 @@ void TstPasso5::limpaNulos()
 
 // A statement that fails does not stop the ones after it, and the closing
 // message names it instead of reporting success.
+// A statement over many lines lets the window yield while it runs, beside the
+// yields of the run's own steps.
+void TstPasso5::instrucaoLongaCede()
+{
+    Empresa e;
+    e.lig.executa(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<20000) "
+                                 "INSERT INTO MovProduto (Codigo,Localizacao) SELECT 'P'||i, '' FROM n"));
+    int duranteInstrucoes = 0;
+    int passos = 0;
+    e.op.aoCeder = [&] {
+        // A yield with no new caption on the page: a statement is running.
+        if (e.op.estadosFinais.size() == passos)
+            ++duranteInstrucoes;
+        passos = int(e.op.estadosFinais.size());
+    };
+    cmdLimpaNulos_Click(e.op);
+    QCOMPARE(e.op.caixas.size(), 1);
+    QVERIFY2(duranteInstrucoes > 10, qPrintable(QString::number(duranteInstrucoes)));
+}
+
 void TstPasso5::limpaNulosNomeiaFalhas()
 {
     Empresa e;
