@@ -177,10 +177,21 @@ void executa(Janela& janela, ResumoCopia& resumo)
     for (int i = 0; i < janela.ficheirosLinhas(); ++i) {
         janela.ficheiroSeleciona(i);
         janela.cede();
+        // Closing the window asked for the end of the run: the files copied
+        // so far stay, the staging database is left unprepared.
+        if (janela.interrupcaoPedida())
+            break;
         if (janela.ficheiroMarcado(i)) {
             QString nome = janela.ficheiroNome(i);
             ConverteFicheiroDBF(janela, nome, &resumo);
         }
+    }
+
+    if (janela.interrupcaoPedida()) {
+        janela.mensagem(QStringLiteral("Cópia interrompida: volte a executar o Passo 2 antes do Passo 3.") + kCrLf
+                            + kCrLf + resumoFinal(resumo, semSementes, false),
+                        Janela::Icone::Informacao);
+        return;
     }
 
     bool semPreparacao = true;

@@ -65,6 +65,7 @@ private slots:
     void segundaExecucao();
     void respostaNao();
     void naoDeixaAPassagem();
+    void fecharAJanela();
     void nenhumFicheiroMarcado();
     void erroGuardaOResumo();
     void destinoInexistente();
@@ -292,6 +293,30 @@ void TstPasso2::naoDeixaAPassagem()
     abre(passagem, s, QStringLiteral("VQ_Destino"));
     QCOMPARE(tabelas(passagem), antes);
     QCOMPARE(conta(passagem, QStringLiteral("SELECT COUNT(*) FROM VqPr03 WHERE CONVERTIDO='S'")), marcadas);
+}
+
+// Closing the window during the copy, "Sim" to interrupting it: the copy ends
+// between two files and says so; the files before stay copied.
+void TstPasso2::fecharAJanela()
+{
+    ServidorTeste s;
+    Operador op;
+    prepara(op, s);
+    op.aoCeder = [&] {
+        if (op.selecionadosFicheiros.size() == 4 && !op.interromper) {
+            op.respostas.push_back(Janela::Resposta::Sim);
+            op.fecha();
+        }
+    };
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverterDBF_SQL_Click(op);
+    QCOMPARE(op.caixas.size(), 4);
+    QCOMPARE(op.caixas.at(2).texto, QStringLiteral("A conversão está a decorrer. Interromper?"));
+    QVERIFY2(op.caixas.last().texto.startsWith(QStringLiteral("Cópia interrompida: volte a executar o Passo 2 antes do Passo 3.")),
+             qPrintable(op.caixas.last().texto));
+    Ligacao passagem;
+    abre(passagem, s, QStringLiteral("VQ_Destino"));
+    QCOMPARE(tabelas(passagem), (QStringList{QStringLiteral("VQCL01"), QStringLiteral("VQCL03")}));
 }
 
 void TstPasso2::nenhumFicheiroMarcado()
