@@ -53,6 +53,10 @@ void Movimentos::percorre(const Selecao& s, const std::function<void(const QVari
         janela.progressoValor(janela.progressoValorAtual() + 1);
         janela.progressoRedesenha();
         janela.cede();
+        // Closing the window asked for the end of the run: the rows converted
+        // so far stay, whole, and the rest stay pending.
+        if (janela.interrupcaoPedida())
+            break;
         const std::optional<QVariantList> linha = primeiraLinha(le, {chave}, n);
         if (!linha)
             continue;
