@@ -10,10 +10,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 vezes=${1:-50}
 linhas=${2:-20000}
-passo3=build/tests/e2e/conversor-passo3
-demo=build/tools/conversor-demo
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# Copies of the programs: a build meanwhile does not change what runs.
+cp build/tests/e2e/conversor-passo3 build/tools/conversor-demo "$tmp/"
+passo3=$tmp/conversor-passo3
+demo=$tmp/conversor-demo
 
 "$demo" --tudo "$tmp/base" --clientes 300 --produtos 2000 --linhas "$linhas" >/dev/null
 "$passo3" "$tmp/base" passo2 2>/dev/null
