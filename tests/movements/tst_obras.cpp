@@ -13,6 +13,7 @@ private slots:
     void abertaEEncerrada();
     void repetidaEDataInvalida();
     void eliminaDuasVezes();
+    void materialDiversoGuardaOProduto();
 };
 
 namespace {
@@ -173,6 +174,22 @@ void TstObras::eliminaDuasVezes()
         QCOMPARE(e.pendentes(), QString());
     }
     QCOMPARE(e.op.estados.count(QStringLiteral("\r\nEliminando Registos na Tabela de Obras ...")), 2);
+}
+
+// A material line of a miscellaneous product (TPro above 1) keeps its product
+// on the work order: only a product the target lacks goes under the
+// substitute there. Its stock movement follows the product-line rule.
+void TstObras::materialDiversoGuardaOProduto()
+{
+    EmpresaMovimentos e;
+    obras(e, {{{"Num1", "1"}, {"Codi", "1"}}});
+    materiais(e, {{{"Num1", "1"}, {"Clie", "1"}, {"TPro", 2}}, {{"Num1", "1"}, {"Clie", "1"}, {"Codi", "99"}}});
+    QCOMPARE(e.corre(kObras), kFim);
+    QCOMPARE(teste::valores(e.destino, QStringLiteral("SELECT Produto FROM MovObra ORDER BY NumRegisto")),
+             (QStringList{"000000000000001", "S/Codigo"}));
+    QCOMPARE(teste::valores(e.destino, QStringLiteral("SELECT Codigo FROM MovProduto ORDER BY NumRegisto")),
+             (QStringList{"S/Codigo", "S/Codigo"}));
+    QCOMPARE(e.pendentes(), QString());
 }
 
 QTEST_GUILESS_MAIN(TstObras)
