@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/dependencias.sh
-scripts/compila.sh
+# Only what it opens: the window and the demo maker. ./test.sh builds the rest.
+scripts/compila.sh conversor conversor-demo
 # The first time, a small demo company with its target database, and the
 # window's settings pointed at them: step 2 can be pressed at once.
 if [ ! -d demo ]; then

@@ -39,10 +39,9 @@ int lanca(const QString& pasta)
     QElapsedTimer t;
     t.start();
     {
-        Lote loteOrigem(origem);
-        Lote loteDestino(destino);
+        LoteConversao lote(destino, origem);
         Lancador lancador(op, origem, destino);
-        Movimentos m{op, origem, destino, QStringLiteral("MOVCLIENTE"), 0, lancador, loteDestino, loteOrigem};
+        Movimentos m{op, origem, destino, QStringLiteral("MOVCLIENTE"), 0, lancador, lote};
         Selecao s;
         s.tabela = QStringLiteral("VqPr03");
         s.campos = QStringList{"Clie", "Num1", "Num2", "Num3"};
@@ -66,6 +65,7 @@ int lanca(const QString& pasta)
             a.AfectaStk = QStringLiteral("S-");
             LancaLinhasProduto(m.lancador, a);
         });
+        lote.termina();
     }
     const double s = t.nsecsElapsed() / 1e9;
     const qint64 linhas = origem.valor(QStringLiteral("SELECT COUNT(*) FROM VqPr03 WHERE CONVERTIDO='S'")).toLongLong();

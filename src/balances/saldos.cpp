@@ -42,13 +42,14 @@ void ConverteSaldosIniciais(Janela& janela, QString& destino, int& eliminar)
         // beside the one that keeps step with the target's batches.
         Ligacao leitura;
         abreLigacaoConversao(janela, leitura, QStringLiteral("VQ_") + janela.baseDados(), 120);
-        // Opening documents are committed a batch at a time, the target's
-        // first; what was written before an error is committed as it leaves.
-        Lote loteOrigem(origem);
-        Lote loteDestino(destinoLig);
+        // Opening documents are committed a batch at a time, each batch's
+        // target rows and staging marks together; what was written before an
+        // error is committed as it leaves.
+        LoteConversao lote(destinoLig, origem);
         Lancador lancador(janela, origem, destinoLig);
-        Saldos saldos{janela, origem, leitura, destinoLig, lancador, loteDestino, loteOrigem, s, eliminar};
+        Saldos saldos{janela, origem, leitura, destinoLig, lancador, lote, s, eliminar};
         s.converte(saldos);
+        lote.termina();
         break;
     }
     janela.ocupado(false);

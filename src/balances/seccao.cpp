@@ -143,9 +143,7 @@ void Saldos::unidade(const std::function<void()>& escreve)
         escreve();
         u.confirma();
     }
-    // Target rows are committed before the staging side of the batch.
-    loteDestino.linha();
-    loteOrigem.linha();
+    lote.linha();
 }
 
 void Saldos::percorre(const std::function<void(const Entidade&)>& fn)
@@ -188,6 +186,12 @@ void Saldos::percorre(const std::function<void(const Entidade&)>& fn)
             janela.progressoValor(janela.progressoValorAtual() + 1);
             janela.progressoRedesenha();
             janela.cede();
+            // Closing the window asked for the end of the run: the codes
+            // written so far stay, the rest stay pending.
+            if (janela.interrupcaoPedida()) {
+                c.termina();
+                return;
+            }
             numMestre = c.valor(NumMestre);
             const QString chave = chaveServidor(c.valor(Codi));
             // A code the master file holds twice has one balance, not two.

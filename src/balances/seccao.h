@@ -1,4 +1,5 @@
 #pragma once
+#include "frame/diario.h"
 #include "frame/janela.h"
 #include "frame/ligacao.h"
 #include "frame/quantia.h"
@@ -64,10 +65,9 @@ struct TipoSaldo {
 // the target (destino) in its batch, the posting layer, and what the section's
 // start read.
 struct Saldos {
-    Saldos(Janela& j, Ligacao& o, Ligacao& l, Ligacao& d, Lancador& lanc, Lote& ld, Lote& lo, const SeccaoSaldos& s,
+    Saldos(Janela& j, Ligacao& o, Ligacao& l, Ligacao& d, Lancador& lanc, LoteConversao& lt, const SeccaoSaldos& s,
            int e)
-        : janela(j), origem(o), leitura(l), destino(d), lancador(lanc), loteDestino(ld), loteOrigem(lo), seccao(s),
-          eliminar(e)
+        : janela(j), origem(o), leitura(l), destino(d), lancador(lanc), lote(lt), seccao(s), eliminar(e)
     {
     }
 
@@ -76,8 +76,7 @@ struct Saldos {
     Ligacao& leitura;
     Ligacao& destino;
     Lancador& lancador;
-    Lote& loteDestino;
-    Lote& loteOrigem;
+    LoteConversao& lote;
     const SeccaoSaldos& seccao;
     int eliminar;
 

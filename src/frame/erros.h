@@ -18,4 +18,14 @@ private:
     QString m_descricao;
 };
 
+// One Portuguese line that tells the operator what to check, for the failures
+// whose cause is known (legacy files missing from the DBF directory, a database
+// the server does not have, a database another program holds, a folder that
+// cannot be written); empty for the others.
+QString dicaErro(int numero, const QString& descricao);
+
+// The error's number and description, each on a line of its own, and its hint
+// on a third when there is one.
+QString textoErro(const ErroBD& e);
+
 } // namespace conv

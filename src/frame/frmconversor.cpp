@@ -2,6 +2,7 @@
 
 #include "catalogo.h"
 #include "erros.h"
+#include "main.h"
 #include "selopta.h"
 #include "seletores.h"
 
@@ -147,6 +148,54 @@ void ajustaColunas(QTreeWidget* v, int estica)
             h->setSectionResizeMode(c, QHeaderView::Stretch);
         else
             v->setColumnWidth(c, qMax(64, fm.horizontalAdvance(v->headerItem()->text(c)) + 16));
+    }
+}
+
+// A heading of up to two lines, so that a column needs no more width than
+// its content and half its heading.
+class CabecalhoDuasLinhas : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    QSize sectionSizeFromContents(int indice) const override
+    {
+        QSize s = QHeaderView::sectionSizeFromContents(indice);
+        s.setHeight(qMax(s.height(), 2 * fontMetrics().lineSpacing() + 8));
+        return s;
+    }
+};
+
+// The narrowest width at which `texto` fits on two lines, broken at a blank.
+int larguraEmDuasLinhas(const QFontMetrics& fm, const QString& texto)
+{
+    int melhor = fm.horizontalAdvance(texto);
+    for (qsizetype i = texto.indexOf(u' '); i >= 0; i = texto.indexOf(u' ', i + 1))
+        melhor = qMin(melhor, qMax(fm.horizontalAdvance(texto.left(i)), fm.horizontalAdvance(texto.mid(i + 1))));
+    return melhor;
+}
+
+// Headings on two lines where they need it; each column as wide as that
+// heading or its sample content, and the `estica` column takes what is left.
+void colunasEmDuasLinhas(QTreeWidget* v, int estica, const QStringList& amostras)
+{
+    auto* h = new CabecalhoDuasLinhas(Qt::Horizontal, v);
+    h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    v->setHeader(h);
+    h->setStretchLastSection(false);
+    const QFontMetrics cabecalho(h->font());
+    const QFontMetrics linhas(v->font());
+    for (int c = 0; c < v->columnCount(); ++c) {
+        QTreeWidgetItem* t = v->headerItem();
+        const int alinhamento = t->textAlignment(c) ? t->textAlignment(c) : int(Qt::AlignLeft | Qt::AlignVCenter);
+        t->setTextAlignment(c, alinhamento | Qt::TextWordWrap);
+        if (c == estica) {
+            h->setSectionResizeMode(c, QHeaderView::Stretch);
+            continue;
+        }
+        v->setColumnWidth(c, qMax(larguraEmDuasLinhas(cabecalho, t->text(c)),
+                                  linhas.horizontalAdvance(amostras.value(c)))
+                                 + 14);
     }
 }
 
@@ -395,10 +444,12 @@ QWidget* frmConversor::paginaPasso3()
     m_lblStatus->setTextFormat(Qt::PlainText);
     m_lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_lblStatus->setFrameShape(QFrame::StyledPanel);
-    // A status may pile up product codes: the line keeps its size and shows
-    // what fits rather than pushing the rest of the page.
+    // A status may pile up product codes: the line keeps its size rather than
+    // pushing the rest of the page, high enough for the five lines a status
+    // holds (a line too long for the width wraps onto the next).
     m_lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    m_lblStatus->setFixedHeight(m_lblStatus->fontMetrics().lineSpacing() * 5 + 8);
+    m_lblStatus->setWordWrap(true);
+    m_lblStatus->setFixedHeight(m_lblStatus->fontMetrics().lineSpacing() * 6 + 2 * m_lblStatus->frameWidth() + 8);
     direita->addWidget(m_lblStatus);
     direita->addWidget(rotulo(QStringLiteral("Label1(11)"), QStringLiteral("Relatório de Inconsistências"), true));
     m_txtRelatorio = relatorioCourier(new CaixaRelatorio, QStringLiteral("txtRelatorio"));
@@ -429,7 +480,12 @@ QWidget* frmConversor::paginaPasso4()
         tipos->headerItem()->setTextAlignment(c, Qt::AlignCenter);
     for (int c = 9; c <= 10; ++c)
         tipos->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    ajustaColunas(tipos, 1);
+    // The description needs the width: the code, the module, the effects and
+    // the counts are short.
+    colunasEmDuasLinhas(tipos, 1,
+                        {QStringLiteral("SIB+"), QString(), QStringLiteral("ST"), QStringLiteral("0"),
+                         QStringLiteral("D+"), QStringLiteral("D+"), QStringLiteral("S+"), QStringLiteral("D+"),
+                         QStringLiteral("R+"), QStringLiteral("9999999"), QStringLiteral("9999999")});
     m_lvwTiposMov = tipos;
     connect(tipos, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* linha) { emit tipoMovClicado(m_lvwTiposMov->indexOfTopLevelItem(linha)); });
@@ -655,6 +711,15 @@ void frmConversor::arranca()
 
 void frmConversor::closeEvent(QCloseEvent* evento)
 {
+    // Closing during a run: the window stays until the run ends. "Sim" asks
+    // the run to stop at its next document boundary; the run then shows
+    // what it did and the window closes (executaComando).
+    if (m_executando) {
+        evento->ignore();
+        if (!m_interromper && PerguntaInterromper(*this))
+            m_interromper = true;
+        return;
+    }
     // The database name and the password are never remembered.
     QSettings definicoes(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::applicationName());
     definicoes.beginGroup(kGrupoDefinicoes);
@@ -715,7 +780,7 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
         terminou = true;
     } catch (const ErroBD& e) {
         ocupado(false);
-        mensagem(QStringLiteral("Erro ") + QString::number(e.numero()) + kCrLf + e.descricao(), Icone::Critico);
+        mensagem(QStringLiteral("Erro ") + textoErro(e), Icone::Critico);
     } catch (const std::exception& e) {
         ocupado(false);
         mensagem(QStringLiteral("Erro") + kCrLf + QString::fromUtf8(e.what()), Icone::Critico);
@@ -724,6 +789,11 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
         mensagem(QStringLiteral("Erro") + kCrLf + QStringLiteral("Erro desconhecido"), Icone::Critico);
     }
     m_executando = false;
+    if (m_interromper) {
+        m_interromper = false;
+        // After the command's own last box: what was done has been told.
+        close();
+    }
     return terminou;
 }
 
@@ -1096,6 +1166,7 @@ const int kLargurasAtrib[] = {0, 2028, 3528, 1764, 1058, 1764, 1676, 2117, 2117,
 const char* const kAmostrasAtrib[] = {"", "0000000000", "", "0000-00-00", "XXX", "Nota de Crédito", "00000000",
                                       "9999999.99", "9999999.99", "9999999.99", "0000000000"};
 constexpr int kDescricaoAtrib = 2;
+constexpr int kDocumentoAtrib = 5;
 
 Qt::Alignment alinhamentoAtrib(int coluna)
 {
@@ -1157,6 +1228,11 @@ void frmConversor::atribAdiciona(Painel p, const QStringList& celulas)
     for (int c = 0; c < v->columnCount(); ++c)
         item->setTextAlignment(c, alinhamentoAtrib(c));
     v->addTopLevelItem(item);
+    // A document type's description is as long as its type makes it: the
+    // column grows to the longest, "Descrição" giving up the width.
+    const int largura = v->fontMetrics().horizontalAdvance(celulas.value(kDocumentoAtrib)) + 16;
+    if (largura > v->columnWidth(kDocumentoAtrib))
+        v->setColumnWidth(kDocumentoAtrib, largura);
 }
 
 int frmConversor::atribLinhas(Painel p) const

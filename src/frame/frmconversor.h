@@ -85,6 +85,7 @@ public:
     void progressoRedesenha() override;
     void ocupado(bool sim) override;
     void cede() override;
+    bool interrupcaoPedida() const override { return m_interromper; }
 
     Resposta mensagem(const QString& texto, Icone icone, Botoes botoes = Botoes::Ok,
                       const QString& titulo = QString()) override;
@@ -172,6 +173,7 @@ private:
     double m_progressoValor = 0;
     bool m_ocupado = false;
     bool m_executando = false;
+    bool m_interromper = false; // closing was asked during the run: stop it, then close
     QElapsedTimer m_ultimaCedencia;
 
     // ---- Movement types ("Passo 4") and product recoding ("Passo 5") --------

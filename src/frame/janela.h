@@ -58,6 +58,10 @@ public:
 
     // Lets the window process pending events (at most every few milliseconds).
     virtual void cede() = 0;
+    // True once the operator, closing the window while a command ran, chose
+    // to interrupt it: the long loops end at their next document boundary,
+    // with what they wrote kept whole.
+    virtual bool interrupcaoPedida() const = 0;
 
     // Modal boxes, with Portuguese buttons. titulo empty: the program's own title.
     virtual Resposta mensagem(const QString& texto, Icone icone, Botoes botoes = Botoes::Ok,

@@ -1,4 +1,5 @@
 #include "ligacao.h"
+#include "diario.h"
 #include "erros.h"
 #include "ligacao_motor.h"
 #include "paginacodigo.h"
@@ -11,6 +12,7 @@
 #include <QSqlField>
 #include <QUrl>
 #include <algorithm>
+#include <cstdlib>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlite3.h>
@@ -179,6 +181,7 @@ void Ligacao::abre(const QString& servidor, const QString& baseDados, const QStr
     fecha();
     m_substituicoes.clear();
     m_tempoComando = commandTimeout;
+    m_baseDados = baseDados.trimmed();
     const QString srv = servidor.trimmed();
     if (srv.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive))
         abreSqlite(srv, baseDados);
@@ -259,7 +262,13 @@ void Ligacao::abreOdbc(const QString& srv, const QString& baseDados, const QStri
     ligacao += QStringLiteral("UID=%1;PWD=%2;").arg(valorOdbc(login), valorOdbc(password));
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_nome);
     d.setDatabaseName(ligacao);
-    d.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(connectionTimeout));
+    // Version 3 of the interface: without it the driver reports date columns
+    // by their old type codes and time-outs by their old state, and a date
+    // read back would come as text that the server reads by the login's
+    // language.
+    d.setConnectOptions(QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;SQL_ATTR_LOGIN_TIMEOUT=%1;"
+                                       "SQL_ATTR_CONNECTION_TIMEOUT=%1")
+                            .arg(connectionTimeout));
     if (!d.open()) {
         ErroBD e = erroDe(d.lastError());
         d = QSqlDatabase();
@@ -273,13 +282,16 @@ void Ligacao::abreOdbc(const QString& srv, const QString& baseDados, const QStri
         throw ErroBD(-1, QStringLiteral("A ligação ODBC a \"%1\" não deu o seu handle.").arg(srv));
     }
     // The code page the database keeps its text in: what text bound for it
-    // must fit.
+    // must fit. Where the database's collation cannot be read, the session's
+    // own (the one the login answered with, which the driver converts text
+    // into) stands for it.
     int pagina = 0;
     try {
         const std::optional<QString> v = odbc::directo(
             m_odbc,
-            QStringLiteral("SELECT CAST(COLLATIONPROPERTY(CAST(DATABASEPROPERTYEX(DB_NAME(), 'Collation') AS "
-                           "nvarchar(128)), 'CodePage') AS int) AS PaginaCodigo"),
+            QStringLiteral("SELECT CAST(COLLATIONPROPERTY(CAST(COALESCE(DATABASEPROPERTYEX(DB_NAME(), 'Collation'), "
+                           "SQL_VARIANT_PROPERTY(CAST(CAST('' AS varchar(1)) AS sql_variant), 'Collation'), "
+                           "SERVERPROPERTY('Collation')) AS nvarchar(128)), 'CodePage') AS int) AS PaginaCodigo"),
             m_tempoComando, true);
         pagina = v ? v->trimmed().toInt() : 0;
     } catch (const ErroBD&) {
@@ -377,6 +389,13 @@ QVariant Ligacao::valor(const QString& sql, const QVariantList& valores, const Q
 
 void Ligacao::executaDirecto(const QString& sql)
 {
+    directo(sql);
+    if (m_diario && m_emTransacao)
+        m_diario->regista(sql, {});
+}
+
+void Ligacao::directo(const QString& sql)
+{
     if (!aberta())
         throw fechada();
     if (m_sqlite) {
@@ -401,12 +420,13 @@ void Ligacao::iniciaTransacao()
     if (!aberta())
         throw fechada();
     if (m_sqlite) {
-        executaDirecto(QStringLiteral("BEGIN"));
+        directo(QStringLiteral("BEGIN"));
     } else if (!SQL_SUCCEEDED(SQLSetConnectAttr(m_odbc, SQL_ATTR_AUTOCOMMIT,
                                                 reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))) {
         throw erroOdbc();
     }
     m_emTransacao = true;
+    m_perdida = false;
 }
 
 void Ligacao::confirma()
@@ -414,13 +434,14 @@ void Ligacao::confirma()
     if (!aberta())
         throw fechada();
     if (m_sqlite) {
-        executaDirecto(QStringLiteral("COMMIT"));
+        directo(QStringLiteral("COMMIT"));
     } else {
         if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_odbc, SQL_COMMIT)))
             throw erroOdbc();
         SQLSetConnectAttr(m_odbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     }
     m_emTransacao = false;
+    confirmado();
 }
 
 void Ligacao::confirmaEContinua()
@@ -428,19 +449,45 @@ void Ligacao::confirmaEContinua()
     if (!aberta())
         throw fechada();
     if (m_sqlite) {
-        executaDirecto(QStringLiteral("COMMIT"));
-        executaDirecto(QStringLiteral("BEGIN"));
+        directo(QStringLiteral("COMMIT"));
+        confirmado();
+        directo(QStringLiteral("BEGIN"));
     } else if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_odbc, SQL_COMMIT))) {
         // Still without automatic commits: the driver begins the next
         // transaction itself.
         throw erroOdbc();
+    } else {
+        confirmado();
     }
     m_emTransacao = true;
+    m_perdida = false;
+}
+
+// CONVERSOR_TERMINA_APOS=BASE:N ends the process at once, as a power cut
+// would, right after the Nth commit on a connection to database BASE: how the
+// tests stop a run between two commits without changing what it does.
+void Ligacao::confirmado()
+{
+    static const auto paragem = []() -> std::pair<QString, long> {
+        const QString v = qEnvironmentVariable("CONVERSOR_TERMINA_APOS");
+        const qsizetype i = v.lastIndexOf(u':');
+        if (i <= 0)
+            return {QString(), 0};
+        return {v.left(i), v.mid(i + 1).toLong()};
+    }();
+    static long contagem = 0;
+    if (paragem.second <= 0 || m_baseDados.compare(paragem.first, Qt::CaseInsensitive) != 0)
+        return;
+    if (++contagem == paragem.second)
+        std::_Exit(70);
 }
 
 void Ligacao::desfaz()
 {
     m_emTransacao = false;
+    m_perdida = false;
+    if (m_diario)
+        m_diario->limpa();
     if (m_sqlite) {
         sqlite3_exec(m_sqlite, "ROLLBACK", nullptr, nullptr, nullptr);
     } else if (m_odbc) {
@@ -460,7 +507,9 @@ void Ligacao::exigeTransacao(const QString& nome) const
 void Ligacao::pontoSalvaguarda(const QString& nome)
 {
     exigeTransacao(nome);
-    executaDirecto((sqlite() ? QStringLiteral("SAVEPOINT ") : QStringLiteral("SAVE TRANSACTION ")) + nome);
+    directo((sqlite() ? QStringLiteral("SAVEPOINT ") : QStringLiteral("SAVE TRANSACTION ")) + nome);
+    if (m_diario)
+        m_diario->ponto(nome);
 }
 
 void Ligacao::libertaPonto(const QString& nome)
@@ -469,14 +518,37 @@ void Ligacao::libertaPonto(const QString& nome)
     // The server keeps its savepoints until the transaction ends; there is
     // nothing to release.
     if (sqlite())
-        executaDirecto(QStringLiteral("RELEASE SAVEPOINT ") + nome);
+        directo(QStringLiteral("RELEASE SAVEPOINT ") + nome);
+    if (m_diario)
+        m_diario->libertaPonto(nome);
 }
 
 void Ligacao::voltaAoPonto(const QString& nome)
 {
     exigeTransacao(nome);
-    executaDirecto((sqlite() ? QStringLiteral("ROLLBACK TO SAVEPOINT ") : QStringLiteral("ROLLBACK TRANSACTION "))
-                   + nome);
+    try {
+        directo((sqlite() ? QStringLiteral("ROLLBACK TO SAVEPOINT ") : QStringLiteral("ROLLBACK TRANSACTION "))
+                + nome);
+    } catch (const ErroBD&) {
+        // The point is gone only when the transaction that held it is.
+        m_perdida = true;
+        throw;
+    }
+    if (m_diario)
+        m_diario->voltaAoPonto(nome);
+}
+
+bool Ligacao::transaccaoPerdida() const
+{
+    if (!m_emTransacao)
+        return false;
+    return m_perdida || (m_sqlite && sqlite3_get_autocommit(m_sqlite));
+}
+
+void Ligacao::sincronizacaoTotal()
+{
+    if (m_sqlite)
+        directo(QStringLiteral("PRAGMA synchronous=FULL"));
 }
 
 void Ligacao::criaBaseDados(const QString& nome, const QString& colacao)
@@ -528,6 +600,16 @@ QString Ligacao::colacaoDe(const QString& nome)
 void Ligacao::contaSubstituicoes(const QString& tabela, const QString& campo, int n)
 {
     ContagemCampo::soma(m_substituicoes, tabela, campo, n);
+}
+
+bool existeTabela(Ligacao& lig, const QString& tabela)
+{
+    try {
+        lig.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1=0").arg(lig.dialecto().cita(tabela)));
+        return true;
+    } catch (const ErroBD&) {
+        return false;
+    }
 }
 
 RecolhaSubstituicoes::RecolhaSubstituicoes()
@@ -670,6 +752,19 @@ Consulta::Consulta(Ligacao& lig, const QString& sql, bool soLeitura)
         throw fechada();
     m_motor = lig.sqlite() ? instrucaoSqlite(lig, sql) : instrucaoOdbc(lig, sql, lig.m_odbc, lig.m_tempoComando);
     m_motor->prepara();
+    const QString t = sql.trimmed();
+    for (const char* p : {"INSERT", "UPDATE", "DELETE", "REPLACE", "CREATE", "DROP", "ALTER", "TRUNCATE", "MERGE"}) {
+        if (t.startsWith(QLatin1String(p), Qt::CaseInsensitive)) {
+            m_escreve = true;
+            break;
+        }
+    }
+}
+
+void Consulta::registaEscrita(const QVariantList& valores)
+{
+    if (m_escreve && m_lig && m_lig->m_diario && m_lig->m_emTransacao)
+        m_lig->m_diario->regista(m_sql, valores);
 }
 
 Consulta::~Consulta() = default;
@@ -708,6 +803,7 @@ Consulta& Consulta::executa(const QVariantList& valores)
     for (int i = 0; i < valores.size(); ++i)
         ligaValor(m, i, valores.at(i));
     m.executa();
+    registaEscrita(valores);
     return *this;
 }
 
@@ -715,6 +811,7 @@ Consulta& Consulta::executaLigados()
 {
     m_falhou = false;
     motor().executa();
+    registaEscrita(m_ligados);
     return *this;
 }
 
@@ -726,19 +823,39 @@ Instrucao& Consulta::parametro(int i)
     return m;
 }
 
+namespace {
+
+void guardaLigado(QVariantList& ligados, int n, int i, const QVariant& v)
+{
+    if (ligados.size() != n)
+        ligados = QVariantList(n);
+    ligados[i] = v;
+}
+
+} // namespace
+
 void Consulta::liga(int i, QStringView texto)
 {
-    parametro(i).texto(i, texto);
+    Instrucao& m = parametro(i);
+    m.texto(i, texto);
+    if (m_escreve && m_lig->m_diario)
+        guardaLigado(m_ligados, m.parametros(), i, texto.toString());
 }
 
 void Consulta::liga(int i, Quantia quantia)
 {
-    parametro(i).quantia(i, quantia);
+    Instrucao& m = parametro(i);
+    m.quantia(i, quantia);
+    if (m_escreve && m_lig->m_diario)
+        guardaLigado(m_ligados, m.parametros(), i, quantia.variant());
 }
 
 void Consulta::ligaNulo(int i)
 {
-    parametro(i).nulo(i);
+    Instrucao& m = parametro(i);
+    m.nulo(i);
+    if (m_escreve && m_lig->m_diario)
+        guardaLigado(m_ligados, m.parametros(), i, QVariant());
 }
 
 bool Consulta::proxima()

@@ -18,6 +18,7 @@ struct sqlite3;
 namespace conv {
 
 class Consulta;
+class Diario;
 class Instrucao;
 class PaginaCodigo;
 
@@ -85,6 +86,17 @@ public:
     void confirma();
     void desfaz();
     bool emTransacao() const { return m_emTransacao; }
+    // Whether the engine ended the open transaction by itself (a trigger that
+    // rolls back, a deadlock, a lost session): what was written in it is gone,
+    // and an undo to a savepoint failed for that.
+    bool transaccaoPerdida() const;
+    // Every commit from now on is on disk before it returns (the embedded
+    // engine otherwise syncs its log only at checkpoints).
+    void sincronizacaoTotal();
+    // While set, every statement that writes on this connection is also
+    // recorded in `d` with its values, and savepoints and undos keep `d` in
+    // step with what the transaction holds.
+    void defineDiario(Diario* d) { m_diario = d; }
 
     // Savepoints inside the open transaction (a document written inside a
     // batch, say): voltaAoPonto undoes what was written since the point and
@@ -121,6 +133,7 @@ private:
     friend class Instrucao;
     friend class Consulta;
     friend class Lote;
+    friend class LoteConversao;
 
     // A kept statement. One that prepara() handed out may be held by its
     // caller for as long as the connection is open, so it is never destroyed
@@ -134,6 +147,10 @@ private:
     void exigeTransacao(const QString& nome) const;
     // Commits and goes on in a new transaction at once.
     void confirmaEContinua();
+    // A statement of the connection's own (transactions, savepoints): never
+    // recorded in the journal.
+    void directo(const QString& sql);
+    void confirmado();
     void abreSqlite(const QString& servidor, const QString& baseDados);
     void abreOdbc(const QString& servidor, const QString& baseDados, const QString& login,
                   const QString& password, int connectionTimeout);
@@ -141,9 +158,12 @@ private:
     void contaSubstituicoes(const QString& tabela, const QString& campo, int n);
 
     QString m_nome;
+    QString m_baseDados;
     QString m_pastaSqlite; // set on the embedded engine
     bool m_master = false;
     bool m_emTransacao = false;
+    bool m_perdida = false;
+    Diario* m_diario = nullptr;
     const Dialecto* m_dialecto;
     sqlite3* m_sqlite = nullptr;  // the embedded engine's connection
     void* m_odbc = nullptr;       // the ODBC connection handle (SQLHDBC) on SQL Server
@@ -154,6 +174,10 @@ private:
     std::map<QString, Preparada> m_preparadas;
     std::size_t m_limite = 256;
 };
+
+// Whether table `tabela` exists on `lig` (a legacy file the company lacked
+// has no staging table).
+bool existeTabela(Ligacao& lig, const QString& tabela);
 
 // While one lives, the characters replaced on every connection that closes
 // meanwhile are added to it: an operation of many connections (step 3, each
@@ -243,10 +267,15 @@ private:
     Instrucao& motor();
     Instrucao& parametro(int i); // the statement, when it has parameter i
 
+    // Recorded in the connection's journal, when it has one.
+    void registaEscrita(const QVariantList& valores);
+
     Ligacao* m_lig;
     QString m_sql;
     std::unique_ptr<Instrucao> m_motor;
     bool m_falhou = false;
+    bool m_escreve = false;   // the statement writes (not a read)
+    QVariantList m_ligados;   // values set one by one, while journaled
 };
 
 } // namespace conv

@@ -9,7 +9,11 @@
 // through the parameter descriptor, which does not re-prepare. A parameter
 // keeps the declaration it has where the value fits it (a double or a whole
 // number into a decimal parameter, a short text into a long one), so a column
-// given values of mixed types does not make the statement prepared anew.
+// given values of mixed types does not make the statement prepared anew. A
+// date column written now with a date and now with the empty text (a date not
+// given) keeps one declaration too: the empty text goes into a date parameter
+// as the date the server reads it as, and a date into a text parameter as text
+// the server reads alike whatever the session's language and date format.
 #include "ligacao_motor.h"
 #include <QDateTime>
 #include <QSqlDriver>
@@ -31,6 +35,17 @@ constexpr int kTextoCurto = 4000;
 // them rather than cancel, which costs a round trip of its own.
 constexpr int kLinhasADescartar = 64;
 
+// The date the server stores for the empty text in a date column.
+constexpr SQL_DATE_STRUCT kDataDoTextoVazio{1900, 1, 1};
+
+// A diagnostic that is no mere message: an error state, or a text cut short.
+bool perdaDeDados(const QByteArray& estado)
+{
+    return !estado.startsWith("01") || estado == "01004";
+}
+
+// The diagnostics of `h` as one text; the number and state are those of the
+// first record that tells of a failure, or of the first record.
 QString diagnosticos(SQLSMALLINT tipo, SQLHANDLE h, SQLINTEGER* nativo, QByteArray* estado)
 {
     QString texto;
@@ -38,18 +53,40 @@ QString diagnosticos(SQLSMALLINT tipo, SQLHANDLE h, SQLINTEGER* nativo, QByteArr
     SQLCHAR msg[1024];
     SQLINTEGER nat = 0;
     SQLSMALLINT comp = 0;
+    bool falhaVista = false;
     for (SQLSMALLINT i = 1; SQLGetDiagRec(tipo, h, i, est, &nat, msg, sizeof msg, &comp) == SQL_SUCCESS; ++i) {
-        if (i == 1) {
+        const QByteArray e(reinterpret_cast<const char*>(est), 5);
+        if (i == 1 || (!falhaVista && perdaDeDados(e))) {
+            falhaVista = perdaDeDados(e);
             if (nativo)
                 *nativo = nat;
             if (estado)
-                *estado = QByteArray(reinterpret_cast<const char*>(est), 5);
+                *estado = e;
         }
         const QString m = QString::fromUtf8(reinterpret_cast<const char*>(msg)).trimmed();
         if (!m.isEmpty() && !texto.contains(m))
             texto += (texto.isEmpty() ? QString() : QStringLiteral("\r\n")) + m;
     }
     return texto;
+}
+
+// A call that succeeded with warnings where one of them says a value was cut
+// or not sent (a character the server's code page lacks ends the driver's
+// conversion there, and it sends the row without the rest): the server did
+// not get the row that was bound.
+bool perdeuDados(SQLRETURN rc, SQLSMALLINT tipo, SQLHANDLE h)
+{
+    if (rc != SQL_SUCCESS_WITH_INFO)
+        return false;
+    SQLCHAR est[6];
+    SQLCHAR msg[8];
+    SQLINTEGER nat = 0;
+    SQLSMALLINT comp = 0;
+    for (SQLSMALLINT i = 1; SQL_SUCCEEDED(SQLGetDiagRec(tipo, h, i, est, &nat, msg, sizeof msg, &comp)); ++i) {
+        if (perdaDeDados(QByteArray(reinterpret_cast<const char*>(est), 5)))
+            return true;
+    }
+    return false;
 }
 
 // The kind a parameter is bound and declared as.
@@ -127,11 +164,17 @@ public:
     void texto(int i, const QString& t) override { texto(i, QStringView(t)); }
     void texto(int i, QStringView t) override
     {
+        Parametro& p = m_parametros[size_t(i)];
+        if (t.isEmpty() && p.genero == Genero::Data) {
+            p.fixo.dia = kDataDoTextoVazio;
+            p.indicador = 0;
+            return;
+        }
         const std::optional<QString> a = ajusta(i, t);
         const QStringView v = a ? QStringView(*a) : t;
         // Once long, a text parameter stays long: each change of declaration
         // costs a new preparation.
-        const Genero g = v.size() > kTextoCurto || m_parametros[size_t(i)].genero == Genero::TextoLongo
+        const Genero g = v.size() > kTextoCurto || p.genero == Genero::TextoLongo
             ? Genero::TextoLongo
             : Genero::Texto;
         const QByteArray utf8 = v.toUtf8();
@@ -189,6 +232,13 @@ public:
     void data(int i, QDate d) override
     {
         Parametro& p = m_parametros[size_t(i)];
+        if (p.genero == Genero::Texto || p.genero == Genero::TextoLongo) {
+            // Digits only: the one form of a date every server date type reads
+            // the same under every language and date format.
+            const QByteArray t = d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+            poeDados(i, p.genero, t.constData(), t.size(), 256);
+            return;
+        }
         liga(i, Genero::Data);
         p.fixo.dia.year = SQLSMALLINT(d.year());
         p.fixo.dia.month = SQLUSMALLINT(d.month());
@@ -225,7 +275,7 @@ public:
         SQLRETURN rc = SQLExecute(m_st);
         if (rc == SQL_NO_DATA)
             return; // done, no row touched
-        if (!SQL_SUCCEEDED(rc))
+        if (!SQL_SUCCEEDED(rc) || perdeuDados(rc, SQL_HANDLE_STMT, m_st))
             falha();
         SQLLEN n0 = 0;
         if (SQL_SUCCEEDED(SQLRowCount(m_st, &n0)) && n0 > 0)
@@ -356,8 +406,10 @@ private:
         case SQL_DOUBLE:
             return QMetaType::fromType<double>();
         case SQL_TYPE_DATE:
+        case SQL_DATE: // a driver that answers in the interface's version 2
             return QMetaType::fromType<QDate>();
         case SQL_TYPE_TIMESTAMP:
+        case SQL_TIMESTAMP:
             return QMetaType::fromType<QDateTime>();
         case SQL_BINARY:
         case SQL_VARBINARY:
@@ -583,7 +635,9 @@ ErroBD erro(short tipo, void* handle, const QString& omissao)
         texto = omissao;
     int numero = int(nativo);
     if (numero == 0)
-        numero = estado == "HYT00" ? -2147217871 : -1; // a time-out, as the operator knows its number
+        // A time-out, as the operator knows its number (S1T00 where the driver
+        // answers in the interface's version 2).
+        numero = estado == "HYT00" || estado == "S1T00" ? -2147217871 : -1;
     return ErroBD(numero, texto);
 }
 
@@ -602,7 +656,7 @@ std::optional<QString> directo(void* hdbc, const QString& sql, int tempoComando,
                                        SQLINTEGER(texto.size()));
     if (rc == SQL_NO_DATA)
         return std::nullopt;
-    if (!SQL_SUCCEEDED(rc))
+    if (!SQL_SUCCEEDED(rc) || perdeuDados(rc, SQL_HANDLE_STMT, st))
         throw erro(SQL_HANDLE_STMT, st, QStringLiteral("A instrução falhou."));
     std::optional<QString> r;
     SQLSMALLINT n = 0;

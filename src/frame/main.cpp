@@ -45,7 +45,7 @@ bool AbreLigacao(Janela& janela, Ligacao& lig, const QString& servidor, const QS
     } catch (const ErroBD& e) {
         if (!silencioso)
             janela.mensagem(QStringLiteral("Falnha na Ligação à Base de Dados (") + servidor + QStringLiteral(")")
-                                + kCrLf + QString::number(e.numero()) + kCrLf + e.descricao(),
+                                + kCrLf + textoErro(e),
                             Janela::Icone::Critico);
         return false;
     }
@@ -404,11 +404,20 @@ void ComTratamentoErros(Janela& janela, const std::function<void()>& comando, Ja
         comando();
     } catch (const ErroBD& e) {
         janela.ocupado(false);
-        janela.mensagem(QString::number(e.numero()) + kCrLf + e.descricao(), icone);
+        janela.mensagem(textoErro(e), icone);
     } catch (const std::exception& e) {
         janela.ocupado(false);
         janela.mensagem(QStringLiteral("-1") + kCrLf + QString::fromLocal8Bit(e.what()), icone);
     }
+}
+
+// ---- Closing while a command runs ----------------------------------------
+
+bool PerguntaInterromper(Janela& janela)
+{
+    return janela.mensagem(QStringLiteral("A conversão está a decorrer. Interromper?"), Janela::Icone::Pergunta,
+                           Janela::Botoes::SimNao)
+           == Janela::Resposta::Sim;
 }
 
 // ---- Report and status ---------------------------------------------------

@@ -118,6 +118,12 @@ QString GeraGUID();
 void ComTratamentoErros(Janela& janela, const std::function<void()>& comando,
                         Janela::Icone icone = Janela::Icone::Critico);
 
+// ---- Closing while a command runs ----------------------------------------
+
+// Asks the operator who closes the window during a run whether to interrupt
+// it; true when the answer is "Sim".
+bool PerguntaInterromper(Janela& janela);
+
 // ---- Report and status ---------------------------------------------------
 
 // Puts `linha` at the top of the inconsistency report.

@@ -38,6 +38,19 @@ bool leDefinicoes(Janela& janela)
     return true;
 }
 
+// What an interrupted run did: the rows it finished and the one it stopped in,
+// whose converted documents stay and whose others stay pending.
+QString mensagemInterrupcao(const QStringList& convertidas, const QString& interrompida)
+{
+    QString t = QStringLiteral("Conversão interrompida.");
+    t += kCrLf + kCrLf + QStringLiteral("Tabelas convertidas: ")
+         + (convertidas.isEmpty() ? QStringLiteral("nenhuma") : convertidas.join(QStringLiteral(", "))) + u'.';
+    if (!interrompida.isEmpty())
+        t += kCrLf + QStringLiteral("Interrompida em: ") + interrompida
+             + QStringLiteral(" (os documentos já convertidos ficam gravados; os restantes ficam por converter).");
+    return t;
+}
+
 void executa(Janela& janela, const ConversoresPasso3& conversores)
 {
     if (janela.catalogoLinhas() == 0)
@@ -62,9 +75,13 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
         ~Relata() { RelataSubstituicoes(janela, recolha); }
     } relata{janela, recolha};
 
+    QStringList convertidas;
+    QString interrompida;
     for (int i = 0; i < janela.catalogoLinhas(); ++i) {
         janela.catalogoSeleciona(i);
         janela.cede();
+        if (janela.interrupcaoPedida())
+            break;
         // Ticks and the delete box are read when the loop reaches the row: the
         // operator may change them while earlier rows convert.
         if (!janela.catalogoMarcada(i))
@@ -81,6 +98,15 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
             eliminar = janela.eliminar();
             ConverteTesouraria(janela, destino, eliminar);
         }
+        if (janela.interrupcaoPedida()) {
+            interrompida = texto;
+            break;
+        }
+        convertidas << texto;
+    }
+    if (janela.interrupcaoPedida()) {
+        janela.mensagem(mensagemInterrupcao(convertidas, interrompida), Janela::Icone::Informacao);
+        return;
     }
     janela.mensagem(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."), Janela::Icone::Informacao);
 }

@@ -11,16 +11,6 @@ void Movimentos::mostraEliminando()
     MostraStatus(janela, QStringLiteral("Eliminando Registos na Tabela ") + destinoNome + QStringLiteral("..."));
 }
 
-bool existeTabela(Ligacao& lig, const QString& tabela)
-{
-    try {
-        lig.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1=0").arg(lig.dialecto().cita(tabela)));
-        return true;
-    } catch (const ErroBD&) {
-        return false;
-    }
-}
-
 QString ordemData(const Dialecto& d, const QString& coluna)
 {
     const QString c = d.cita(coluna);
@@ -63,6 +53,10 @@ void Movimentos::percorre(const Selecao& s, const std::function<void(const QVari
         janela.progressoValor(janela.progressoValorAtual() + 1);
         janela.progressoRedesenha();
         janela.cede();
+        // Closing the window asked for the end of the run: the rows converted
+        // so far stay, whole, and the rest stay pending.
+        if (janela.interrupcaoPedida())
+            break;
         const std::optional<QVariantList> linha = primeiraLinha(le, {chave}, n);
         if (!linha)
             continue;
@@ -71,9 +65,7 @@ void Movimentos::percorre(const Selecao& s, const std::function<void(const QVari
             converte(*linha);
             u.confirma();
         }
-        // Target rows are committed before the staging marks that record them.
-        loteDestino.linha();
-        loteOrigem.linha();
+        lote.linha();
         if (interrompida)
             break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "frame/janela.h"
+#include "frame/diario.h"
 #include "frame/ligacao.h"
 #include "posting/lancador.h"
 #include <QString>
@@ -38,8 +39,7 @@ struct Movimentos {
     QString destinoNome;
     int eliminar;
     Lancador& lancador;
-    Lote& loteDestino;
-    Lote& loteOrigem;
+    LoteConversao& lote;
 
     bool elimina() const { return eliminar == 1; }
     // "Eliminando Registos na Tabela " + key + "..." on the status line.
@@ -59,10 +59,6 @@ struct Movimentos {
     void interrompe() { interrompida = true; }
     bool interrompida = false;
 };
-
-// Whether table `tabela` exists on `lig` (a legacy file the company lacked
-// has no staging table).
-bool existeTabela(Ligacao& lig, const QString& tabela);
 
 // The legacy date order of staging column `coluna`: its year, month and day.
 QString ordemData(const Dialecto& d, const QString& coluna = QStringLiteral("Data"));

@@ -1,3 +1,4 @@
+#include "cedencia.h"
 #include "passo5.h"
 #include "percurso.h"
 #include "precos.h"
@@ -128,8 +129,8 @@ void cmdCalculaPrecos_Click(Janela& janela)
         Ligacao leitura, escrita;
         if (!abre(janela, leitura) || !abre(janela, escrita))
             return;
-        janela.status(QStringLiteral("Actualizando preços de Compra nas Fichas (Passo 1/2)"));
-        janela.cede();
+        const CedeDuranteInstrucoes cedeLeitura(janela, leitura), cedeEscrita(janela, escrita);
+        comecaPasso5(janela, QStringLiteral("Actualizando preços de Compra nas Fichas (Passo 1/2)"));
         janela.ocupado(true);
         precosEntradas(janela, leitura, escrita);
         precosSaidas(janela, leitura, escrita);

@@ -1,3 +1,4 @@
+#include "cedencia.h"
 #include "passo5.h"
 #include "percurso.h"
 #include "frame/main.h"
@@ -15,8 +16,8 @@ void numera(Janela& janela)
         if (!AbreLigacao(janela, *l, janela.servidor(), janela.baseDados(), janela.login(), janela.password(), 120, 60,
                          false))
             return;
-    janela.status(QStringLiteral("Reordenação de Guias de Remessa"));
-    janela.cede();
+    const CedeDuranteInstrucoes cedeLeitura(janela, leitura), cedeEscrita(janela, escrita);
+    comecaPasso5(janela, QStringLiteral("Reordenação de Guias de Remessa"));
     janela.ocupado(true);
 
     escrita.executa(QStringLiteral("UPDATE TabTipoMov SET GuiaTransp=1 WHERE Codigo='GR+'"));
@@ -31,13 +32,18 @@ void numera(Janela& janela)
         // One note: consecutive lines of the same type, number and date.
         QVariantList nota;
         int contador = 0;
+        janela.progressoMaximo(double(c.total() + 1));
         while (c.proxima()) {
-            janela.cede();
+            janela.progressoValor(janela.progressoValorAtual() + 1);
+            janela.progressoRedesenha();
             const QVariantList chave{c.valor(1), c.valor(2), c.valor(3)};
             if (chave != nota) {
                 nota = chave;
                 contador = 0;
+                janela.statusFinal(QStringLiteral("Reordenação de Guias de Remessa -> ") + c.valor(1).toString()
+                                   + u' ' + c.valor(2).toString());
             }
+            janela.cede();
             // A line whose history copy is missing keeps its empty number but
             // uses up its place in the note.
             const QString ordem = PreencheTexto(QString::number(++contador), 8, QStringLiteral("0"));
@@ -56,7 +62,7 @@ void numera(Janela& janela)
     }
 
     janela.ocupado(false);
-    janela.status(kFim);
+    janela.statusFinal(kFim);
     janela.cede();
     janela.mensagem(kFim, Janela::Icone::Informacao);
 }

@@ -1,12 +1,16 @@
+#include "cedencia.h"
 #include "passo5.h"
 #include "frame/erros.h"
 #include "frame/main.h"
+#include <iterator>
 
 namespace conv {
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+// The progress label's first words, the table and column being filled after.
+const QString kTitulo = QStringLiteral("Verificação de campos vazios -> ");
 
 // One default: `coluna` of `tabela` takes `valor` (bound) or, when `valor`
 // is Null, the expression `expressao`, on the rows that `condicao` selects.
@@ -52,13 +56,18 @@ const Omissao kOmissoes[] = {
 
 // The statements, each on its own: one that fails is named in the list
 // returned and the next one runs.
-QStringList aplicaOmissoes(Ligacao& lig)
+QStringList aplicaOmissoes(Janela& janela, Ligacao& lig)
 {
     QStringList falhas;
     const Dialecto& d = lig.dialecto();
+    janela.progressoMaximo(double(std::size(kOmissoes) + 1));
     for (const Omissao& o : kOmissoes) {
         const QString tabela = QString::fromLatin1(o.tabela);
         const QString coluna = QString::fromLatin1(o.coluna);
+        janela.statusFinal(kTitulo + tabela + u'.' + coluna);
+        janela.progressoValor(janela.progressoValorAtual() + 1);
+        janela.progressoRedesenha();
+        janela.cede();
         QString valor = QStringLiteral("?");
         QVariantList valores;
         switch (o.expressao) {
@@ -122,10 +131,15 @@ void cmdLimpaNulos_Click(Janela& janela)
         if (!AbreLigacao(janela, lig, janela.servidor(), janela.baseDados(), janela.login(), janela.password(), 120,
                          60, false))
             return;
+        const CedeDuranteInstrucoes cede(janela, lig);
+        comecaPasso5(janela, QStringLiteral("Verificação de campos vazios"));
         janela.ocupado(true);
-        falhas = aplicaOmissoes(lig);
+        falhas = aplicaOmissoes(janela, lig);
+        janela.statusFinal(kTitulo + QStringLiteral("Localizacao"));
+        janela.cede();
         falhas += criaLocalizacoes(lig);
         janela.ocupado(false);
+        janela.statusFinal(QStringLiteral("Verificação terminada."));
     }
     if (falhas.isEmpty()) {
         janela.mensagem(QStringLiteral("Verificação terminada."), Janela::Icone::Informacao);

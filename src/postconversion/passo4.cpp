@@ -164,8 +164,12 @@ void reclassifica(Janela& janela, Ligacao& lig, bool& transaccao)
     if (janela.tiposMovLinhas() == 0)
         return;
     const int linha = janela.tiposMovSelecionada();
-    if (linha < 0)
-        throw ErroBD(-1, QStringLiteral("Não está seleccionado nenhum Tipo de Movimento na lista."));
+    if (linha < 0) {
+        // A hint, not a failure: nothing was tried.
+        janela.mensagem(QStringLiteral("Não está seleccionado nenhum Tipo de Movimento na lista."),
+                        Janela::Icone::Informacao);
+        return;
+    }
 
     // The type, its module and its product lines as the list shows them.
     const QString codigo = janela.tiposMovCelula(linha, 0);

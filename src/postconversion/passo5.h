@@ -3,6 +3,17 @@
 
 namespace conv {
 
+// A repair's first sign of life, on its own page: its caption on the page's
+// progress label, the bar emptied, the window repainted at once.
+inline void comecaPasso5(Janela& janela, const QString& texto)
+{
+    janela.statusFinal(texto);
+    janela.progressoMaximo(1);
+    janela.progressoValor(0);
+    janela.progressoRedesenha();
+    janela.cede();
+}
+
 // The repairs of "Passo 5", in the order the operator runs them. Each opens
 // its own connection to the target database from the window's fields and
 // closes it when it ends; none touches the staging database.

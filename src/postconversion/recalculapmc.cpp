@@ -1,4 +1,5 @@
 #include "calculapmc.h"
+#include "cedencia.h"
 #include "passo5.h"
 #include "percurso.h"
 #include "precos.h"
@@ -12,6 +13,8 @@ namespace conv {
 namespace {
 
 const QString kBarras = QStringLiteral(" // ");
+// The progress label while the run reads, before its walk shows the lines.
+const QString kTitulo = QStringLiteral("Recalcular Preços Médios de Custo -> ");
 const QString kEntrada = QStringLiteral("E+");
 const QString kDevolucaoEntrada = QStringLiteral("E-");
 const QString kSaida = QStringLiteral("S+");
@@ -101,6 +104,7 @@ public:
             throw ErroBD(94, QStringLiteral("Valor vazio em ParamGeral.FormulaPrecoMedioCusto."));
         m_formula = formula.toInt();
         m_casas = casasDecimais(m_escrita);
+        comecaPasso5(m_janela, kTitulo + QStringLiteral("leitura dos produtos"));
         m_janela.ocupado(true);
         leProdutos();
         {
@@ -130,6 +134,7 @@ private:
             p.precoMedioCusto = c.valor(3);
             p.cartao = MediaMovel(m_formula == 3);
             m_produtos.push_back(p);
+            m_janela.cede();
         }
         c.termina();
         for (Produto& p : m_produtos)
@@ -166,8 +171,13 @@ private:
 
     void percorreLinhas()
     {
-        if (m_formula == 1)
+        if (m_formula == 1) {
+            m_janela.statusFinal(kTitulo + QStringLiteral("totais das entradas"));
+            m_janela.cede();
             totaisDeTudo();
+        }
+        m_janela.statusFinal(kTitulo + QStringLiteral("leitura dos movimentos"));
+        m_janela.cede();
         // Formula 1 asks for the totals up to the end of each line's day: the
         // lines of one day are read before any of them is walked.
         std::vector<Linha> dia;
@@ -236,6 +246,7 @@ private:
                                    Quantia::deVariant(c.valor(4)), Quantia::deVariant(c.valor(5)),
                                    Quantia::deVariant(c.valor(6))};
             acumula(p->todas, mesmoTexto(c.valor(1).toString(), kEntrada) ? 1 : -1, t);
+            m_janela.cede();
         }
         c.termina();
     }
@@ -403,6 +414,7 @@ void cmdCalcularPMC_Click(Janela& janela)
                 if (!AbreLigacao(janela, *l, janela.servidor(), janela.baseDados(), janela.login(), janela.password(),
                                  120, 60, false))
                     return;
+            const CedeDuranteInstrucoes cedeLeitura(janela, leitura), cedeEscrita(janela, escrita);
             Recalculo(janela, leitura, escrita).executa();
         },
         Janela::Icone::Nenhum);

@@ -137,7 +137,7 @@ void corre(Janela& janela, const std::function<void(Janela&, Ligacao&, Recodific
         ferramenta(janela, lig, run);
         return;
     } catch (const ErroBD& e) {
-        erro = QString::number(e.numero()) + kCrLf + e.descricao();
+        erro = textoErro(e);
     } catch (const std::exception& e) {
         erro = QStringLiteral("-1") + kCrLf + QString::fromLocal8Bit(e.what());
     }

@@ -140,6 +140,13 @@ void executa(Janela& janela, ResumoCopia& resumo)
         if (!AbreLigacao(janela, master, janela.servidor(), QStringLiteral("MASTER"), janela.login(),
                          janela.password(), 120, 60, false))
             return;
+        // Both questions come before the staging database is dropped: a "Não"
+        // leaves what an earlier run copied as it was.
+        janela.mensagem(QStringLiteral("DEVE EFECTUAR OS PACK E MODI STRU NAS TABELAS DBF."),
+                        Janela::Icone::Informacao);
+        if (janela.mensagem(QStringLiteral("Continuar a conversão?"), Janela::Icone::Nenhum, Janela::Botoes::SimNao)
+            != Janela::Resposta::Sim)
+            return;
         // The staging database compares and keeps its text as the target does:
         // created with the target's collation, not the server's default.
         const QString colacao = master.colacaoDe(base);
@@ -158,11 +165,6 @@ void executa(Janela& janela, ResumoCopia& resumo)
         }
     }
 
-    janela.mensagem(QStringLiteral("DEVE EFECTUAR OS PACK E MODI STRU NAS TABELAS DBF."), Janela::Icone::Informacao);
-    if (janela.mensagem(QStringLiteral("Continuar a conversão?"), Janela::Icone::Nenhum, Janela::Botoes::SimNao)
-        != Janela::Resposta::Sim)
-        return;
-
     bool semSementes = true;
     {
         Ligacao destino;
@@ -175,10 +177,21 @@ void executa(Janela& janela, ResumoCopia& resumo)
     for (int i = 0; i < janela.ficheirosLinhas(); ++i) {
         janela.ficheiroSeleciona(i);
         janela.cede();
+        // Closing the window asked for the end of the run: the files copied
+        // so far stay, the staging database is left unprepared.
+        if (janela.interrupcaoPedida())
+            break;
         if (janela.ficheiroMarcado(i)) {
             QString nome = janela.ficheiroNome(i);
             ConverteFicheiroDBF(janela, nome, &resumo);
         }
+    }
+
+    if (janela.interrupcaoPedida()) {
+        janela.mensagem(QStringLiteral("Cópia interrompida: volte a executar o Passo 2 antes do Passo 3.") + kCrLf
+                            + kCrLf + resumoFinal(resumo, semSementes, false),
+                        Janela::Icone::Informacao);
+        return;
     }
 
     bool semPreparacao = true;

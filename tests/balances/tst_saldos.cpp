@@ -23,6 +23,7 @@ private slots:
     void semAno();
     void clientes();
     void tipoInexistente();
+    void fecharAJanela();
     void fornecedoresEOutrosCredores();
     void produtos();
     void custo_data();
@@ -220,6 +221,32 @@ void TstSaldos::clientes()
     // The bar counts every row of the legacy client file.
     QCOMPARE(e.op.maximo, 8.0);
     QCOMPARE(e.op.valorBarra, 7.0);
+}
+
+// Closing the window, "Sim" to interrupting: the codes written stay whole,
+// the others are left for the next run.
+void TstSaldos::fecharAJanela()
+{
+    Empresa e;
+    for (const char* c : {"0000000001", "0000000002", "0000000003"})
+        e.destino.executa(QStringLiteral("INSERT INTO Clientes (Codigo) VALUES (?)"), {QString::fromLatin1(c)});
+    e.mestre(QStringLiteral("VqCl01"), {"1", "2", "3"});
+    e.anual(QStringLiteral("VqCl02"), {{{"Codi", "1"}, {"DEBI0", 10}}, {{"Codi", "2"}, {"DEBI0", 20}},
+                                       {{"Codi", "3"}, {"DEBI0", 30}}});
+    e.op.aoCeder = [&] {
+        if (e.op.valorBarra >= 2 && !e.op.interromper) {
+            e.op.respostas.push_back(Janela::Resposta::Sim);
+            e.op.fecha();
+        }
+    };
+    QVERIFY(e.corre(QStringLiteral("VqCl02")).startsWith(QStringLiteral("Conversão interrompida.")));
+    QCOMPARE(e.linhas(QStringLiteral("SELECT Codigo,TotalDoc FROM MovCliente")), QStringList{"0000000001 10"});
+
+    e.op.aoCeder = nullptr;
+    e.op.interromper = false;
+    QCOMPARE(e.corre(QStringLiteral("VqCl02")), kFim);
+    QCOMPARE(e.linhas(QStringLiteral("SELECT Codigo,TotalDoc FROM MovCliente ORDER BY Codigo")),
+             (QStringList{"0000000001 10", "0000000002 20", "0000000003 30"}));
 }
 
 void TstSaldos::tipoInexistente()

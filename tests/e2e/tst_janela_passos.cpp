@@ -42,6 +42,7 @@ private slots:
     void passos2e3();
     void directorioMudaDuranteOPasso2();
     void passo5();
+    void fecharDuranteUmComando();
 
 private:
     // Answers every message box: "Sim" where there is one, else "OK".
@@ -184,6 +185,30 @@ void TstJanelaPassos::passo5()
                  .toString(),
              QStringLiteral("2.5 2.5 2.5 00000001"));
     QCOMPARE(lig.valor(QStringLiteral("SELECT NumOrdemGuias FROM HistoricoGuias")).toString(), QStringLiteral("00000001"));
+}
+
+// Closing the window while a command runs asks first; "Sim" lets the command
+// see the request at its next yield, end there, and the window closes after it.
+void TstJanelaPassos::fecharDuranteUmComando()
+{
+    teste::ServidorTeste s;
+    frmConversor janela;
+    abreJanela(janela, s);
+    m_caixas.clear();
+    int voltas = 0;
+    const bool terminou = janela.executaComando([&] {
+        for (; voltas < 1000 && !janela.interrupcaoPedida(); ++voltas) {
+            if (voltas == 3)
+                QVERIFY(!janela.close()); // refused while the command runs
+            QTest::qWait(1);
+            janela.cede();
+        }
+    });
+    QVERIFY(terminou);
+    QCOMPARE(m_caixas, QStringList{QStringLiteral("A conversão está a decorrer. Interromper?")});
+    QVERIFY(voltas < 1000);
+    QVERIFY(!janela.executando());
+    QVERIFY(!janela.isVisible());
 }
 
 QTEST_MAIN(TstJanelaPassos)

@@ -1,5 +1,6 @@
 #include "basedados.h"
 #include "operador.h"
+#include "frame/erros.h"
 #include "frame/iva.h"
 #include "frame/main.h"
 #include "frame/tipomov.h"
@@ -14,6 +15,8 @@ class TstBaseDados : public QObject {
 private slots:
     void abreLigacao();
     void erroTemNumeroEDescricao();
+    void erroComCausaConhecida_data();
+    void erroComCausaConhecida();
     void comparaComoOServidor();
     void valoresEContagens();
     void duplicaRegisto();
@@ -66,12 +69,14 @@ void TstBaseDados::abreLigacao()
     QVERIFY(!lig.aberta());
     QCOMPARE(op.caixas.size(), 1);
     const QStringList partes = op.caixas.last().texto.split(QStringLiteral("\r\n"));
-    QCOMPARE(partes.size(), 3);
+    QCOMPARE(partes.size(), 4);
     QCOMPARE(partes.at(0), QStringLiteral("Falnha na Ligação à Base de Dados (") + s.servidor() + u')');
     bool numero = false;
     partes.at(1).toInt(&numero);
     QVERIFY(numero);
     QVERIFY(!partes.at(2).isEmpty());
+    // The cause is known: a last line says what to check.
+    QCOMPARE(partes.at(3), QStringLiteral("Verifique o nome da Base de Dados: não existe no servidor indicado."));
     QCOMPARE(op.caixas.last().icone, Janela::Icone::Critico);
     QVERIFY(!QFileInfo::exists(s.pasta() + QStringLiteral("/NaoExiste.sqlite")));
 
@@ -106,6 +111,48 @@ void TstBaseDados::erroTemNumeroEDescricao()
 
     Ligacao fechada;
     QVERIFY_THROWS_EXCEPTION(ErroBD, fechada.executa(QStringLiteral("SELECT 1")));
+}
+
+void TstBaseDados::erroComCausaConhecida_data()
+{
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QString>("descricao");
+    QTest::addColumn<QString>("dica"); // empty: the cause is not known
+
+    QTest::newRow("sem ficheiros DBF") << 1 << "no such table: VqTb10"
+        << "Verifique o Directório dos Ficheiros DBF do Passo 2: não tem os ficheiros VQ*.dbf a converter "
+           "(ou o Passo 2 não foi executado com eles).";
+    QTest::newRow("sem ficheiros DBF no servidor") << 208 << "[Microsoft][ODBC SQL Server Driver][SQL Server]Invalid object name 'VqPr03'."
+        << "Verifique o Directório dos Ficheiros DBF do Passo 2: não tem os ficheiros VQ*.dbf a converter "
+           "(ou o Passo 2 não foi executado com eles).";
+    QTest::newRow("base inexistente") << -1 << "Cannot open database \"Pentavia0001\""
+        << "Verifique o nome da Base de Dados: não existe no servidor indicado.";
+    QTest::newRow("base inexistente no servidor") << 4060
+        << "Cannot open database \"Pentavia0001\" requested by the login. The login failed."
+        << "Verifique o nome da Base de Dados: não existe no servidor indicado.";
+    QTest::newRow("base bloqueada") << 5 << "database is locked"
+        << "Outro programa tem a base de dados aberta: feche-o (ou espere que termine) e repita.";
+    QTest::newRow("pasta sem escrita") << 14 << "unable to open database file"
+        << "Verifique se a pasta das bases de dados existe e pode ser escrita.";
+    QTest::newRow("tabela do destino") << 1 << "no such table: TabIva" << "";
+    QTest::newRow("outra") << 19 << "UNIQUE constraint failed: TabIva.Codigo" << "";
+}
+
+// The error trap keeps the number and the description and, when the cause is
+// known, adds the line that says what to check.
+void TstBaseDados::erroComCausaConhecida()
+{
+    QFETCH(int, numero);
+    QFETCH(QString, descricao);
+    QFETCH(QString, dica);
+    Operador op;
+    ComTratamentoErros(op, [&] { throw ErroBD(numero, descricao); });
+    QCOMPARE(op.caixas.size(), 1);
+    QStringList esperadas{QString::number(numero), descricao};
+    if (!dica.isEmpty())
+        esperadas << dica;
+    QCOMPARE(op.caixas.first().texto.split(QStringLiteral("\r\n")), esperadas);
+    QCOMPARE(op.caixas.first().icone, Janela::Icone::Critico);
 }
 
 void TstBaseDados::comparaComoOServidor()

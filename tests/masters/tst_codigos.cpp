@@ -509,11 +509,13 @@ void TstCodigos::erroAMeio()
     const Operador::Caixa& erro = a.op.caixas.last();
     QCOMPARE(erro.icone, Janela::Icone::Critico);
     const QStringList partes = erro.texto.split(kCrLf);
-    QCOMPARE(partes.size(), 2);
+    QCOMPARE(partes.size(), 3);
     bool numero = false;
     partes.at(0).toInt(&numero);
     QVERIFY(numero);
     QVERIFY2(partes.at(1).contains(QStringLiteral("VqTb13"), Qt::CaseInsensitive), qPrintable(partes.at(1)));
+    // A staging table missing: the line that says where to look.
+    QVERIFY2(partes.at(2).startsWith(QStringLiteral("Verifique o Directório dos Ficheiros DBF")), qPrintable(partes.at(2)));
     QVERIFY(!a.op.ocupadoAgora);
     QCOMPARE(linhas(a.destino, QStringLiteral("SELECT Codigo FROM TabVendedor")), QStringList{QStringLiteral("01")});
     QCOMPARE(linhas(a.destino, QStringLiteral("SELECT COUNT(*) FROM TabFamCli")), QStringList{QStringLiteral("0")});

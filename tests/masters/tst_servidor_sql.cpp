@@ -3,14 +3,18 @@
 // the tests read what arrived there.
 #include "basedados.h"
 #include "dbfescrita.h"
+#include "movimentos.h"
 #include "operador.h"
 #include "passagem.h"
 #include "servidortds.h"
 #include "frame/main.h"
 #include "masters/passo3.h"
+#include "postconversion/antiguidade.h"
+#include "posting/atribuicao.h"
 #include "staging/ficheirosdbf.h"
 #include "staging/passo2.h"
 #include <QJsonArray>
+#include <QSqlField>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <initializer_list>
@@ -27,9 +31,16 @@ private slots:
     void tempoDeComando_data();
     void tempoDeComando();
     void falhaNaoEstragaALigacao();
+    void nenhumaLinhaAlterada();
     void passo2PeloFio();
     void passo3PeloFio();
     void passo3ContaSubstituicoesNoMotorEmbutido();
+    void datasLidasComoDatas();
+    void copiaDeGuiaGuardaAsDatas();
+    void atribuicaoGuardaAsDatas();
+    void antiguidadeGuardaAsDatas();
+    void dataOuTextoVazioPreparadaUmaVez();
+    void linhaCortadaPeloControladorEhErro();
 };
 
 namespace {
@@ -102,6 +113,65 @@ void exigePreparadaUmaVez(const ServidorTds& s, const QString& trecho, int execu
     QCOMPARE(procs(e), esperado);
     for (const QJsonObject& x : e)
         QCOMPARE(x.value(QStringLiteral("pega")).toInt(), e.first().value(QStringLiteral("pega")).toInt());
+}
+
+// The date-time a datetime column stores for value i of request e, as
+// "yyyy-mm-dd hh:mm:ss": a date bound as a date, or a text as the session's
+// date format reads it ("erro 242" where it reads none).
+QString dataGuardada(const QJsonObject& e, int i)
+{
+    const QJsonObject v = valores(e).at(i).toObject();
+    const QString t = v.value(QStringLiteral("tipo")).toString();
+    if (t == QLatin1String("date"))
+        return v.value(QStringLiteral("valor")).toString() + QStringLiteral(" 00:00:00");
+    if (t == QLatin1String("datetime") || t == QLatin1String("datetime2"))
+        return v.value(QStringLiteral("valor")).toString().left(19);
+    return v.value(QStringLiteral("como_data")).toString();
+}
+
+// Settlement by seniority of client kCliente's documents, answered by the
+// stand-in: `pagos` and `devidos` are rows of NumRegisto, Codigo, Numero,
+// Tipo, Ano, Data, SaldoDoc.
+QJsonArray documentosAbertos(std::initializer_list<QJsonArray> pagos, std::initializer_list<QJsonArray> devidos)
+{
+    const std::initializer_list<QJsonArray> colunas{
+        coluna(QStringLiteral("NumRegisto"), QStringLiteral("numeric")), coluna(QStringLiteral("Codigo"), QStringLiteral("varchar")),
+        coluna(QStringLiteral("Numero"), QStringLiteral("nvarchar")), coluna(QStringLiteral("Tipo"), QStringLiteral("varchar")),
+        coluna(QStringLiteral("Ano"), QStringLiteral("varchar")), coluna(QStringLiteral("Data"), QStringLiteral("datetime")),
+        coluna(QStringLiteral("SaldoDoc"), QStringLiteral("money"))};
+    return {regra(QStringLiteral("OR Afecta='D-') ORDER BY"), colunas, pagos),
+            regra(QStringLiteral("AND Afecta='D+' ORDER BY"), colunas, devidos)};
+}
+
+QJsonArray mais(QJsonArray a, const QJsonArray& b)
+{
+    for (const QJsonValue& v : b)
+        a.append(v);
+    return a;
+}
+
+void atribuiPorAntiguidade(Operador& op, const ServidorTds& s)
+{
+    QVERIFY2(!s.servidor().isEmpty(), qPrintable(s.erro()));
+    op.usaServidor(s.servidor(), QStringLiteral("Destino"));
+    op.passwordTexto = QStringLiteral("x");
+    op.painel(Janela::Painel::Clientes).terceiro = QStringLiteral("0000000001");
+    cmdAtribuiIndirect_Click(op);
+}
+
+// What the server was asked and told, in order, one line each: a statement
+// as its procedure and the start of its text, a transaction request as such.
+QStringList pedidos(const ServidorTds& s)
+{
+    QStringList r;
+    for (const QJsonObject& e : s.eventos()) {
+        const QString evento = e.value(QStringLiteral("evento")).toString();
+        if (evento == QLatin1String("rpc"))
+            r << e.value(QStringLiteral("proc")).toString() + u' ' + e.value(QStringLiteral("sql")).toString().left(30);
+        else if (evento == QLatin1String("transaccao"))
+            r << e.value(QStringLiteral("pedido")).toString();
+    }
+    return r;
 }
 
 QStringList declaracoes(const ServidorTds& s)
@@ -214,6 +284,7 @@ void TstServidorSql::tempoDeComando()
         QFAIL("a statement blocked past the time-out did not fail");
     } catch (const ErroBD& e) {
         QVERIFY2(!e.descricao().isEmpty(), qPrintable(e.descricao()));
+        QCOMPARE(e.numero(), -2147217871);
     }
     QCOMPARE(s.eventos(QStringLiteral("cancelamento")).size(), 1);
     QCOMPARE(lig.valor(QStringLiteral("SELECT 7 AS Depois")).toInt(), 7);
@@ -242,6 +313,24 @@ void TstServidorSql::falhaNaoEstragaALigacao()
     }
     QCOMPARE(lig.valor(QStringLiteral("SELECT TOP 1 1 AS Existe FROM Clientes WHERE Codigo=?"), {QStringLiteral("2")}).toInt(), 1);
     lote.confirma();
+}
+
+// An update that finds no row changes none, and says so; the connection
+// then takes the next statement.
+void TstServidorSql::nenhumaLinhaAlterada()
+{
+    ServidorTds s(comPaginaCodigo({QJsonObject{{QStringLiteral("contem"), QStringLiteral("UPDATE MovCliente")},
+                                               {QStringLiteral("afectadas"), 0}},
+                                   regra(QStringLiteral("AS Existe"), {coluna(QStringLiteral("Existe"), QStringLiteral("int"))},
+                                         {QJsonArray{1}})}));
+    Ligacao lig;
+    abre(lig, s);
+    Consulta& c = lig.prepara(QStringLiteral("UPDATE MovCliente SET SaldoDoc=? WHERE NumRegisto=?"));
+    for (int i = 0; i < 2; ++i) {
+        c.executa({Quantia::deUnidades(10000).variant(), 7});
+        QCOMPARE(c.linhasAfectadas(), 0);
+        QCOMPARE(lig.valor(QStringLiteral("SELECT 1 AS Existe FROM Clientes WHERE Codigo=?"), {QStringLiteral("1")}).toInt(), 1);
+    }
 }
 
 // Step 2 on a small company: the staging database takes the target's
@@ -376,5 +465,175 @@ void TstServidorSql::passo3ContaSubstituicoesNoMotorEmbutido()
     QCOMPARE(e.destino.valor(QStringLiteral("SELECT Descricao FROM TabGrupoPro WHERE Codigo='001'")).toString(), QStringLiteral("Caixas ++"));
 }
 
+
+// A date column read back is a date, on every engine: on the server a
+// datetime arrives as QDateTime, with its milliseconds.
+void TstServidorSql::datasLidasComoDatas()
+{
+    ServidorTds s(comPaginaCodigo({regra(QStringLiteral("FROM MovCliente"),
+                                         {coluna(QStringLiteral("Data"), QStringLiteral("datetime")),
+                                          coluna(QStringLiteral("Numero"), QStringLiteral("varchar"))},
+                                         {QJsonArray{QStringLiteral("2024-03-13 10:20:30"), QStringLiteral("1")},
+                                          QJsonArray{QJsonValue(), QStringLiteral("2")}})}));
+    Ligacao lig;
+    abre(lig, s);
+    Consulta& c = lig.prepara(QStringLiteral("SELECT Data, Numero FROM MovCliente"));
+    c.executa();
+    QCOMPARE(c.registo().field(0).metaType(), QMetaType::fromType<QDateTime>());
+    QVERIFY(c.proxima());
+    QCOMPARE(c.valor(0).typeId(), QMetaType::QDateTime);
+    QCOMPARE(c.valor(0).toDateTime(), QDateTime(QDate(2024, 3, 13), QTime(10, 20, 30)));
+    QVERIFY(c.proxima());
+    QVERIFY(c.valor(0).isNull());
+    c.termina();
+}
+
+// A delivery note's history copy, on a session that reads dates day first:
+// the dates of the line copied arrive as the dates they are.
+void TstServidorSql::copiaDeGuiaGuardaAsDatas()
+{
+    const std::initializer_list<QJsonArray> colunas{
+        coluna(QStringLiteral("NumRegisto"), QStringLiteral("numeric")), coluna(QStringLiteral("Tipo"), QStringLiteral("varchar")),
+        coluna(QStringLiteral("Data"), QStringLiteral("datetime")), coluna(QStringLiteral("DataSys"), QStringLiteral("datetime"))};
+    ServidorTds s(comPaginaCodigo({regra(QStringLiteral("FROM [MovProduto] WHERE NumRegisto"), colunas,
+                                         {QJsonArray{7, QStringLiteral("GR+"), QStringLiteral("2024-03-13 00:00:00"),
+                                                     QStringLiteral("2024-01-05 10:20:30")}}),
+                                   regra(QStringLiteral("FROM [HistoricoGuias] WHERE 1=0"), colunas, {}),
+                                   regra(QStringLiteral("INSERT INTO [HistoricoGuias]"),
+                                         {coluna(QStringLiteral("NumRegisto"), QStringLiteral("bigint"))}, {QJsonArray{99}})}),
+                  QStringLiteral("dmy"));
+    Ligacao lig;
+    abre(lig, s);
+    QCOMPARE(DuplicaRegisto(lig, QStringLiteral("MovProduto"), 7, QString(), QStringLiteral("HistoricoGuias")), qint64(99));
+    const QList<QJsonObject> copia = s.instrucoes(QStringLiteral("INSERT INTO [HistoricoGuias]"));
+    QCOMPARE(copia.size(), 1);
+    QCOMPARE(valor(copia.first(), 0).toString(), QStringLiteral("GR+"));
+    QCOMPARE(dataGuardada(copia.first(), 1), QStringLiteral("2024-03-13 00:00:00"));
+    QCOMPARE(dataGuardada(copia.first(), 2), QStringLiteral("2024-01-05 10:20:30"));
+}
+
+// A staged settlement posted on a day-first session: the credit document's
+// date, read from the target, goes into Atribui as the date it is.
+void TstServidorSql::atribuicaoGuardaAsDatas()
+{
+    QJsonObject factura = regra(QStringLiteral("FROM TabTipoMov"), {coluna(QStringLiteral("Codigo"), QStringLiteral("varchar"))},
+                                {QJsonArray{QStringLiteral("F01")}});
+    factura.insert(QStringLiteral("quando"), QStringLiteral("F9021C"));
+    QJsonObject pagamento = regra(QStringLiteral("FROM TabTipoMov"), {coluna(QStringLiteral("Codigo"), QStringLiteral("varchar"))},
+                                  {QJsonArray{QStringLiteral("F02")}});
+    pagamento.insert(QStringLiteral("quando"), QStringLiteral("F9023D"));
+    ServidorTds s(comPaginaCodigo({factura, pagamento,
+                                   regra(QStringLiteral("Ano,Data,Numero FROM MovFornece"),
+                                         {coluna(QStringLiteral("Ano"), QStringLiteral("varchar")),
+                                          coluna(QStringLiteral("Data"), QStringLiteral("datetime")),
+                                          coluna(QStringLiteral("Numero"), QStringLiteral("varchar"))},
+                                         {QJsonArray{QStringLiteral("2025"), QStringLiteral("2025-03-14 00:00:00"), QStringLiteral("00000018")}}),
+                                   regra(QStringLiteral("Numero FROM MovFornece"), {coluna(QStringLiteral("Numero"), QStringLiteral("varchar"))},
+                                         {QJsonArray{QStringLiteral("00000017")}})}),
+                  QStringLiteral("dmy"));
+    teste::EmpresaComOperador e;
+    teste::poeLinhas(e.passagem, QStringLiteral("VqFr04"), teste::kLayoutVqFr04,
+                     {{{"Codi", "5"}, {"Num1D", "1001"}, {"Num1C", "1"}, {"Num2D", "9021"}, {"Num2C", "9023"},
+                       {"DescD", "Factura"}, {"DescC", "Pagamento"}, {"Data", "13/03/2025"}, {"Valo", 10}}});
+    Ligacao destino;
+    abre(destino, s);
+    {
+        Lancador l(e.op, e.passagem, destino);
+        LancaAtribuicao(l, Atribuicao{QStringLiteral("F"), QStringLiteral("0000000005"), 1});
+    }
+    const QList<QJsonObject> atribui = s.instrucoes(QStringLiteral("INSERT INTO [Atribui]"));
+    QCOMPARE(atribui.size(), 1);
+    QCOMPARE(valor(atribui.first(), 2).toString(), QStringLiteral("00000017"));
+    QCOMPARE(dataGuardada(atribui.first(), 3), QStringLiteral("2025-03-13 00:00:00"));
+    QCOMPARE(valor(atribui.first(), 6).toString(), QStringLiteral("00000018"));
+    QCOMPARE(dataGuardada(atribui.first(), 7), QStringLiteral("2025-03-14 00:00:00"));
+}
+
+// A settlement by seniority on a day-first session: the dates of the two
+// documents, read from the target, go into Atribui as the dates they are
+// (the 13th of March is no 3rd of the 13th month, the 5th of February no
+// 2nd of May).
+void TstServidorSql::antiguidadeGuardaAsDatas()
+{
+    ServidorTds s(comPaginaCodigo(documentosAbertos(
+                      {QJsonArray{11, QStringLiteral("0000000001"), QStringLiteral("R1"), QStringLiteral("REC"), QStringLiteral("2024"),
+                                  QStringLiteral("2024-03-13 00:00:00"), 100}},
+                      {QJsonArray{12, QStringLiteral("0000000001"), QStringLiteral("F1"), QStringLiteral("FAC"), QStringLiteral("2024"),
+                                  QStringLiteral("2024-02-05 00:00:00"), 100}})),
+                  QStringLiteral("dmy"));
+    Operador op;
+    atribuiPorAntiguidade(op, s);
+    QCOMPARE(op.caixas.size(), 1);
+    QCOMPARE(op.caixas.first().texto, QStringLiteral("Processo Concluído"));
+    const QList<QJsonObject> atribui = s.instrucoes(QStringLiteral("INSERT INTO [Atribui]"));
+    QCOMPARE(atribui.size(), 1);
+    QCOMPARE(dataGuardada(atribui.first(), 3), QStringLiteral("2024-03-13 00:00:00"));
+    QCOMPARE(dataGuardada(atribui.first(), 7), QStringLiteral("2024-02-05 00:00:00"));
+}
+
+// A date column given the empty text in some rows (a date not known) and a
+// date in others: one preparation for the whole run, whichever came first,
+// and the column stores what it stored before, 1900-01-01 for the empty text.
+void TstServidorSql::dataOuTextoVazioPreparadaUmaVez()
+{
+    ServidorTds s(comPaginaCodigo({}), QStringLiteral("dmy"));
+    {
+        Ligacao lig;
+        abre(lig, s);
+        Consulta ins(lig, QStringLiteral("INSERT INTO Clientes (Codigo, DataNascimento, DataCriacao) VALUES (?, ?, ?)"), false);
+        const QString vazio = QStringLiteral("");
+        ins.executa({QStringLiteral("1"), vazio, QDate(2024, 3, 13)});
+        ins.executa({QStringLiteral("2"), QDate(1980, 5, 17), vazio});
+        ins.executa({QStringLiteral("3"), vazio, QDate(2024, 3, 1)});
+        ins.executa({QStringLiteral("4"), QDate(1975, 12, 31), QDate(2024, 3, 2)});
+    }
+    exigePreparadaUmaVez(s, QStringLiteral("INSERT INTO Clientes"), 4);
+    const QList<QJsonObject> e = s.instrucoes(QStringLiteral("INSERT INTO Clientes"));
+    QCOMPARE(e.first().value(QStringLiteral("declaracoes")).toString(), QStringLiteral("@P1 VARCHAR(8000),@P2 VARCHAR(8000),@P3 DATE"));
+    QCOMPARE(valor(e.at(0), 1).toString(), QString());
+    QVERIFY(!valor(e.at(0), 1).isNull());
+    QCOMPARE(dataGuardada(e.at(1), 1), QStringLiteral("1980-05-17 00:00:00"));
+    QCOMPARE(dataGuardada(e.at(3), 1), QStringLiteral("1975-12-31 00:00:00"));
+    QCOMPARE(dataGuardada(e.at(0), 2), QStringLiteral("2024-03-13 00:00:00"));
+    QCOMPARE(dataGuardada(e.at(1), 2), QStringLiteral("1900-01-01 00:00:00"));
+    QCOMPARE(dataGuardada(e.at(3), 2), QStringLiteral("2024-03-02 00:00:00"));
+}
+
+// The database's code page unread, a character it lacks reaches the driver,
+// which sends the row without its values from there on and answers with a
+// warning: the settlement is an error with the driver's number and text, the
+// operator sees it, and that settlement's transaction is undone before its
+// balances are touched. The one before it stays.
+void TstServidorSql::linhaCortadaPeloControladorEhErro()
+{
+    ServidorTds s(documentosAbertos(
+        {QJsonArray{11, QStringLiteral("0000000001"), QStringLiteral("R1"), QStringLiteral("REC"), QStringLiteral("2024"),
+                    QStringLiteral("2024-01-10 00:00:00"), 50},
+         QJsonArray{13, QStringLiteral("0000000001"), QStringLiteral("R2\u03a9"), QStringLiteral("REC"), QStringLiteral("2024"),
+                    QStringLiteral("2024-01-11 00:00:00"), 50}},
+        {QJsonArray{12, QStringLiteral("0000000001"), QStringLiteral("F1"), QStringLiteral("FAC"), QStringLiteral("2024"),
+                    QStringLiteral("2024-01-05 00:00:00"), 100}}));
+    Operador op;
+    atribuiPorAntiguidade(op, s);
+    QCOMPARE(op.caixas.size(), 1);
+    const QString erro = op.caixas.first().texto;
+    QVERIFY2(erro.startsWith(QStringLiteral("2402\r\n")), qPrintable(erro));
+    QVERIFY2(erro.contains(QStringLiteral("could not be converted")), qPrintable(erro));
+
+    const QList<QJsonObject> atribui = s.instrucoes(QStringLiteral("INSERT INTO [Atribui]"));
+    QCOMPARE(atribui.size(), 2);
+    QVERIFY(valores(atribui.at(1)).size() < valores(atribui.at(0)).size()); // what the driver sent of the second
+    const QStringList p = pedidos(s);
+    const qsizetype cortada = p.lastIndexOf(QStringLiteral("sp_execute ") + atribui.at(1).value(QStringLiteral("sql")).toString().left(30));
+    QVERIFY(cortada > 0);
+    const QStringList depois = p.mid(cortada + 1);
+    QVERIFY2(!depois.isEmpty() && depois.first() == QLatin1String("desfaz"), qPrintable(p.join(u'\n')));
+    QVERIFY2(!depois.contains(QStringLiteral("confirma")), qPrintable(p.join(u'\n')));
+    // The first settlement and its two balances were committed.
+    QCOMPARE(p.mid(0, cortada).count(QStringLiteral("confirma")), 1);
+    QCOMPARE(s.instrucoes(QStringLiteral("UPDATE MovCliente SET SaldoDoc")).size(), 2);
+}
+
 QTEST_GUILESS_MAIN(TstServidorSql)
 #include "tst_servidor_sql.moc"
+

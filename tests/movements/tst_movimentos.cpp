@@ -21,6 +21,10 @@ private slots:
     void eliminaLinhaDeDataPropria();
     void erroNoMeioDeUmDocumento();
     void ordemDasDatas();
+    void fecharAJanela_data();
+    void fecharAJanela();
+    void passo2DeNovo_data();
+    void passo2DeNovo();
 };
 
 namespace {
@@ -232,6 +236,96 @@ void TstMovimentos::ordemDasDatas()
     for (const QString& m : e.movimentos())
         numeros << m.section(u' ', 1, 1);
     QCOMPARE(numeros, (QStringList{"00000002", "00000001", "00000003", "00000004"}));
+}
+
+void TstMovimentos::fecharAJanela_data()
+{
+    QTest::addColumn<bool>("interrompe");
+    QTest::newRow("Sim: pára entre documentos") << true;
+    QTest::newRow("Não: a conversão continua") << false;
+}
+
+// The operator closes the window while the second document's turn comes.
+void TstMovimentos::fecharAJanela()
+{
+    QFETCH(bool, interrompe);
+    Empresa e;
+    // Three documents of two lines each, one a day.
+    e.linhas({{{"Num1", "1"}}, {{"Num1", "1"}, {"Codi", "2"}},
+              {{"Num1", "2"}, {"Data", "16/03/2025"}}, {{"Num1", "2"}, {"Data", "16/03/2025"}, {"Codi", "2"}},
+              {{"Num1", "3"}, {"Data", "17/03/2025"}}, {{"Num1", "3"}, {"Data", "17/03/2025"}, {"Codi", "2"}}});
+    bool fechou = false;
+    e.op.aoCeder = [&] {
+        if (fechou || e.op.valorBarra < 2)
+            return;
+        fechou = true;
+        e.op.respostas.push_back(interrompe ? Janela::Resposta::Sim : Janela::Resposta::Nao);
+        e.op.fecha();
+    };
+    const QString fim = e.corre(QStringLiteral("MovProduto"));
+    QVERIFY(fechou);
+    QCOMPARE(e.op.caixas.size(), 3);
+    QCOMPARE(e.op.caixas.at(1).texto, QStringLiteral("A conversão está a decorrer. Interromper?"));
+    QCOMPARE(e.op.caixas.at(1).botoes, Janela::Botoes::SimNao);
+    QVERIFY(!e.op.ocupadoAgora);
+    if (!interrompe) {
+        QCOMPARE(fim, kFim);
+        QCOMPARE(e.movimentos().size(), 6);
+        QCOMPARE(e.pendentes(), QString());
+        return;
+    }
+    // What was done: the first document, whole, its lines marked; the others
+    // neither written nor marked.
+    QVERIFY2(fim.startsWith(QStringLiteral("Conversão interrompida.")), qPrintable(fim));
+    QVERIFY2(fim.contains(QStringLiteral("Interrompida em: Movimentos")), qPrintable(fim));
+    QCOMPARE(e.movimentos(), (QStringList{"T01 00000001 000000000000001 4 ST ", "T01 00000001 000000000000002 4 ST "}));
+    QCOMPARE(e.pendentes(), QStringLiteral("3,4,5,6"));
+    // A later run converts the rest, once.
+    e.op.aoCeder = nullptr;
+    e.op.interromper = false;
+    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
+    QCOMPARE(e.movimentos().size(), 6);
+    QCOMPARE(e.pendentes(), QString());
+}
+
+void TstMovimentos::passo2DeNovo_data()
+{
+    QTest::addColumn<int>("resposta"); // to the question; -1: the delete box is ticked, nothing asked
+    QTest::addColumn<int>("movimentos");
+    QTest::newRow("Não: nada é escrito") << int(Janela::Resposta::Nao) << 2;
+    QTest::newRow("Sim: converte outra vez") << int(Janela::Resposta::Sim) << 4;
+    QTest::newRow("com eliminação: sem pergunta") << -1 << 2;
+}
+
+// Step 2 run again over a converted company makes every staging row pending
+// while the target keeps what was converted.
+void TstMovimentos::passo2DeNovo()
+{
+    QFETCH(int, resposta);
+    QFETCH(int, movimentos);
+    Empresa e;
+    e.linhas({{{"Num1", "1"}}, {{"Num1", "2"}, {"Data", "16/03/2025"}}});
+    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
+    QCOMPARE(e.movimentos().size(), 2);
+    e.passagem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N'"));
+    e.op.caixas.clear();
+
+    const QString fim = resposta < 0 ? e.corre(QStringLiteral("MovProduto"), 1)
+                                     : e.corre(QStringLiteral("MovProduto"), 0, {Janela::Resposta(resposta)});
+    QCOMPARE(fim, kFim);
+    QCOMPARE(e.movimentos().size(), movimentos);
+    if (resposta < 0) {
+        QCOMPARE(e.op.caixas.size(), 2); // the confirmation, the end
+        return;
+    }
+    QCOMPARE(e.op.caixas.size(), 3);
+    const teste::Operador::Caixa& pergunta = e.op.caixas.at(1);
+    QCOMPARE(pergunta.botoes, Janela::Botoes::SimNao);
+    QVERIFY2(pergunta.texto.contains(QStringLiteral("já tem documentos convertidos de MOVPRODUTO")), qPrintable(pergunta.texto));
+    QVERIFY2(pergunta.texto.contains(QStringLiteral("\"Eliminar os registos existentes na tabela destino\"")),
+             qPrintable(pergunta.texto));
+    // "Não" leaves the staging rows pending too.
+    QCOMPARE(e.pendentes(), resposta == int(Janela::Resposta::Nao) ? QStringLiteral("1,2") : QString());
 }
 
 QTEST_GUILESS_MAIN(TstMovimentos)

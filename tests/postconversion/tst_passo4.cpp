@@ -466,8 +466,10 @@ void TstPasso4::semLinhaSeleccionada()
     const QStringList antes = a.fotografia();
     a.op.tipoSelecionado = -1;
     cmdActTipoMov_Click(a.op);
+    // A hint, without an error number.
     QCOMPARE(a.op.caixas.size(), 1);
-    QCOMPARE(a.op.caixas.first().icone, Janela::Icone::Critico);
+    QCOMPARE(a.op.caixas.first().texto, QStringLiteral("Não está seleccionado nenhum Tipo de Movimento na lista."));
+    QCOMPARE(a.op.caixas.first().icone, Janela::Icone::Informacao);
     QCOMPARE(a.fotografia(), antes);
 }
 

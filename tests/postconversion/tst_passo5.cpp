@@ -78,6 +78,7 @@ private slots:
 
     void limpaNulos();
     void limpaNulosNomeiaFalhas();
+    void instrucaoLongaCede();
 
     void recalculaFormula1();
     void recalculaFormula1ComoCalculaPMC();
@@ -171,6 +172,12 @@ void TstPasso5::limpaNulos()
     QCOMPARE(e.op.caixas.at(0).texto, QStringLiteral("Verificação terminada."));
     QCOMPARE(e.op.caixas.at(0).icone, Janela::Icone::Informacao);
     QVERIFY(!e.op.ocupadoAgora);
+    // Its progress on the page's own label, column by column, with the bar.
+    QVERIFY(e.op.estados.isEmpty());
+    QCOMPARE(e.op.estadosFinais.first(), QStringLiteral("Verificação de campos vazios"));
+    QVERIFY(e.op.estadosFinais.contains(QStringLiteral("Verificação de campos vazios -> MovCliente.Numero")));
+    QCOMPARE(e.op.estadosFinais.last(), QStringLiteral("Verificação terminada."));
+    QCOMPARE(e.op.valorBarra + 1, e.op.maximo);
 
     auto cliente = [&](const char* coluna, const char* codigo) {
         return e.texto(QStringLiteral("SELECT %1 FROM Clientes WHERE Codigo=?").arg(QLatin1String(coluna)),
@@ -237,6 +244,26 @@ void TstPasso5::limpaNulos()
 
 // A statement that fails does not stop the ones after it, and the closing
 // message names it instead of reporting success.
+// A statement over many lines lets the window yield while it runs, beside the
+// yields of the run's own steps.
+void TstPasso5::instrucaoLongaCede()
+{
+    Empresa e;
+    e.lig.executa(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<20000) "
+                                 "INSERT INTO MovProduto (Codigo,Localizacao) SELECT 'P'||i, '' FROM n"));
+    int duranteInstrucoes = 0;
+    int passos = 0;
+    e.op.aoCeder = [&] {
+        // A yield with no new caption on the page: a statement is running.
+        if (e.op.estadosFinais.size() == passos)
+            ++duranteInstrucoes;
+        passos = int(e.op.estadosFinais.size());
+    };
+    cmdLimpaNulos_Click(e.op);
+    QCOMPARE(e.op.caixas.size(), 1);
+    QVERIFY2(duranteInstrucoes > 10, qPrintable(QString::number(duranteInstrucoes)));
+}
+
 void TstPasso5::limpaNulosNomeiaFalhas()
 {
     Empresa e;
@@ -297,8 +324,15 @@ void TstPasso5::recalculaFormula1()
     // The lines in date order, each with its status.
     QCOMPARE(e.op.maximo, 8.0);
     QCOMPARE(e.op.valorBarra, 7.0);
-    QCOMPARE(e.op.estadosFinais.size(), 8);
-    QCOMPARE(e.op.estadosFinais.at(1), QStringLiteral("P1 // Produto 1 -> Data: 2024-01-02 E+"));
+    // The page's label says what the run does from its start, the reads
+    // before the walk included; nothing goes to step 3's status line.
+    QCOMPARE(e.op.estadosFinais.mid(0, 3),
+             (QStringList{QStringLiteral("Recalcular Preços Médios de Custo -> leitura dos produtos"),
+                          QStringLiteral("Recalcular Preços Médios de Custo -> totais das entradas"),
+                          QStringLiteral("Recalcular Preços Médios de Custo -> leitura dos movimentos")}));
+    QCOMPARE(e.op.estadosFinais.size(), 11);
+    QCOMPARE(e.op.estadosFinais.at(4), QStringLiteral("P1 // Produto 1 -> Data: 2024-01-02 E+"));
+    QVERIFY(e.op.estados.isEmpty());
     QCOMPARE(e.op.estadosFinais.last(), QStringLiteral("Fim de Actualização do PMC"));
     QVERIFY(!e.op.ocupadoAgora);
 
@@ -533,7 +567,8 @@ void TstPasso5::recalculaSemFormula()
                                                                                            : QStringLiteral("0"));
         QCOMPARE(e.quantia(QStringLiteral("SELECT PMCusto FROM MovProduto")), QStringLiteral("<null>"));
         QCOMPARE(e.op.estadosFinais,
-                 (QStringList{QStringLiteral("P1 // Produto 1"), QStringLiteral("Fim de Actualização do PMC")}));
+                 (QStringList{QStringLiteral("Recalcular Preços Médios de Custo -> leitura dos produtos"),
+                              QStringLiteral("P1 // Produto 1"), QStringLiteral("Fim de Actualização do PMC")}));
     }
 }
 
@@ -639,8 +674,10 @@ void TstPasso5::calculaPrecos()
     QCOMPARE(ficha("B"), QStringLiteral("0 0"));
     QCOMPARE(ficha("D"), QStringLiteral("8 8"));
 
-    QCOMPARE(e.op.estados, QStringList{QStringLiteral("Actualizando preços de Compra nas Fichas (Passo 1/2)")});
-    QCOMPARE(e.op.estadosFinais.at(0),
+    // On the page's own label from the start, not on step 3's status line.
+    QVERIFY(e.op.estados.isEmpty());
+    QCOMPARE(e.op.estadosFinais.at(0), QStringLiteral("Actualizando preços de Compra nas Fichas (Passo 1/2)"));
+    QCOMPARE(e.op.estadosFinais.at(1),
              QStringLiteral("Actualizando preços de Compra e Preços de Custo nas Fichas de Produtos (Passo 1/2)      (1/7)")
                  + kCrLf + QStringLiteral("2024-01-01   ->  A  Produto A"));
     QVERIFY(e.op.estadosFinais.contains(QStringLiteral("Act. Movimentos de Vendas com preços de Compra / Custo  (Passo 2/2)")
@@ -684,7 +721,8 @@ void TstPasso5::calculaPrecosVazio()
     cmdCalculaPrecos_Click(e.op);
     QVERIFY(e.op.caixas.isEmpty());
     QCOMPARE(e.op.maximo, 1.0);
-    QCOMPARE(e.op.estadosFinais, QStringList{QStringLiteral("FIM de Calculo de preços")});
+    QCOMPARE(e.op.estadosFinais, (QStringList{QStringLiteral("Actualizando preços de Compra nas Fichas (Passo 1/2)"),
+                                              QStringLiteral("FIM de Calculo de preços")}));
 }
 
 // The lines of each GR+ note without an order number are numbered in posting
@@ -739,8 +777,13 @@ void TstPasso5::guiasRemessa()
     QCOMPARE(ordens(todas), (QStringList{"|-", "00000002|00000002", "00000003|00000003", "00000001|00000001",
                                          "00000005|00000005", "00000001|00000001", "00000002|00000002",
                                          "<null>|<null>", "|"}));
-    QCOMPARE(e.op.estados, (QStringList{QStringLiteral("Reordenação de Guias de Remessa"),
-                                        QStringLiteral("Fim de Reordenação de Guias de Remessa")}));
+    // On the page's own label, note by note, with the bar; nothing on step
+    // 3's status line.
+    QVERIFY(e.op.estados.isEmpty());
+    QCOMPARE(e.op.estadosFinais.first(), QStringLiteral("Reordenação de Guias de Remessa"));
+    QVERIFY(e.op.estadosFinais.contains(QStringLiteral("Reordenação de Guias de Remessa -> GR+ 00000001")));
+    QCOMPARE(e.op.estadosFinais.last(), QStringLiteral("Fim de Reordenação de Guias de Remessa"));
+    QCOMPARE(e.op.maximo, 7.0);
     QCOMPARE(e.op.caixas.size(), 1);
     QCOMPARE(e.op.caixas.at(0).texto, QStringLiteral("Fim de Reordenação de Guias de Remessa"));
     QCOMPARE(e.op.caixas.at(0).icone, Janela::Icone::Informacao);

@@ -64,6 +64,8 @@ private slots:
     void passo2Completo();
     void segundaExecucao();
     void respostaNao();
+    void naoDeixaAPassagem();
+    void fecharAJanela();
     void nenhumFicheiroMarcado();
     void erroGuardaOResumo();
     void destinoInexistente();
@@ -253,13 +255,68 @@ void TstPasso2::respostaNao()
     op.respostas = {Janela::Resposta::Nao};
     cmdConverterDBF_SQL_Click(op);
     QCOMPARE(op.caixas.size(), 2);
-    Ligacao passagem;
-    abre(passagem, s, QStringLiteral("VQ_Destino"));
-    QVERIFY(tabelas(passagem).isEmpty());
+    // Asked before anything is made: no staging database either.
+    QVERIFY(!QFileInfo::exists(s.pasta() + QStringLiteral("/VQ_Destino.sqlite")));
     Ligacao destino;
     abre(destino, s, s.baseDestino());
     QCOMPARE(conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabIva WHERE Codigo>='13'")), 0);
     QCOMPARE(conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabTipoMov")), 0);
+}
+
+void TstPasso2::naoDeixaAPassagem()
+{
+    // A staging database that step 3 has already worked on: "Não" to the
+    // second run's question leaves its tables and marks as they were.
+    ServidorTeste s;
+    Operador op;
+    prepara(op, s);
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverterDBF_SQL_Click(op);
+    QStringList antes;
+    qint64 marcadas = 0;
+    {
+        Ligacao passagem;
+        abre(passagem, s, QStringLiteral("VQ_Destino"));
+        passagem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='S' WHERE NumRegisto=1"));
+        antes = tabelas(passagem);
+        marcadas = conta(passagem, QStringLiteral("SELECT COUNT(*) FROM VqPr03 WHERE CONVERTIDO='S'"));
+    }
+    QVERIFY(!antes.isEmpty());
+    QCOMPARE(marcadas, 1);
+
+    op.caixas.clear();
+    op.respostas = {Janela::Resposta::Nao};
+    cmdConverterDBF_SQL_Click(op);
+    QCOMPARE(op.caixas.size(), 2);
+    QCOMPARE(op.caixas.last().texto, QStringLiteral("Continuar a conversão?"));
+    Ligacao passagem;
+    abre(passagem, s, QStringLiteral("VQ_Destino"));
+    QCOMPARE(tabelas(passagem), antes);
+    QCOMPARE(conta(passagem, QStringLiteral("SELECT COUNT(*) FROM VqPr03 WHERE CONVERTIDO='S'")), marcadas);
+}
+
+// Closing the window during the copy, "Sim" to interrupting it: the copy ends
+// between two files and says so; the files before stay copied.
+void TstPasso2::fecharAJanela()
+{
+    ServidorTeste s;
+    Operador op;
+    prepara(op, s);
+    op.aoCeder = [&] {
+        if (op.selecionadosFicheiros.size() == 4 && !op.interromper) {
+            op.respostas.push_back(Janela::Resposta::Sim);
+            op.fecha();
+        }
+    };
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverterDBF_SQL_Click(op);
+    QCOMPARE(op.caixas.size(), 4);
+    QCOMPARE(op.caixas.at(2).texto, QStringLiteral("A conversão está a decorrer. Interromper?"));
+    QVERIFY2(op.caixas.last().texto.startsWith(QStringLiteral("Cópia interrompida: volte a executar o Passo 2 antes do Passo 3.")),
+             qPrintable(op.caixas.last().texto));
+    Ligacao passagem;
+    abre(passagem, s, QStringLiteral("VQ_Destino"));
+    QCOMPARE(tabelas(passagem), (QStringList{QStringLiteral("VQCL01"), QStringLiteral("VQCL03")}));
 }
 
 void TstPasso2::nenhumFicheiroMarcado()
@@ -272,10 +329,12 @@ void TstPasso2::nenhumFicheiroMarcado()
     op.ocupadoAgora = true;
     op.respostas = {Janela::Resposta::Sim};
     cmdConverterDBF_SQL_Click(op);
-    // The first closing statement finds no VqTb10: the error trap shows it.
+    // The first closing statement finds no VqTb10: the error trap shows it,
+    // with the line that says where to look.
     QCOMPARE(op.caixas.size(), 3);
     const QStringList partes = op.caixas.last().texto.split(QStringLiteral("\r\n"));
-    QCOMPARE(partes.size(), 2);
+    QCOMPARE(partes.size(), 3);
+    QVERIFY2(partes.at(2).startsWith(QStringLiteral("Verifique o Directório dos Ficheiros DBF")), qPrintable(partes.at(2)));
     bool numero = false;
     partes.at(0).toInt(&numero);
     QVERIFY(numero);

@@ -1,6 +1,8 @@
 #pragma once
 #include "operador.h"
+#include "frame/ligacao.h"
 #include <QString>
+#include <QStringList>
 
 // The demo company made by the demo maker, for the tests and benchmarks that
 // run the conversion on a whole company.
@@ -19,5 +21,14 @@ void usaDemo(Operador& op, const QString& pasta);
 // Step 2 as the operator runs it on the company its fields name: the DBF
 // folder listed, then every file copied.
 void passo2(Operador& op);
+
+// What a conversion left, as sorted text to compare two runs by: every row of
+// every target table without the columns each run writes anew (identities,
+// GUIDs, the clock), and the staging rows marked converted, by table.
+QStringList fotografiaConversao(Ligacao& destino, Ligacao& passagem);
+
+// The lines of `antes` missing from `depois` (-) and those added (+), at most
+// `quantas` of them, for a failure's message.
+QString diferenca(const QStringList& antes, const QStringList& depois, int quantas = 8);
 
 } // namespace conv::teste

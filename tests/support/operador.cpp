@@ -1,5 +1,6 @@
 #include "operador.h"
 #include "frame/catalogo.h"
+#include "frame/main.h"
 #include "frame/seletores.h"
 #include <QTest>
 
@@ -33,6 +34,12 @@ void Operador::cede()
     ++cedencias;
     if (aoCeder)
         aoCeder();
+}
+
+void Operador::fecha()
+{
+    if (!interromper && PerguntaInterromper(*this))
+        interromper = true;
 }
 
 Janela::Resposta Operador::mensagem(const QString& texto, Icone icone, Botoes botoes, const QString& titulo)

@@ -106,6 +106,11 @@ public:
     void progressoRedesenha() override { ++redesenhos; }
     void ocupado(bool sim) override { ocupadoAgora = sim; }
     void cede() override;
+    // Closing the window: during a run the operator is asked whether to
+    // interrupt it (answered from the queue).
+    bool interromper = false;
+    void fecha();
+    bool interrupcaoPedida() const override { return interromper; }
 
     Resposta mensagem(const QString& texto, Icone icone, Botoes botoes, const QString& titulo) override;
     std::optional<QString> pedeTexto(const QString& prompt, const QString& titulo,

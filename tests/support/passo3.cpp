@@ -11,12 +11,13 @@ EmpresaPasso3::EmpresaPasso3(const ConversoresPasso3& conversores, const esquema
     op.usaCatalogo();
 }
 
-QString EmpresaPasso3::corre(const QStringList& destinos, int eliminar)
+QString EmpresaPasso3::corre(const QStringList& destinos, int eliminar, const std::deque<Janela::Resposta>& respostas)
 {
     for (auto& l : op.catalogo)
         l.marcada = destinos.contains(l.destino);
     op.eliminarValor = eliminar;
     op.respostas = {Janela::Resposta::Sim};
+    op.respostas.insert(op.respostas.end(), respostas.begin(), respostas.end());
     cmdConverteTabela_Click(op, conversores);
     return op.caixas.isEmpty() ? QString() : op.caixas.last().texto;
 }

@@ -15,9 +15,13 @@ struct EmpresaPasso3 : EmpresaComOperador {
 
     explicit EmpresaPasso3(const ConversoresPasso3& conversores, const esquema::Parametros& p = esquema::Parametros());
     // Ticks the catalogue rows of `destinos` alone and runs step 3 on them,
-    // with the delete box at `eliminar`; the text of the last message box.
-    QString corre(const QStringList& destinos, int eliminar = 0);
-    QString corre(const QString& destino, int eliminar = 0) { return corre(QStringList{destino}, eliminar); }
+    // with the delete box at `eliminar`, "Sim" to its confirmation and then
+    // `respostas` to the questions the run asks; the text of the last message box.
+    QString corre(const QStringList& destinos, int eliminar = 0, const std::deque<Janela::Resposta>& respostas = {});
+    QString corre(const QString& destino, int eliminar = 0, const std::deque<Janela::Resposta>& respostas = {})
+    {
+        return corre(QStringList{destino}, eliminar, respostas);
+    }
 };
 
 } // namespace conv::teste

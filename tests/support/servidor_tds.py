@@ -20,22 +20,34 @@ REGISTO gets one JSON object a line:
   {"evento": "cancelamento"}                                   an attention (cancel) packet
   {"evento": "transaccao", "pedido": "inicio" | "confirma" | "desfaz"}
 Values: varchar as the text it decodes to in code page 1252, decimal as its
-exact digits ("12.3400"), integers as numbers, dates as "yyyy-mm-dd", Null
-as null.
+exact digits ("12.3400"), integers as numbers, dates as "yyyy-mm-dd",
+date-times as "yyyy-mm-dd hh:mm:ss.fff", Null as null. A text that a date
+column would read as a date also has "como_data": the date-time a datetime
+column stores for it under the session's date format ("yyyy-mm-dd hh:mm:ss";
+the empty text is 1900-01-01), or "erro 242" where that format reads no valid
+date.
 
-RESPOSTAS is a JSON list of rules; the first whose "contem" is in the
-statement (without regard to case) answers it:
+RESPOSTAS is a JSON list of rules, or an object {"respostas": [rules],
+"formato_data": "dmy"} for a session whose date format is not the default
+month-first one (a login whose language is Portuguese reads day first). In a
+day-first session a text of a date and time with its parts separated
+("2024-03-13 00:00:00.000") is read year, day, month, as the server reads it
+into a datetime, and a statement given one that reads no valid date fails
+with error 242. The first rule whose "contem" is in the statement (without
+regard to case) answers it:
   {"contem": "FROM VqTb10", "colunas": [["NumRegisto", "numeric"], ["CODI", "varchar"]],
    "linhas": [[1, "G1"], [2, null]]}
   {"contem": "WAITFOR", "espera": 30}          answers after 30 s, or at once to a cancel
   {"contem": "INSERT INTO TabPostal", "erro": [2627, "Violation of PRIMARY KEY constraint"]}
   {"contem": "FROM TabGrupoPro", "quando": "001", "colunas": [["Existe", "int"]], "linhas": [[1]]}
                                                only when a value bound is "001"
+  {"contem": "UPDATE MovCliente", "afectadas": 0}  rows changed (1 when not told)
 Column types: int, bigint, numeric (18, 0), money, varchar, nvarchar, datetime.
 """
 import datetime
 import decimal
 import json
+import re
 import select
 import socket
 import struct
@@ -46,7 +58,11 @@ import time
 PRAZO = time.time() + 600
 COLACAO = bytes([0x09, 0x04, 0xD0, 0x00, 0x34])  # SQL_Latin1_General_CP1_CI_AS: code page 1252
 registo = open(sys.argv[1], 'a', buffering=1, encoding='utf-8')
-regras = json.load(open(sys.argv[2], encoding='utf-8')) if len(sys.argv) > 2 else []
+opcoes = json.load(open(sys.argv[2], encoding='utf-8')) if len(sys.argv) > 2 else []
+if isinstance(opcoes, list):
+    opcoes = {'respostas': opcoes}
+regras = opcoes.get('respostas', [])
+FORMATO_DATA = opcoes.get('formato_data', 'mdy')
 trinco = threading.Lock()
 
 
@@ -178,6 +194,61 @@ def regra_de(sql, valores):
     return None
 
 
+# ---- Texts read as dates --------------------------------------------------------
+
+HORA = r'(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.(\d{1,7}))?)?)?'
+SEM_SEPARADORES = re.compile(r'^(\d{4})(\d{2})(\d{2})' + HORA + '$')
+ISO_8601 = re.compile(r'^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,7}))?)?$')
+ANO_PRIMEIRO = re.compile(r'^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})' + HORA + '$')
+ANO_ULTIMO = re.compile(r'^(\d{1,2})[-/.](\d{1,2})[-/.](\d{4})' + HORA + '$')
+
+
+def como_data(texto):
+    """The date-time a datetime column stores for `texto` under the session's
+    date format, "erro 242" where it reads no valid date, None for a text that
+    is no date."""
+    t = texto.strip()
+    if not t:
+        return '1900-01-01 00:00:00'
+    m = SEM_SEPARADORES.match(t) or ISO_8601.match(t)
+    if m:
+        a, me, d = m.group(1), m.group(2), m.group(3)
+    elif ANO_PRIMEIRO.match(t):
+        m = ANO_PRIMEIRO.match(t)
+        a, me, d = m.group(1), m.group(2), m.group(3)
+        if FORMATO_DATA in ('dmy', 'dym', 'ydm'):
+            me, d = d, me
+    elif ANO_ULTIMO.match(t):
+        m = ANO_ULTIMO.match(t)
+        me, d, a = m.group(1), m.group(2), m.group(3)
+        if FORMATO_DATA in ('dmy', 'dym', 'ydm'):
+            me, d = d, me
+    else:
+        return None
+    hora = [int(x) if x else 0 for x in m.groups()[3:6]]
+    try:
+        return datetime.datetime(int(a), int(me), int(d), *hora).strftime('%Y-%m-%d %H:%M:%S')
+    except ValueError:
+        return 'erro 242'
+
+
+def data_recusada(valores):
+    """In a day-first session, the text of a date and time that reads no valid
+    date: the server stops the statement there (error 242)."""
+    if FORMATO_DATA == 'mdy':
+        return False
+    for tipo, v in valores:
+        if tipo in ('varchar', 'nvarchar', 'char', 'nchar') and isinstance(v, str) and ':' in v \
+                and como_data(v) == 'erro 242':
+            return True
+    return False
+
+
+def data_hora(dias, tiques_300):
+    momento = datetime.datetime(1900, 1, 1) + datetime.timedelta(days=dias, milliseconds=round(tiques_300 * 10 / 3))
+    return momento.strftime('%Y-%m-%d %H:%M:%S.') + '%03d' % (momento.microsecond // 1000)
+
+
 # ---- Parameters of a remote procedure call -----------------------------------
 
 class Leitor:
@@ -223,6 +294,8 @@ def le_parametro(r):
             return nome, t, inteiro(b)
         if t == 'float':
             return nome, t, struct.unpack('<d', b)[0]
+        if t == 'datetime':
+            return nome, t, data_hora(inteiro(b[:4]), int.from_bytes(b[4:], 'little'))
         return nome, t, b.hex()
     if tipo in (0x26, 0x68, 0x6D, 0x6E, 0x6F, 0x24):
         r.u8()
@@ -239,6 +312,8 @@ def le_parametro(r):
         if tipo == 0x6E:
             u = (inteiro(b[:4]) << 32) | int.from_bytes(b[4:], 'little') if n == 8 else inteiro(b)
             return nome, 'money', str(decimal.Decimal(u) / 10000)
+        if tipo == 0x6F and n == 8:
+            return nome, 'datetime', data_hora(inteiro(b[:4]), int.from_bytes(b[4:], 'little'))
         return nome, 'binario', b.hex()
     if tipo in (0x6A, 0x6C):
         r.u8()
@@ -320,6 +395,15 @@ def parametros(corpo):
     return proc, lista
 
 
+def valor_registado(tipo, v):
+    r = {'tipo': tipo, 'valor': v}
+    if isinstance(v, str) and tipo in ('varchar', 'nvarchar', 'char', 'nchar'):
+        d = como_data(v)
+        if d is not None:
+            r['como_data'] = d
+    return r
+
+
 # ---- One client connection -----------------------------------------------------
 
 class Sessao:
@@ -365,14 +449,18 @@ class Sessao:
         return False
 
     def responde(self, sql, rpc, valores=()):
-        """The answer to a statement, as tokens; None when a cancel came instead."""
-        regra = regra_de(sql, list(valores))
+        """The answer to a statement, as tokens; None when a cancel came instead.
+        `valores` are (type, value) pairs."""
+        regra = regra_de(sql, [v for (_, v) in valores])
         t = b''
         linhas = 0
         falhou = False
         if regra and regra.get('espera'):
             if self.espera(regra['espera']):
                 return None
+        if data_recusada(valores):
+            regra = {'erro': [242, 'The conversion of a varchar data type to a datetime data type resulted in an '
+                                   'out-of-range value.']}
         if regra and regra.get('erro'):
             numero, texto = regra['erro']
             t += erro_token(numero, texto)
@@ -386,7 +474,7 @@ class Sessao:
             elif falhou:
                 t += done(0xFF, 0x03, 0)
             else:
-                t += done(0xFF, 0x11, 1)
+                t += done(0xFF, 0x11, (regra or {}).get('afectadas', 1))
         else:
             t += done(0xFD, 0x12 if falhou else 0x10, linhas if regra and 'colunas' in regra else 1)
         return t
@@ -418,11 +506,11 @@ class Sessao:
         else:
             valores = lista
         evento['sql'] = sql
-        evento['valores'] = [{'tipo': t, 'valor': v} for (_, t, v) in valores]
+        evento['valores'] = [valor_registado(t, v) for (_, t, v) in valores]
         escreve(evento)
         t = b''
         if proc in ('sp_prepexec', 'sp_execute', 'sp_executesql'):
-            r = self.responde(sql, True, [v for (_, _, v) in valores])
+            r = self.responde(sql, True, [(t, v) for (_, t, v) in valores])
             if r is None:
                 return
             t += r

@@ -4,10 +4,13 @@
 
 namespace conv::teste {
 
-ServidorTds::ServidorTds(const QJsonArray& respostas)
+ServidorTds::ServidorTds(const QJsonArray& respostas, const QString& formatoData)
 {
+    QJsonObject opcoes{{QStringLiteral("respostas"), respostas}};
+    if (!formatoData.isEmpty())
+        opcoes.insert(QStringLiteral("formato_data"), formatoData);
     QFile regras(m_dir.filePath(QStringLiteral("respostas.json")));
-    if (!regras.open(QIODevice::WriteOnly) || regras.write(QJsonDocument(respostas).toJson()) < 0) {
+    if (!regras.open(QIODevice::WriteOnly) || regras.write(QJsonDocument(opcoes).toJson()) < 0) {
         m_erro = QStringLiteral("não escreveu as respostas");
         return;
     }

@@ -11,10 +11,12 @@ namespace conv::teste {
 // A SQL Server stand-in on the loopback address (servidor_tds.py), started
 // on a free port for one test and stopped with it: the real client stack
 // (Qt's ODBC driver, unixODBC, FreeTDS) talks to it, and what arrives is read
-// back as events. `respostas` are the answers it gives (see the script).
+// back as events. `respostas` are the answers it gives (see the script);
+// `formatoData` the session's date format ("dmy" for a login that reads dates
+// day first), the server's default when empty.
 class ServidorTds {
 public:
-    explicit ServidorTds(const QJsonArray& respostas = {});
+    explicit ServidorTds(const QJsonArray& respostas = {}, const QString& formatoData = {});
     ~ServidorTds();
     ServidorTds(const ServidorTds&) = delete;
     ServidorTds& operator=(const ServidorTds&) = delete;

@@ -1,0 +1,399 @@
+#include "diario.h"
+#include <QDataStream>
+#include <QDate>
+#include <QDateTime>
+#include <QIODevice>
+#include <QUuid>
+#include <exception>
+
+namespace conv {
+
+namespace {
+
+enum Tipo : quint8 { Nulo, Texto, Inteiro, Duplo, Montante, Data, DataHora, Bytes };
+
+const QString kDiario = QStringLiteral("ConversaoDiario");
+const QString kEstado = QStringLiteral("ConversaoEstado");
+constexpr quint32 kVersao = 1;
+
+void escreveValor(QDataStream& s, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        s << quint8(Nulo);
+        return;
+    }
+    if (v.metaType() == QMetaType::fromType<Quantia>()) {
+        s << quint8(Montante) << qint64(static_cast<const Quantia*>(v.constData())->unidades());
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        s << quint8(Texto) << v.toString();
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        s << quint8(Duplo) << v.toDouble();
+        break;
+    case QMetaType::QDate:
+        s << quint8(Data) << v.toDate();
+        break;
+    case QMetaType::QDateTime:
+        s << quint8(DataHora) << v.toDateTime();
+        break;
+    case QMetaType::QByteArray:
+        s << quint8(Bytes) << v.toByteArray();
+        break;
+    default:
+        // Integers and flags, as the statement layer binds them.
+        s << quint8(Inteiro) << qint64(v.toLongLong());
+        break;
+    }
+}
+
+QVariant leValor(QDataStream& s)
+{
+    quint8 tipo = Nulo;
+    s >> tipo;
+    switch (tipo) {
+    case Nulo:
+        return QVariant();
+    case Texto: {
+        QString t;
+        s >> t;
+        return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t);
+    }
+    case Inteiro: {
+        qint64 x = 0;
+        s >> x;
+        return QVariant(x);
+    }
+    case Duplo: {
+        double x = 0;
+        s >> x;
+        return QVariant(x);
+    }
+    case Montante: {
+        qint64 x = 0;
+        s >> x;
+        return Quantia::deUnidades(x).variant();
+    }
+    case Data: {
+        QDate d;
+        s >> d;
+        return QVariant(d);
+    }
+    case DataHora: {
+        QDateTime d;
+        s >> d;
+        return QVariant(d);
+    }
+    case Bytes: {
+        QByteArray b;
+        s >> b;
+        return QVariant(b);
+    }
+    default:
+        s.setStatus(QDataStream::ReadCorruptData);
+        return QVariant();
+    }
+}
+
+ErroBD danificado()
+{
+    return ErroBD(-1, QStringLiteral("O registo de conversão %1 está danificado.").arg(kDiario));
+}
+
+// The staging database's identity and the last target batch it holds; both
+// tables are made on first use.
+std::pair<QString, qint64> estado(Ligacao& destino, Ligacao& origem)
+{
+    if (!existeTabela(origem, kEstado))
+        origem.executa(QStringLiteral("CREATE TABLE %1 (Identidade %2 NOT NULL, Lote %3 NOT NULL)")
+                           .arg(kEstado, origem.dialecto().tipoTexto(40), origem.sqlite() ? QStringLiteral("INTEGER")
+                                                                                          : QStringLiteral("bigint")));
+    if (!existeTabela(destino, kDiario))
+        destino.executa(QStringLiteral("CREATE TABLE %1 (Id %2 NOT NULL PRIMARY KEY, Origem %3 NOT NULL, Dados %4)")
+                            .arg(kDiario, destino.sqlite() ? QStringLiteral("INTEGER") : QStringLiteral("bigint"),
+                                 destino.dialecto().tipoTexto(40),
+                                 destino.sqlite() ? QStringLiteral("BLOB") : QStringLiteral("varbinary(max)")));
+    QString identidade;
+    qint64 lote = 0;
+    {
+        Consulta& c = origem.prepara(QStringLiteral("SELECT Identidade, Lote FROM %1").arg(kEstado));
+        c.executa();
+        if (c.proxima()) {
+            identidade = c.valor(0).toString().trimmed();
+            lote = c.valor(1).toLongLong();
+        }
+        c.termina();
+    }
+    if (identidade.isEmpty()) {
+        // A staging database made anew (step 2 again) is another one: what
+        // the target recorded for the one before it is not replayed on it.
+        identidade = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+        origem.executa(QStringLiteral("DELETE FROM %1").arg(kEstado));
+        origem.executa(QStringLiteral("INSERT INTO %1 (Identidade, Lote) VALUES (?, 0)").arg(kEstado), {identidade});
+    }
+    return {identidade, lote};
+}
+
+// Replays on the staging database the target's batches it does not hold yet,
+// then forgets every batch the target recorded: all are held now, or belong
+// to a staging database that is no more. Gives the last batch held.
+qint64 acertaMarcas(Ligacao& destino, Ligacao& origem, const QString& identidade, qint64 confirmado)
+{
+    std::vector<std::pair<qint64, QByteArray>> pendentes;
+    {
+        Consulta& c = destino.prepara(
+            QStringLiteral("SELECT Id, Dados FROM %1 WHERE Origem=? AND Id>? ORDER BY Id").arg(kDiario));
+        c.executa({identidade, confirmado});
+        while (c.proxima())
+            pendentes.emplace_back(c.valor(0).toLongLong(), c.valor(1).toByteArray());
+        c.termina();
+    }
+    for (const auto& [id, dados] : pendentes) {
+        origem.iniciaTransacao();
+        try {
+            Diario::reproduz(origem, dados);
+            origem.executa(QStringLiteral("UPDATE %1 SET Lote=?").arg(kEstado), {id});
+            origem.confirma();
+        } catch (...) {
+            origem.desfaz();
+            throw;
+        }
+        confirmado = id;
+    }
+    if (destino.valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(kDiario)).toLongLong() > 0)
+        destino.executa(QStringLiteral("DELETE FROM %1").arg(kDiario));
+    return confirmado;
+}
+
+} // namespace
+
+// ---- Diario ----------------------------------------------------------------
+
+void Diario::regista(const QString& sql, const QVariantList& valores)
+{
+    auto it = m_indices.constFind(sql);
+    int i;
+    if (it == m_indices.constEnd()) {
+        i = int(m_textos.size());
+        m_textos << sql;
+        m_indices.insert(sql, i);
+    } else {
+        i = *it;
+    }
+    m_entradas.push_back({i, valores});
+}
+
+void Diario::ponto(const QString& nome)
+{
+    libertaPonto(nome);
+    m_pontos.emplace_back(nome, m_entradas.size());
+}
+
+void Diario::voltaAoPonto(const QString& nome)
+{
+    for (auto p = m_pontos.rbegin(); p != m_pontos.rend(); ++p) {
+        if (p->first == nome) {
+            m_entradas.resize(std::min(m_entradas.size(), p->second));
+            return;
+        }
+    }
+}
+
+void Diario::libertaPonto(const QString& nome)
+{
+    for (auto p = m_pontos.begin(); p != m_pontos.end(); ++p) {
+        if (p->first == nome) {
+            m_pontos.erase(p, m_pontos.end());
+            return;
+        }
+    }
+}
+
+void Diario::limpa()
+{
+    m_textos.clear();
+    m_indices.clear();
+    m_entradas.clear();
+    m_pontos.clear();
+}
+
+QByteArray Diario::serializa() const
+{
+    QByteArray dados;
+    QDataStream s(&dados, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_0);
+    s << kVersao << m_textos << quint64(m_entradas.size());
+    for (const Entrada& e : m_entradas) {
+        s << qint32(e.texto) << qint32(e.valores.size());
+        for (const QVariant& v : e.valores)
+            escreveValor(s, v);
+    }
+    return dados;
+}
+
+void Diario::reproduz(Ligacao& lig, const QByteArray& dados)
+{
+    QDataStream s(dados);
+    s.setVersion(QDataStream::Qt_6_0);
+    quint32 versao = 0;
+    QStringList textos;
+    quint64 n = 0;
+    s >> versao >> textos >> n;
+    if (s.status() != QDataStream::Ok || versao != kVersao)
+        throw danificado();
+    for (quint64 k = 0; k < n; ++k) {
+        qint32 texto = -1;
+        qint32 quantos = 0;
+        s >> texto >> quantos;
+        if (s.status() != QDataStream::Ok || texto < 0 || texto >= textos.size() || quantos < 0)
+            throw danificado();
+        QVariantList valores;
+        valores.reserve(quantos);
+        for (qint32 j = 0; j < quantos; ++j)
+            valores << leValor(s);
+        if (s.status() != QDataStream::Ok)
+            throw danificado();
+        lig.executa(textos.at(texto), valores);
+    }
+}
+
+// ---- LoteConversao -----------------------------------------------------------
+
+LoteConversao::LoteConversao(Ligacao& destino, Ligacao& origem, int tamanho)
+    : m_destino(destino)
+    , m_origem(origem)
+    , m_tamanho(tamanho)
+{
+    if (!m_destino.aberta() || !m_origem.aberta())
+        return;
+    auto [identidade, confirmado] = estado(m_destino, m_origem);
+    m_identidade = identidade;
+    m_confirmado = acertaMarcas(m_destino, m_origem, identidade, confirmado);
+    m_esquecido = m_confirmado;
+    m_proximo = m_confirmado + 1;
+    // The target's commit must be on disk before the staging commit that
+    // follows it: a power cut may then lose the staging side, which is
+    // replayed, never the target side alone.
+    m_destino.sincronizacaoTotal();
+    m_destino.iniciaTransacao();
+    try {
+        m_origem.iniciaTransacao();
+    } catch (...) {
+        m_destino.desfaz();
+        throw;
+    }
+    m_origem.defineDiario(&m_diario);
+    m_aberto = true;
+}
+
+LoteConversao::~LoteConversao()
+{
+    if (!m_aberto)
+        return;
+    // Leaving by an error: what the target kept is committed with its marks;
+    // a target whose transaction the engine ended kept nothing of the batch.
+    if (m_destino.transaccaoPerdida() || !m_destino.aberta() || !m_origem.aberta()) {
+        abandona();
+        return;
+    }
+    try {
+        confirmaLote(false);
+    } catch (const ErroBD&) {
+    }
+}
+
+void LoteConversao::acerta(Ligacao& destino, Ligacao& origem)
+{
+    auto [identidade, confirmado] = estado(destino, origem);
+    acertaMarcas(destino, origem, identidade, confirmado);
+}
+
+void LoteConversao::linha()
+{
+    if (++m_linhas >= m_tamanho)
+        confirma();
+}
+
+void LoteConversao::confirma()
+{
+    if (m_aberto)
+        confirmaLote(true);
+}
+
+void LoteConversao::termina()
+{
+    if (m_aberto)
+        confirmaLote(false);
+}
+
+void LoteConversao::abandona()
+{
+    m_aberto = false;
+    m_origem.defineDiario(nullptr);
+    m_origem.desfaz();
+    m_destino.desfaz();
+    m_diario.limpa();
+}
+
+void LoteConversao::confirmaLote(bool continua)
+{
+    m_linhas = 0;
+    if (m_destino.transaccaoPerdida()) {
+        abandona();
+        throw ErroBD(3902, QStringLiteral("A transacção da base de dados destino terminou antes de ser confirmada; "
+                                          "nada do último lote ficou escrito."));
+    }
+    qint64 lote = 0;
+    try {
+        // The batch before this one is held by both databases already.
+        if (m_confirmado > m_esquecido) {
+            m_destino.executa(QStringLiteral("DELETE FROM %1 WHERE Origem=? AND Id<=?").arg(kDiario),
+                              {m_identidade, m_confirmado});
+            m_esquecido = m_confirmado;
+        }
+        if (!m_diario.vazio()) {
+            lote = m_proximo++;
+            m_destino.executa(QStringLiteral("INSERT INTO %1 (Id, Origem, Dados) VALUES (?, ?, ?)").arg(kDiario),
+                              {lote, m_identidade, m_diario.serializa()});
+        }
+        if (continua)
+            m_destino.confirmaEContinua();
+        else
+            m_destino.confirma();
+    } catch (...) {
+        // Nothing of the batch reached the target: its marks go too.
+        abandona();
+        throw;
+    }
+    m_diario.limpa();
+    m_origem.defineDiario(nullptr);
+    try {
+        if (lote)
+            m_origem.executa(QStringLiteral("UPDATE %1 SET Lote=?").arg(kEstado), {lote});
+        if (continua)
+            m_origem.confirmaEContinua();
+        else
+            m_origem.confirma();
+    } catch (...) {
+        // The target holds the batch and its record: the next run replays
+        // the marks from there.
+        abandona();
+        throw;
+    }
+    if (lote)
+        m_confirmado = lote;
+    if (continua) {
+        m_origem.defineDiario(&m_diario);
+        return;
+    }
+    m_aberto = false;
+    // Both databases hold every batch now: the target keeps no record of them.
+    if (m_confirmado > m_esquecido)
+        m_destino.executa(QStringLiteral("DELETE FROM %1 WHERE Origem=? AND Id<=?").arg(kDiario),
+                          {m_identidade, m_confirmado});
+}
+
+} // namespace conv

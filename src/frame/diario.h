@@ -1,0 +1,91 @@
+#pragma once
+#include "ligacao.h"
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <vector>
+
+namespace conv {
+
+// The statements that wrote on a connection inside its open transaction, in
+// the order they ran, with their values: what a batch changed in the staging
+// database, kept so that the target can hold it in the same transaction as the
+// rows it records. A savepoint undone takes its statements with it.
+class Diario {
+public:
+    void regista(const QString& sql, const QVariantList& valores);
+    void ponto(const QString& nome);
+    void voltaAoPonto(const QString& nome);
+    void libertaPonto(const QString& nome);
+    void limpa();
+    bool vazio() const { return m_entradas.empty(); }
+
+    QByteArray serializa() const;
+    // Runs again, in order, the statements of `dados` (as serializa() gave
+    // them) on `lig`; throws ErroBD when one fails or `dados` is damaged.
+    static void reproduz(Ligacao& lig, const QByteArray& dados);
+
+private:
+    struct Entrada {
+        int texto;
+        QVariantList valores;
+    };
+    QStringList m_textos;
+    QHash<QString, int> m_indices;
+    std::vector<Entrada> m_entradas;
+    std::vector<std::pair<QString, std::size_t>> m_pontos;
+};
+
+// The one owner of step 3's commits, on the target (destino) and the staging
+// (origem) database together. Documents are committed a batch at a time, and
+// a batch's staging marks can never part from the target rows they record:
+//  - every statement that writes on the staging connection inside the batch
+//    is also written, in the target's own transaction, into ConversaoDiario;
+//  - the target commits first (durably), then the staging database, which
+//    records the batch number it holds in ConversaoEstado;
+//  - when a batch opens, a target batch that the staging database never
+//    received (a run stopped between the two commits) is replayed there
+//    first, so the marks are brought into line with the target before
+//    anything is converted.
+// An error leaving the batch commits what was written before it, unless the
+// target lost its transaction under it (the engine rolled it back): then the
+// staging side is rolled back too, and the error goes on.
+class LoteConversao {
+public:
+    LoteConversao(Ligacao& destino, Ligacao& origem, int tamanho = 1000);
+    ~LoteConversao();
+    LoteConversao(const LoteConversao&) = delete;
+    LoteConversao& operator=(const LoteConversao&) = delete;
+
+    // One unit written; commits when the batch is full.
+    void linha();
+    // Commits what is pending now.
+    void confirma();
+    // The run ended well: commits what is pending and ends both transactions;
+    // throws ErroBD when that fails. Leaving without it (an error rising)
+    // commits what was written before the error, as far as the target kept it.
+    void termina();
+
+    // Brings the staging marks into line with what the target holds, as a
+    // batch opening does: for a run that writes no batch of its own.
+    static void acerta(Ligacao& destino, Ligacao& origem);
+
+private:
+    void confirmaLote(bool continua);
+    void abandona();
+
+    Ligacao& m_destino;
+    Ligacao& m_origem;
+    int m_tamanho;
+    int m_linhas = 0;
+    bool m_aberto = false;
+    QString m_identidade; // the staging database's, in ConversaoEstado
+    qint64 m_proximo = 1; // the number of the next batch
+    qint64 m_confirmado = 0; // the last batch both databases hold
+    qint64 m_esquecido = 0;  // the target's records up to this batch are gone
+    Diario m_diario;
+};
+
+} // namespace conv

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Remakes the README's pictures of the window: a fresh demo company, its
+# conversion in the real window offscreen, one PNG a page in docs/imagens/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/dependencias.sh
+scripts/compila.sh conversor-demo conversor-capturas
+pasta=$(mktemp -d)
+trap 'rm -rf "$pasta"' EXIT
+build/tools/conversor-demo --tudo "$pasta" >/dev/null
+QT_QPA_PLATFORM=offscreen build/tools/conversor-capturas "$pasta" docs/imagens
+du -ch docs/imagens/*.png | tail -1
