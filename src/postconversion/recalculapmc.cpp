@@ -40,6 +40,15 @@ struct Produto {
     // of cost adjustments already passed has changed in them.
     TotaisEntradas todas, ateOntem, doDia;
     Quantia alteradoTodas, alteradoDatadas;
+
+    // The running figures as before the first line.
+    void reinicia(int formula)
+    {
+        preco = stock = fisico = alteradoTodas = alteradoDatadas = Quantia();
+        comLinhas = false;
+        cartao = MediaMovel(formula == 3);
+        todas = ateOntem = doDia = TotaisEntradas();
+    }
 };
 
 struct Linha {
@@ -171,6 +180,23 @@ private:
 
     void percorreLinhas()
     {
+        passaLinhas();
+        // Formula 1 prices a cost adjustment without a date on the whole
+        // history, read before the dated adjustments after it were re-priced:
+        // when both moved, one more walk on the lines as now written settles
+        // every figure, so that a second press changes nothing.
+        if (m_formula == 1 && m_semDataReprecado && m_datadoMudou) {
+            m_lote->confirma();
+            for (Produto& p : m_produtos)
+                p.reinicia(m_formula);
+            passaLinhas();
+        }
+        for (const Produto& p : m_produtos)
+            gravaCartao(p, m_formula == 1 ? todasComAcertos(p).preco() : p.cartao.media());
+    }
+
+    void passaLinhas()
+    {
         if (m_formula == 1) {
             m_janela.statusFinal(kTitulo + QStringLiteral("totais das entradas"));
             m_janela.cede();
@@ -216,9 +242,6 @@ private:
             }
         }
         percorreDia(dia);
-
-        for (const Produto& p : m_produtos)
-            gravaCartao(p, m_formula == 1 ? todasComAcertos(p).preco() : p.cartao.media());
     }
 
     // Formula 1: the totals of the whole history with the cost adjustments at
@@ -324,6 +347,10 @@ private:
             acumula(pendentes, -l.sinal(), l.parcela());
             const Quantia antes = Quantia::deVariant(l.valorIliq);
             const Quantia diferenca = repreca(l, semAcertos.preco()) - antes;
+            if (!datado)
+                m_semDataReprecado = true;
+            else if (diferenca != Quantia())
+                m_datadoMudou = true;
             const int s = l.sinal();
             const Quantia conta = s > 0 ? diferenca : s < 0 ? -diferenca : Quantia();
             p.alteradoTodas += conta;
@@ -396,6 +423,8 @@ private:
     Lote* m_lote = nullptr;
     int m_formula = 0;
     int m_casas = 2;
+    bool m_semDataReprecado = false; // formula 1: an adjustment without a date was re-priced
+    bool m_datadoMudou = false;      // ... and a dated one changed value
     std::vector<Produto> m_produtos; // never resized once read: the lines point into it
     QHash<QString, Produto*> m_porCodigo;
 };

@@ -382,52 +382,56 @@ void TstPasso5::recalculaFormula1ComoCalculaPMC()
     // The walk day by day: each cost adjustment first, priced by CalculaPMC on
     // the rows without itself and the day's adjustments not yet re-priced;
     // then CalculaPMC asked again at every entry line, on the rows as the run
-    // has left them so far; the card last, on the whole history so left.
+    // has left them so far; the card last, on the whole history so left. An
+    // adjustment without a date asks for the whole history before the dated
+    // ones are re-priced: the walk is made twice.
     Empresa referencia;
     prepara(referencia);
     Ligacao& l = referencia.lig;
-    for (const QString& r : {QStringLiteral("R"), QStringLiteral("S")}) {
-        auto pmcAte = [&](const QVariant& data) {
-            return CalculaPMC(r, QString(), 0, 0, data.isNull() ? QString() : data.toString(), 0, l, 0);
-        };
-        struct L { qint64 n; QVariant data; QString tipo, efeito; Quantia q; };
-        QList<L> linhas;
-        Consulta& c = l.prepara(QStringLiteral("SELECT NumRegisto,Data,Tipo,AfectaStk,QuantNormal FROM MovProduto "
-                                               "WHERE Codigo=? ORDER BY Data,NumRegisto"));
-        c.executa({r});
-        while (c.proxima())
-            linhas << L{c.valor(0).toLongLong(), c.valor(1), c.valor(2).toString(), c.valor(3).toString(),
-                        Quantia::deVariant(c.valor(4))};
-        c.termina();
-        auto efeito = [&](const L& x, const QString& e) {
-            l.executa(QStringLiteral("UPDATE MovProduto SET AfectaStk=? WHERE NumRegisto=?"), {e, x.n});
-        };
-        Quantia preco = pmcAte(linhas.at(0).data);
-        for (int i = 0; i < linhas.size();) {
-            int fim = i;
-            while (fim < linhas.size() && linhas.at(fim).data == linhas.at(i).data)
-                ++fim;
-            QList<L> acertos;
-            for (int k = i; k < fim; ++k)
-                if (linhas.at(k).efeito.startsWith(u'E') && linhas.at(k).tipo.startsWith(QStringLiteral("AC")))
-                    acertos << linhas.at(k);
-            for (const L& a : acertos)
-                efeito(a, QStringLiteral("NA"));
-            for (const L& a : acertos) {
-                const Quantia p = pmcAte(a.data);
-                efeito(a, a.efeito);
-                l.executa(QStringLiteral("UPDATE MovProduto SET Preco=?,PrecoAplicado=?,ValorIliq=? WHERE NumRegisto=?"),
-                          {p.variant(), p.variant(), Arredonda(a.q * p, 2, 1).variant(), a.n});
+    for (int vez = 0; vez < 2; ++vez) {
+        for (const QString& r : {QStringLiteral("R"), QStringLiteral("S")}) {
+            auto pmcAte = [&](const QVariant& data) {
+                return CalculaPMC(r, QString(), 0, 0, data.isNull() ? QString() : data.toString(), 0, l, 0);
+            };
+            struct L { qint64 n; QVariant data; QString tipo, efeito; Quantia q; };
+            QList<L> linhas;
+            Consulta& c = l.prepara(QStringLiteral("SELECT NumRegisto,Data,Tipo,AfectaStk,QuantNormal FROM MovProduto "
+                                                   "WHERE Codigo=? ORDER BY Data,NumRegisto"));
+            c.executa({r});
+            while (c.proxima())
+                linhas << L{c.valor(0).toLongLong(), c.valor(1), c.valor(2).toString(), c.valor(3).toString(),
+                            Quantia::deVariant(c.valor(4))};
+            c.termina();
+            auto efeito = [&](const L& x, const QString& e) {
+                l.executa(QStringLiteral("UPDATE MovProduto SET AfectaStk=? WHERE NumRegisto=?"), {e, x.n});
+            };
+            Quantia preco = pmcAte(linhas.at(0).data);
+            for (int i = 0; i < linhas.size();) {
+                int fim = i;
+                while (fim < linhas.size() && linhas.at(fim).data == linhas.at(i).data)
+                    ++fim;
+                QList<L> acertos;
+                for (int k = i; k < fim; ++k)
+                    if (linhas.at(k).efeito.startsWith(u'E') && linhas.at(k).tipo.startsWith(QStringLiteral("AC")))
+                        acertos << linhas.at(k);
+                for (const L& a : acertos)
+                    efeito(a, QStringLiteral("NA"));
+                for (const L& a : acertos) {
+                    const Quantia p = pmcAte(a.data);
+                    efeito(a, a.efeito);
+                    l.executa(QStringLiteral("UPDATE MovProduto SET Preco=?,PrecoAplicado=?,ValorIliq=? WHERE NumRegisto=?"),
+                              {p.variant(), p.variant(), Arredonda(a.q * p, 2, 1).variant(), a.n});
+                }
+                for (int k = i; k < fim; ++k) {
+                    const L& x = linhas.at(k);
+                    if (x.efeito.startsWith(u'E'))
+                        preco = pmcAte(x.data);
+                    l.executa(QStringLiteral("UPDATE MovProduto SET PMCusto=? WHERE NumRegisto=?"), {preco.variant(), x.n});
+                }
+                i = fim;
             }
-            for (int k = i; k < fim; ++k) {
-                const L& x = linhas.at(k);
-                if (x.efeito.startsWith(u'E'))
-                    preco = pmcAte(x.data);
-                l.executa(QStringLiteral("UPDATE MovProduto SET PMCusto=? WHERE NumRegisto=?"), {preco.variant(), x.n});
-            }
-            i = fim;
+            l.executa(QStringLiteral("UPDATE Produtos SET PrecoMedioCusto=? WHERE Codigo=?"), {pmcAte(QVariant()).variant(), r});
         }
-        l.executa(QStringLiteral("UPDATE Produtos SET PrecoMedioCusto=? WHERE Codigo=?"), {pmcAte(QVariant()).variant(), r});
     }
 
     auto precos = [](Empresa& e) {
@@ -449,6 +453,9 @@ void TstPasso5::recalculaFormula1ComoCalculaPMC()
     QCOMPARE(precos(feito), esperado);
     // The case is not trivial: the adjustments moved the prices.
     QVERIFY(QSet<QString>(esperado.begin(), esperado.end()).size() > 5);
+    // And one press is enough, adjustments without a date included.
+    cmdCalcularPMC_Click(feito.op);
+    QCOMPARE(precos(feito), esperado);
 }
 
 void TstPasso5::recalculaMediaMovel_data()
