@@ -22,14 +22,16 @@ struct Alvo {
     QString mestre;
     QString condicao;
     std::function<QVariantList(const QString& codi)> chave;
-    std::function<void(const QVariantList& chave, const TipoSaldo& t, Quantia saldo)> lanca;
+    // False when the poster refused the document (and said so).
+    std::function<bool(const QVariantList& chave, const TipoSaldo& t, Quantia saldo)> lanca;
 };
 
 // Each entity of the target with a balance in its latest yearly row gets one
 // opening document: a positive balance under the debit type, a negative one,
 // made positive, under the credit type. Entities the target lacks, without a
 // yearly row, of a zero balance or of a sign the company has no type for are
-// passed over; so is one whose opening document an earlier run wrote.
+// passed over; so is one whose opening document an earlier run wrote. The
+// yearly row whose balance was posted is marked with its document.
 void converte(Saldos& s, const Alvo& a)
 {
     if (!s.inicia())
@@ -39,17 +41,21 @@ void converte(Saldos& s, const Alvo& a)
         const QVariantList chave = a.chave(textoDe(e.codi));
         if (!temLinha(existe, chave) || e.saldos.isEmpty())
             return;
-        Quantia saldo = e.saldos.first().saldo;
+        const SaldoAnual& anual = e.saldos.first();
+        Quantia saldo = anual.saldo;
         if (saldo == Quantia())
             return;
         const QString tipo = s.tipoDoSaldo(saldo);
-        if (tipo.trimmed().isEmpty() || s.jaLancado(a.condicao, chave))
+        if (tipo.trimmed().isEmpty() || s.jaLancado(anual, a.condicao, chave))
             return;
         TipoSaldo t;
         if (!s.leTipo(tipo, e.codi, t))
             return;
         s.mostraEstado(e.codi);
-        s.unidade([&] { a.lanca(chave, t, saldo); });
+        s.unidade([&] {
+            if (a.lanca(chave, t, saldo))
+                s.marca(anual);
+        });
     });
 }
 
@@ -83,6 +89,7 @@ void fornecedores(Saldos& s, QString (*codigo)(const QString&, int))
                      DocumentoTerceiro d = documento(s, chave.at(0).toString(), t, saldo);
                      d.Afecta = t.afectaFor;
                      LancaMovFornece(s.lancador, d);
+                     return true;
                  }});
 }
 
@@ -97,6 +104,7 @@ void SaldosClientes(Saldos& s)
                      DocumentoTerceiro d = documento(s, chave.at(0).toString(), t, saldo);
                      d.Afecta = t.afectaCli;
                      LancaMovCliente(s.lancador, d);
+                     return true;
                  }});
 }
 
@@ -125,7 +133,8 @@ void SaldosCaixas(Saldos& s)
                      m.ValorTotal = saldo;
                      m.Observa = kSaldoInicial;
                      // A movement the poster refuses is said, not lost.
-                     if (!LancaMovCaixa(s.lancador, m))
+                     const bool lancado = LancaMovCaixa(s.lancador, m);
+                     if (!lancado)
                          EscreveRelatorio(s.janela,
                                           QStringLiteral("Saldo Inicial de Caixa não Lançado-> Caixa ") + m.Caixa
                                               + QStringLiteral(" Tipo ") + m.Tipo + QStringLiteral(" Nº ") + m.Numero
@@ -133,6 +142,7 @@ void SaldosCaixas(Saldos& s)
                                                      ? QStringLiteral(" (Tipo sem Efeito na Caixa)")
                                                      : QStringLiteral(" (Documento já Existente)")));
                      s.lancador.sobeNumero(t.codigo, t.numero);
+                     return lancado;
                  }});
 }
 
@@ -154,12 +164,14 @@ void SaldosBancos(Saldos& s)
                      m.Observa = kSaldoInicial;
                      m.Armazem = QStringLiteral("001");
                      QString erro;
-                     if (!LancaMovBanco(s.lancador, m, &erro))
+                     const bool lancado = LancaMovBanco(s.lancador, m, &erro);
+                     if (!lancado)
                          EscreveRelatorio(s.janela, QStringLiteral("Saldo Inicial de Bancos não Lançado-> Banco ") + m.Banco
                                                         + QStringLiteral(" Conta ") + m.Conta + QStringLiteral(" Tipo ")
                                                         + m.Tipo + QStringLiteral(" Nº ") + m.Numero + QStringLiteral(" (")
                                                         + erro + QStringLiteral(")"));
                      s.lancador.sobeNumero(t.codigo, t.numero);
+                     return lancado;
                  }});
 }
 

@@ -54,7 +54,7 @@ void SaldosProdutos(Saldos& s)
                 const QString tipo = s.tipoDoSaldo(quantidade);
                 const QString armazem = a.depa.isNull() ? QStringLiteral("001") : codigoArmazem(textoDe(a.depa));
                 if (tipo.trimmed().isEmpty()
-                    || s.jaLancado(QStringLiteral("Codigo=? AND Armazem=?"), {codigo, armazem}))
+                    || s.jaLancado(a, QStringLiteral("Codigo=? AND Armazem=?"), {codigo, armazem}))
                     continue;
                 TipoSaldo t;
                 if (!s.leTipo(tipo, e.codi, t))
@@ -62,6 +62,7 @@ void SaldosProdutos(Saldos& s)
                 SaldoInicialProduto linha{armazem, codigo, quantidade, custo, t.codigo, t.numero, s.data, s.ano,
                                           t.afectaStk};
                 LancaSaldoInicialProduto(s.lancador, linha);
+                s.marca(a);
             }
         });
     });

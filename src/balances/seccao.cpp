@@ -55,7 +55,6 @@ bool Saldos::inicia()
     tipoCredito = leParametro(destino, seccao.tipoCredito);
     if (eliminar == 1 && seccao.eliminando)
         elimina();
-    preparaGuarda();
     janela.progressoMaximo(double(ContaRegistos(origem, QString::fromLatin1(seccao.mestre))) + 1);
     janela.progressoValor(0);
     return true;
@@ -83,41 +82,30 @@ void Saldos::elimina()
     if (tipos.isEmpty())
         return;
     // Only the opening documents go: what the movement rows converted into the
-    // same table stays. Their numbers are free again, so the balances posted
-    // next take the numbers they had.
+    // same table stays. The types' last numbers stay too: the documents
+    // posted next continue their series, never taking a number the target
+    // has already issued.
     destino.executa(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QString::fromLatin1(seccao.movimentos), condicaoTipos()),
                     tipos);
-    destino.executa(QStringLiteral("UPDATE TabTipoMov SET UltNumero='00000000' WHERE Codigo IN (%1)")
-                        .arg(Dialecto::marcas(tipos.size())),
-                    tipos);
+    origem.executa(QStringLiteral("UPDATE %1 SET CONVERTIDO='N' WHERE CONVERTIDO='S'")
+                       .arg(origem.dialecto().cita(QString::fromLatin1(seccao.anual))));
 }
 
-void Saldos::preparaGuarda()
+bool Saldos::jaLancado(const SaldoAnual& a, const QString& condicao, const QVariantList& chave)
 {
-    const QVariantList tipos = tiposValidos();
-    if (tipos.isEmpty())
-        return;
-    const QString tabela = QString::fromLatin1(seccao.movimentos);
-    limite = destino.valor(QStringLiteral("SELECT COALESCE(MAX(NumRegisto),0) FROM %1").arg(tabela)).toLongLong();
-    QVariantList v{valorData(data)};
-    v << tipos << limite;
-    anteriores = destino.valor(destino.dialecto().primeiros(
-                                     1, QStringLiteral("NumRegisto FROM %1 WHERE Data=? AND %2 AND NumRegisto<=?")
-                                            .arg(tabela, condicaoTipos())),
-                                 v)
-                       .isValid();
-}
-
-bool Saldos::jaLancado(const QString& condicao, const QVariantList& chave)
-{
-    if (!anteriores)
+    if (!a.convertido)
         return false;
     Consulta& c = destino.prepara(destino.dialecto().primeiros(
-        1, QStringLiteral("NumRegisto FROM %1 WHERE %2 AND Data=? AND %3 AND NumRegisto<=?")
+        1, QStringLiteral("NumRegisto FROM %1 WHERE %2 AND Data=? AND %3")
                .arg(QString::fromLatin1(seccao.movimentos), condicao, condicaoTipos())));
     QVariantList v = chave;
-    v << valorData(data) << tiposValidos() << limite;
+    v << valorData(data) << tiposValidos();
     return temLinha(c, v);
+}
+
+void Saldos::marca(const SaldoAnual& a)
+{
+    lancador.marca(QString::fromLatin1(seccao.anual), a.numRegisto);
 }
 
 QString Saldos::tipoDoSaldo(Quantia& saldo) const
@@ -169,12 +157,13 @@ void Saldos::percorre(const std::function<void(const Entidade&)>& fn)
     QStringList campos{QStringLiteral("m.NumRegisto"), QStringLiteral("m.Codi"),
                        seccao.porArmazem ? QStringLiteral("m.CMed") : QStringLiteral("NULL"),
                        QStringLiteral("y.NumRegisto"),
-                       seccao.porArmazem ? QStringLiteral("y.Depa") : QStringLiteral("NULL")};
+                       seccao.porArmazem ? QStringLiteral("y.Depa") : QStringLiteral("NULL"),
+                       QStringLiteral("y.CONVERTIDO")};
     for (const char* lado : {"DEBI", "CRED"}) {
         for (int m = 0; m <= 12; ++m)
             campos << QStringLiteral("y.%1%2").arg(QString::fromLatin1(lado)).arg(m);
     }
-    enum { NumMestre, Codi, CMed, NumAnual, Depa, Valores };
+    enum { NumMestre, Codi, CMed, NumAnual, Depa, Convertido, Valores };
     Consulta c(leitura, QStringLiteral("SELECT %1 FROM %2 m%3 LEFT JOIN %4 y%3 ON y.Codi=m.Codi "
                                        "ORDER BY m.Codi, m.NumRegisto%5, y.Ano DESC, y.NumRegisto DESC")
                             .arg(campos.join(u','), d.cita(mestre), d.semBloqueio(), d.cita(anual),
@@ -219,7 +208,8 @@ void Saldos::percorre(const std::function<void(const Entidade&)>& fn)
         if (!e.saldos.isEmpty() && (!seccao.porArmazem || armazem == armazemAnterior))
             continue;
         armazemAnterior = armazem;
-        e.saldos << SaldoAnual{c.valor(Depa), saldoDe(c, Valores)};
+        e.saldos << SaldoAnual{c.valor(Depa), saldoDe(c, Valores), c.valor(NumAnual).toLongLong(),
+                               textoDe(c.valor(Convertido)).trimmed().toUpper() == QStringLiteral("S")};
     }
     c.termina();
     entrega();

@@ -36,6 +36,8 @@ struct SeccaoSaldos {
 struct SaldoAnual {
     QVariant depa;  // the row's warehouse, for stock
     Quantia saldo;  // DEBI0 to DEBI12 less CRED0 to CRED12
+    qint64 numRegisto = 0;    // the yearly row in staging
+    bool convertido = false;  // marked as posted by an earlier run
 };
 
 // A legacy entity of the master file and its latest balances.
@@ -82,8 +84,6 @@ struct Saldos {
     QString data;       // its first day, yyyy-mm-dd
     QString tipoDebito; // the two types as ParamGeral names them
     QString tipoCredito;
-    qint64 limite = 0;       // the section table's last NumRegisto before the walk
-    bool anteriores = false; // whether it held opening documents of the types then
 
     // The year, the types, the delete step and the progress bar. False when
     // the company has no calculation year ("Sem ano de Calculo definido!"):
@@ -100,10 +100,15 @@ struct Saldos {
     // credit type for a negative one, whose balance is then made positive.
     QString tipoDoSaldo(Quantia& saldo) const;
 
-    // Whether the target already held, before this run, an opening document
-    // of the section's types on the opening date for the entity that
-    // `condicao` (columns of the section's table, one ? each) and `chave` pick.
-    bool jaLancado(const QString& condicao, const QVariantList& chave);
+    // Whether an earlier run posted the balance of yearly row `a`: the row is
+    // marked as posted and the target still holds an opening document of the
+    // section's types on the opening date under the key that `condicao`
+    // (columns of the section's table, one ? each) and `chave` pick. The mark
+    // tells apart legacy entities that share one target key.
+    bool jaLancado(const SaldoAnual& a, const QString& condicao, const QVariantList& chave);
+
+    // Marks yearly row `a` as posted, inside the entity's unit.
+    void marca(const SaldoAnual& a);
 
     // The type `tipo` with its effects and next number. A type the target
     // lacks is reported, naming it and the legacy code, and gives false.
@@ -118,7 +123,6 @@ struct Saldos {
 
 private:
     void elimina();
-    void preparaGuarda();
     QString condicaoTipos() const;
     QVariantList tiposValidos() const;
 };

@@ -14,7 +14,8 @@ enum Campo { NumRegisto, Codi, Num1, Num2, Num3, Data, Desc, Valo };
 const QStringList kCampos{"NumRegisto", "Codi", "Num1", "Num2", "Num3", "Data", "Desc", "Valo"};
 
 // Everything this section wrote, the history copies of returns included, then
-// its staging rows set pending again.
+// its staging rows set pending again (a line the leftover-lines row posted
+// loses its adjustment first).
 void elimina(Movimentos& m)
 {
     MostraStatus(m.janela, QStringLiteral("Eliminando Registos na Tabela de Guias ..."));
@@ -23,8 +24,7 @@ void elimina(Movimentos& m)
                             "DELETE FROM MovProduto WHERE Tipo='GR-'"})
         m.destino.executa(QString::fromLatin1(sql));
     m.origem.executa(QStringLiteral("UPDATE VqPr10 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
-    m.origem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N' WHERE CONVERTIDO='S' AND Num3='9005'"));
-    m.origem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N' WHERE CONVERTIDO='S' AND Num3='9009'"));
+    retomaLinhas(m, QString(), QStringLiteral("p.CONVERTIDO='S' AND p.Num3 IN ('9005','9009')"));
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "frame/main.h"
 #include "masters/formas.h"
 #include "masters/passagem.h"
+#include "frame/quantia.h"
 #include "posting/linhasproduto.h"
+#include <QDate>
 
 namespace conv {
 
@@ -12,7 +14,81 @@ namespace {
 enum Campo { NumRegisto, Num1, Num2, Num3, Tipo, Data, Forn, Clie, Desc };
 const QStringList kCampos{"NumRegisto", "Num1", "Num2", "Num3", "Tipo", "Data", "Forn", "Clie", "Desc"};
 
+// The stock adjustment a line becomes: of its supplier (AE+, or AE- for a
+// line of Tipo "C") or, when it has a client, of its client (AS+, or AS- for a
+// line of Tipo "D"). No party: CliFor stays empty.
+struct Ajuste {
+    QString Terceiro, CliFor, CodTerceiro, Tipo, AfectaStk;
+};
+
+Ajuste ajusteDaLinha(const DefinicoesExecucao& def, const QVariant& forn, const QVariant& clie, const QVariant& tipo)
+{
+    Ajuste a;
+    const QString tipoLinha = textoDe(tipo).trimmed();
+    if (!textoDe(forn).trimmed().isEmpty()) {
+        a.Terceiro = codigoFornecedor(textoDe(forn), def.TamCodFor);
+        a.CliFor = QStringLiteral("F");
+        a.CodTerceiro = textoDe(forn);
+        const bool saida = tipoLinha == QStringLiteral("C");
+        a.Tipo = saida ? QStringLiteral("AE-") : QStringLiteral("AE+");
+        a.AfectaStk = saida ? QStringLiteral("E-") : QStringLiteral("E+");
+    }
+    if (!textoDe(clie).trimmed().isEmpty()) {
+        a.Terceiro = codigoCliente(textoDe(clie), def.TamCodCli);
+        a.CliFor = QStringLiteral("C");
+        a.CodTerceiro = textoDe(clie);
+        const bool entrada = tipoLinha == QStringLiteral("D");
+        a.Tipo = entrada ? QStringLiteral("AS-") : QStringLiteral("AS+");
+        a.AfectaStk = entrada ? QStringLiteral("S-") : QStringLiteral("S+");
+    }
+    return a;
+}
+
 } // namespace
+
+void retomaLinhas(Movimentos& m, const QString& juncoes, const QString& condicao)
+{
+    const Dialecto& d = m.destino.dialecto();
+    // Only a run of the leftover row before this one leaves adjustments: the
+    // client and supplier delete steps take them all, so a whole pass finds
+    // none here and resets the lines at once.
+    const bool comAjustes =
+        m.destino
+            .valor(d.primeiros(1, QStringLiteral("NumRegisto FROM MovProduto WHERE Tipo IN ('AE+','AE-','AS+','AS-') "
+                                                 "AND ConfPassa=5")))
+            .isValid();
+    if (comAjustes) {
+        const DefinicoesExecucao& def = m.lancador.definicoes();
+        const QString substituto = m.janela.produtoNaoEncontrado().trimmed();
+        // The adjustment row of one line: written by the product-line poster
+        // from the line alone, under its product or the substitute.
+        Consulta& ajuste = m.destino.prepara(d.primeiros(
+            1, QStringLiteral("NumRegisto FROM MovProduto WHERE Tipo=? AND Numero=? AND Data=? AND CliFor=? AND "
+                              "Terceiro=? AND QuantNormal=? AND ConfPassa=5 AND (Codigo=? OR Codigo=?) "
+                              "ORDER BY NumRegisto")));
+        const Linhas linhas = leLinhas(
+            m.origem, QStringLiteral("SELECT p.NumRegisto,p.Forn,p.Clie,p.Tipo,p.Num1,p.Data,p.Quan,p.Codi FROM VqPr03 p%1 "
+                                     "WHERE %2 AND (p.Forn<>'' OR p.Clie<>'')")
+                          .arg(juncoes, condicao));
+        for (const QVariantList& l : linhas) {
+            const Ajuste a = ajusteDaLinha(def, l.at(1), l.at(2), l.at(3));
+            const std::optional<QDate> data = dataLegado(l.at(5));
+            if (a.CliFor.isEmpty() || !data)
+                continue;
+            const QString numero = PreencheTexto(textoDe(l.at(4)).trimmed(), 8);
+            ajuste.executa({a.Tipo, numero, valorData(data->toString(Qt::ISODate)), a.CliFor, a.Terceiro,
+                            Quantia::deVariant(l.at(6)).variant(), codigoProduto(textoDe(l.at(7)), def.TamCodPro),
+                            substituto});
+            const QVariant linha = ajuste.proxima() ? ajuste.valor(0) : QVariant();
+            ajuste.termina();
+            if (linha.isValid())
+                m.destino.executa(QStringLiteral("DELETE FROM MovProduto WHERE NumRegisto=?"), {linha});
+        }
+    }
+    m.origem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N' WHERE NumRegisto IN "
+                                    "(SELECT p.NumRegisto FROM VqPr03 p%1 WHERE %2)")
+                         .arg(juncoes, condicao));
+}
 
 void ConverteInconsistencias(Movimentos& m)
 {
@@ -30,27 +106,13 @@ void ConverteInconsistencias(Movimentos& m)
         if (!data)
             return;
         const QString dataTexto = data->toString(Qt::ISODate);
-        const DefinicoesExecucao& def = m.lancador.definicoes();
-        const QString tipoLinha = textoDe(r.at(Tipo)).trimmed();
-
-        // A line of both a supplier and a client is the client's.
+        const Ajuste ajuste = ajusteDaLinha(m.lancador.definicoes(), r.at(Forn), r.at(Clie), r.at(Tipo));
         LinhasProduto a;
-        if (!textoDe(r.at(Forn)).trimmed().isEmpty()) {
-            a.Terceiro = codigoFornecedor(textoDe(r.at(Forn)), def.TamCodFor);
-            a.CliFor = QStringLiteral("F");
-            a.CodTerceiro = textoDe(r.at(Forn));
-            const bool saida = tipoLinha == QStringLiteral("C");
-            a.Tipo = saida ? QStringLiteral("AE-") : QStringLiteral("AE+");
-            a.AfectaStk = saida ? QStringLiteral("E-") : QStringLiteral("E+");
-        }
-        if (!textoDe(r.at(Clie)).trimmed().isEmpty()) {
-            a.Terceiro = codigoCliente(textoDe(r.at(Clie)), def.TamCodCli);
-            a.CliFor = QStringLiteral("C");
-            a.CodTerceiro = textoDe(r.at(Clie));
-            const bool entrada = tipoLinha == QStringLiteral("D");
-            a.Tipo = entrada ? QStringLiteral("AS-") : QStringLiteral("AS+");
-            a.AfectaStk = entrada ? QStringLiteral("S-") : QStringLiteral("S+");
-        }
+        a.Terceiro = ajuste.Terceiro;
+        a.CliFor = ajuste.CliFor;
+        a.CodTerceiro = ajuste.CodTerceiro;
+        a.Tipo = ajuste.Tipo;
+        a.AfectaStk = ajuste.AfectaStk;
         if (a.CliFor.isEmpty()) {
             // No party to adjust the stock of: the line stays pending, named
             // by its table and row so that it can be found.

@@ -7,18 +7,23 @@
 #include <QDate>
 #include <QHash>
 #include <QSet>
+#include <functional>
 
 namespace conv {
 
 namespace {
 
+// What marks the rows these conversions write as theirs: the history rows
+// carry it in Observa, the credit rows in Identifica. Re-runs and the delete
+// box recognise them by it and leave every other row of the tables alone.
 const QString kSaldoInicial = QStringLiteral("Saldo Inicial (criado a partir da conversão)");
 
-// The column `coluna` of the legacy client rows (VqCl01) whose code is one of
-// `codigos` (keys as chaveServidor makes them), by that key. Of two rows of one
-// code the first copied counts. Only the wanted codes are kept, so memory
-// follows the cards, not the client file.
-QHash<QString, QVariant> leSaldos(Ligacao& origem, const QString& coluna, const QSet<QString>& codigos)
+// The column `coluna` of the legacy client rows (VqCl01) whose code, keyed by
+// `chave`, is one of `codigos`, by that key. Of two rows of one key the first
+// copied counts. Only the wanted keys are kept, so memory follows the cards,
+// not the client file.
+QHash<QString, QVariant> leSaldos(Ligacao& origem, const QString& coluna, const QSet<QString>& codigos,
+                                  const std::function<QString(const QVariant&)>& chave)
 {
     QHash<QString, QVariant> saldos;
     if (codigos.isEmpty())
@@ -27,7 +32,7 @@ QHash<QString, QVariant> leSaldos(Ligacao& origem, const QString& coluna, const 
     Consulta c(origem, QStringLiteral("SELECT Codi,%1 FROM VqCl01%2 ORDER BY NumRegisto").arg(d.cita(coluna), d.semBloqueio()));
     c.executa();
     while (c.proxima()) {
-        const QString k = chaveServidor(c.valor(0));
+        const QString k = chave(c.valor(0));
         if (codigos.contains(k) && !saldos.contains(k))
             saldos.insert(k, c.valor(1));
     }
@@ -62,10 +67,10 @@ void ConvertePontosCartoes(Janela& janela, Ligacao& LigOrigem, Ligacao& LigDesti
     // Rows are committed a batch at a time; what was written before an error
     // is committed as the error leaves.
     Lote lote(LigDestino);
-    if (janela.eliminar() == 1) {
-        LigDestino.executa(QStringLiteral("DELETE FROM PontosCartoes"));
-        LigDestino.executa(QStringLiteral("DELETE FROM PontosHistorico"));
-    }
+    // The card records are the target's own, made outside this system: the
+    // delete box takes only the opening history rows this row wrote.
+    if (janela.eliminar() == 1)
+        LigDestino.executa(QStringLiteral("DELETE FROM PontosHistorico WHERE CliFor='C' AND Observa=?"), {kSaldoInicial});
 
     // A card number that does not read as a number other than 0 is no card.
     QSet<QString> validos;
@@ -73,7 +78,8 @@ void ConvertePontosCartoes(Janela& janela, Ligacao& LigOrigem, Ligacao& LigDesti
         if (ValorNumerico(textoDe(l.at(0))) != 0)
             validos.insert(chaveServidor(l.at(0)));
     }
-    const QHash<QString, QVariant> saldos = leSaldos(LigOrigem, QStringLiteral("COMP_P"), validos);
+    const QHash<QString, QVariant> saldos =
+        leSaldos(LigOrigem, QStringLiteral("COMP_P"), validos, [](const QVariant& codi) { return chaveServidor(codi); });
 
     Consulta& cliente = LigDestino.prepara(d.primeiros(1, QStringLiteral("NumRegisto,Codigo FROM Clientes WHERE Codigo=?")));
     Consulta& cartaoExiste = LigDestino.prepara(
@@ -135,40 +141,52 @@ void ConvertePontosCreditos(Janela& janela, Ligacao& LigOrigem, Ligacao& LigDest
 
     Lote lote(LigDestino);
     if (janela.eliminar() == 1)
-        LigDestino.executa(QStringLiteral("DELETE FROM PontosCreditos"));
+        LigDestino.executa(QStringLiteral("DELETE FROM PontosCreditos WHERE CliFor='C' AND Identifica=?"), {kSaldoInicial});
 
-    // A points client's card number is the last five characters of its code.
-    QSet<QString> cartoes;
+    // A points client's credit is the one of the legacy client whose code the
+    // client masters shaped into its own, whatever the code's length.
+    const int tamCodCli = definicoesExecucao().TamCodCli;
+    QSet<QString> codigos;
     for (const QVariantList& l : clientes)
-        cartoes.insert(chaveServidor(ultimos(textoDe(l.at(0)), 5)));
-    const QHash<QString, QVariant> saldos = leSaldos(LigOrigem, QStringLiteral("VALO_C"), cartoes);
+        codigos.insert(chaveServidor(l.at(0)));
+    const QHash<QString, QVariant> saldos =
+        leSaldos(LigOrigem, QStringLiteral("VALO_C"), codigos,
+                 [tamCodCli](const QVariant& codi) { return chaveServidor(codigoCliente(textoDe(codi), tamCodCli)); });
 
-    Consulta& cartaoExiste = LigDestino.prepara(
-        d.primeiros(1, QStringLiteral("NumRegisto FROM PontosCartoes WHERE Cliente=? AND NumCartao=?")));
+    // The card is the client's own card record; of several, the first made.
+    Consulta& cartaoDoCliente = LigDestino.prepara(
+        d.primeiros(1, QStringLiteral("NumCartao FROM PontosCartoes WHERE Cliente=? ORDER BY NumRegisto")));
     Consulta& creditoExiste = LigDestino.prepara(d.primeiros(
-        1, QStringLiteral("NumRegisto FROM PontosCreditos WHERE Terceiro=? AND NumCartao=? AND CliFor='C' AND "
-                          "Tipo='' AND Numero=''")));
+        1, QStringLiteral("NumRegisto FROM PontosCreditos WHERE Terceiro=? AND CliFor='C' AND Identifica=?")));
     const QString insereCredito =
         QStringLiteral("INSERT INTO PontosCreditos (CliFor,Terceiro,Data,Tipo,Numero,NumCartao,Pontos,Credito,Afecta,"
-                       "Utilizador,DataSys,Identifica) VALUES ('C',?,?,'','',?,0,?,?,'00',%1,'')")
+                       "Utilizador,DataSys,Identifica) VALUES ('C',?,?,'','',?,0,?,?,'00',%1,?)")
             .arg(d.agora());
     const QDate hoje = QDate::currentDate();
 
     for (const QVariantList& l : clientes) {
         avanca(janela);
         const QString codigo = textoDe(l.at(0));
-        const QString cartao = ultimos(codigo, 5);
-        if (!temLinha(cartaoExiste, {codigo, cartao}))
-            continue;
-        const auto s = saldos.constFind(chaveServidor(cartao));
+        const auto s = saldos.constFind(chaveServidor(codigo));
         if (s == saldos.constEnd())
             continue;
         const Quantia credito = Quantia::deVariant(*s);
-        // An opening credit that an earlier run wrote is not written twice.
-        if (credito == Quantia() || temLinha(creditoExiste, {codigo, cartao}))
+        if (credito == Quantia())
             continue;
-        LigDestino.executa(insereCredito,
-                           {codigo, hoje, cartao, (credito < Quantia() ? -credito : credito).variant(), afecta(credito)});
+        cartaoDoCliente.executa({codigo});
+        const bool comCartao = cartaoDoCliente.proxima();
+        const QString cartao = comCartao ? textoDe(cartaoDoCliente.valor(0)) : QString();
+        cartaoDoCliente.termina();
+        if (!comCartao) {
+            EscreveRelatorio(janela, QStringLiteral("Cliente sem Cartão de Pontos-> ") + codigo
+                                         + QStringLiteral(" (Crédito ") + credito.texto() + QStringLiteral(" não Convertido)"));
+            continue;
+        }
+        // An opening credit that an earlier run wrote is not written twice.
+        if (temLinha(creditoExiste, {codigo, kSaldoInicial}))
+            continue;
+        LigDestino.executa(insereCredito, {codigo, hoje, cartao, (credito < Quantia() ? -credito : credito).variant(),
+                                           afecta(credito), kSaldoInicial});
         lote.linha();
     }
 }

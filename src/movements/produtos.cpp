@@ -23,32 +23,33 @@ const QString kPendentes = QStringLiteral(
 // The delete step: the rows this section wrote (the only product movements of
 // no party), then the staging lines it posted: those of its selection that
 // meet one of its triggers. Lines of a client or supplier document that its
-// own section converted were posted there and stay so.
+// own section converted were posted there and stay so: a client document
+// posts every line of its keys, a supplier document only when one of its lines
+// bears the document's date (lines of other dates are left to this section).
 void elimina(Movimentos& m)
 {
     m.mostraEliminando();
     m.destino.executa(QStringLiteral("DELETE FROM MovProduto WHERE CliFor='' AND ConfPassa=5"));
-    // A client document's lines share its Num1, Num2 and Num3; a supplier
-    // document's carry its Num2 as their Num3. Joined, not probed line by
-    // line: the staging documents have no index to probe.
-    const struct { const char* tabela; const char* nome; const char* juncao; } kDocumentos[] = {
-        {"VqCl03", "c", "c.Codi=p.Clie AND c.Num1=p.Num1 AND c.Num2=p.Num2 AND c.Num3=p.Num3"},
-        {"VqFr03", "f", "f.Codi=p.Forn AND f.Num1=p.Num1 AND f.Num2=p.Num3"}};
+    // Joined, not probed line by line: the staging documents have no index to
+    // probe. Each document key comes once, so a line is picked once.
+    const struct { const char* tabela; const char* nome; const char* documentos; const char* juncao; } kDocumentos[] = {
+        {"VqCl03", "c", "SELECT DISTINCT Codi,Num1,Num2,Num3 FROM VqCl03 WHERE CONVERTIDO='S'",
+         "c.Codi=p.Clie AND c.Num1=p.Num1 AND c.Num2=p.Num2 AND c.Num3=p.Num3"},
+        {"VqFr03", "f", "SELECT DISTINCT d.Codi,d.Num1,d.Num2 FROM VqFr03 d JOIN VqPr03 q ON q.Forn=d.Codi AND "
+                        "q.Num1=d.Num1 AND q.Num3=d.Num2 AND q.Data=d.Data WHERE d.CONVERTIDO='S'",
+         "f.Codi=p.Forn AND f.Num1=p.Num1 AND f.Num2=p.Num3"}};
     QString juncoes;
     QString onde = QStringLiteral("p.CONVERTIDO='S' AND p.Num1<>'' AND p.Num3 NOT IN ('9005','9006','9009') "
                                   "AND (p.Num3 IN ('9012','9013') OR p.Num2 IN ('TF','RT','DT','LD','NP','01'))");
     for (const auto& doc : kDocumentos) {
-        const QString tabela = QString::fromLatin1(doc.tabela);
-        if (!existeTabela(m.origem, tabela))
+        if (!existeTabela(m.origem, QString::fromLatin1(doc.tabela)))
             continue;
         const QString d = QString::fromLatin1(doc.nome);
-        juncoes += QStringLiteral(" LEFT JOIN %1 %2 ON %3 AND %2.CONVERTIDO='S'")
-                       .arg(tabela, d, QString::fromLatin1(doc.juncao));
-        onde += QStringLiteral(" AND %1.NumRegisto IS NULL").arg(d);
+        juncoes += QStringLiteral(" LEFT JOIN (%1) %2 ON %3")
+                       .arg(QString::fromLatin1(doc.documentos), d, QString::fromLatin1(doc.juncao));
+        onde += QStringLiteral(" AND %1.Codi IS NULL").arg(d);
     }
-    m.origem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N' WHERE NumRegisto IN "
-                                    "(SELECT p.NumRegisto FROM VqPr03 p%1 WHERE %2)")
-                         .arg(juncoes, onde));
+    retomaLinhas(m, juncoes, onde);
 }
 
 } // namespace

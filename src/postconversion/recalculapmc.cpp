@@ -31,8 +31,8 @@ struct Produto {
     Quantia preco;
     bool comLinhas = false;
     // Formulas 2 and 3: the stock S (formula 2) or the valued stock A
-    // (formula 3), and the physical stock F; and the card's own average, which
-    // counts every line as stored before the run, as CalculaPMC does.
+    // (formula 3), and the physical stock F; and the card's own average, as
+    // CalculaPMC gives it on the lines as the run leaves them.
     Quantia stock, fisico;
     MediaMovel cartao;
     // Formula 1: the entries' totals of every line, of the dated lines of the
@@ -40,6 +40,15 @@ struct Produto {
     // of cost adjustments already passed has changed in them.
     TotaisEntradas todas, ateOntem, doDia;
     Quantia alteradoTodas, alteradoDatadas;
+
+    // The running figures as before the first line.
+    void reinicia(int formula)
+    {
+        preco = stock = fisico = alteradoTodas = alteradoDatadas = Quantia();
+        comLinhas = false;
+        cartao = MediaMovel(formula == 3);
+        todas = ateOntem = doDia = TotaisEntradas();
+    }
 };
 
 struct Linha {
@@ -171,6 +180,23 @@ private:
 
     void percorreLinhas()
     {
+        passaLinhas();
+        // Formula 1 prices a cost adjustment without a date on the whole
+        // history, read before the dated adjustments after it were re-priced:
+        // when both moved, one more walk on the lines as now written settles
+        // every figure, so that a second press changes nothing.
+        if (m_formula == 1 && m_semDataReprecado && m_datadoMudou) {
+            m_lote->confirma();
+            for (Produto& p : m_produtos)
+                p.reinicia(m_formula);
+            passaLinhas();
+        }
+        for (const Produto& p : m_produtos)
+            gravaCartao(p, m_formula == 1 ? todasComAcertos(p).preco() : p.cartao.media());
+    }
+
+    void passaLinhas()
+    {
         if (m_formula == 1) {
             m_janela.statusFinal(kTitulo + QStringLiteral("totais das entradas"));
             m_janela.cede();
@@ -216,9 +242,15 @@ private:
             }
         }
         percorreDia(dia);
+    }
 
-        for (const Produto& p : m_produtos)
-            gravaCartao(p, m_formula == 1 ? p.todas.preco() : p.cartao.media());
+    // Formula 1: the totals of the whole history with the cost adjustments at
+    // the values this run gave them: the card agrees with the lines.
+    static TotaisEntradas todasComAcertos(const Produto& p)
+    {
+        TotaisEntradas t = p.todas;
+        t.valor += p.alteradoTodas;
+        return t;
     }
 
     // Formula 1: every product's entries' totals over its whole history, as
@@ -284,33 +316,53 @@ private:
     // line's day (a line without a date asks for no limit), with the lines
     // already passed counted as written and the rest as stored. Until a
     // product's first entry line, the price as of its first line's day.
+    // The day's cost adjustments are re-priced first, each on those totals
+    // without its own old value and quantity and without the day's
+    // adjustments not yet re-priced: the price that repeated runs settle on,
+    // reached at once, so that a second run changes nothing. The day's lines
+    // then take the price of the totals with the adjustments' new values.
     void porTotais(std::vector<Linha>& dia)
     {
         const bool datado = !dia.front().dia.isEmpty();
-        for (const Linha& l : dia)
+        QHash<Produto*, TotaisEntradas> porReprecar;
+        for (const Linha& l : dia) {
             acumula(l.produto->doDia, l.sinal(), l.parcela());
-        auto precoAgora = [datado](const Produto& p) {
+            if (l.acertoCusto())
+                acumula(porReprecar[l.produto], l.sinal(), l.parcela());
+        }
+        auto totaisAgora = [datado](const Produto& p) {
             TotaisEntradas t = datado ? p.ateOntem : p.todas;
             if (datado)
                 t += p.doDia;
             t.valor += datado ? p.alteradoDatadas : p.alteradoTodas;
-            return t.preco();
+            return t;
         };
+        for (Linha& l : dia) {
+            if (!l.acertoCusto())
+                continue;
+            Produto& p = *l.produto;
+            TotaisEntradas& pendentes = porReprecar[l.produto];
+            TotaisEntradas semAcertos = totaisAgora(p);
+            semAcertos -= pendentes;
+            acumula(pendentes, -l.sinal(), l.parcela());
+            const Quantia antes = Quantia::deVariant(l.valorIliq);
+            const Quantia diferenca = repreca(l, semAcertos.preco()) - antes;
+            if (!datado)
+                m_semDataReprecado = true;
+            else if (diferenca != Quantia())
+                m_datadoMudou = true;
+            const int s = l.sinal();
+            const Quantia conta = s > 0 ? diferenca : s < 0 ? -diferenca : Quantia();
+            p.alteradoTodas += conta;
+            if (datado)
+                p.alteradoDatadas += conta;
+        }
         for (Linha& l : dia) {
             Produto& p = *l.produto;
             mostraLinha(l, u' ' + l.afectaStk);
             if (!p.comLinhas || l.entrada()) {
                 p.comLinhas = true;
-                p.preco = precoAgora(p);
-            }
-            if (l.acertoCusto()) {
-                const Quantia antes = Quantia::deVariant(l.valorIliq);
-                const Quantia diferenca = repreca(l, p.preco) - antes;
-                const int s = l.sinal();
-                const Quantia conta = s > 0 ? diferenca : s < 0 ? -diferenca : Quantia();
-                p.alteradoTodas += conta;
-                if (datado)
-                    p.alteradoDatadas += conta;
+                p.preco = totaisAgora(p).preco();
             }
             gravaPMCusto(l, p.preco);
         }
@@ -331,11 +383,13 @@ private:
         const bool reinicia = m_formula == 3;
         Produto& p = *l.produto;
         mostraLinha(l, reinicia ? QStringLiteral("  ->  ") + l.afectaStk : QString());
+        if (l.acertoCusto())
+            repreca(l, p.preco);
+        // The card takes the line as this run leaves it, adjustments at their
+        // new values.
         p.cartao.linha(l.afectaStk, Quantia::deVariant(l.quantidade),
                        Quantia::deVariant(l.valorIliq) - Quantia::deVariant(l.totalDesconto)
                            + Quantia::deVariant(l.valDespesa) - Quantia::deVariant(l.calculoFacturaDesconto));
-        if (l.acertoCusto())
-            repreca(l, p.preco);
         const QString& e = l.afectaStk;
         const bool entra = e == kEntrada || e == kDevolucaoEntrada;
         const Quantia zero;
@@ -369,6 +423,8 @@ private:
     Lote* m_lote = nullptr;
     int m_formula = 0;
     int m_casas = 2;
+    bool m_semDataReprecado = false; // formula 1: an adjustment without a date was re-priced
+    bool m_datadoMudou = false;      // ... and a dated one changed value
     std::vector<Produto> m_produtos; // never resized once read: the lines point into it
     QHash<QString, Produto*> m_porCodigo;
 };

@@ -3,6 +3,7 @@
 #include "frame/main.h"
 
 #include <QList>
+#include <utility>
 #include <functional>
 
 namespace conv {
@@ -59,15 +60,24 @@ public:
         return lista;
     }
 
-    // No product has `codigo`. Asked inside the transaction, so the codes given
-    // earlier in the run count; an empty code is never free.
+    // Neither a product nor a line of the tables that follow a product's code
+    // carries `codigo`: lines left under a code the target has no product of
+    // would otherwise merge into the product that takes it. Asked inside the
+    // transaction, so the codes given earlier in the run count; an empty code
+    // is never free.
     bool livre(const QString& codigo)
     {
         if (codigo.trimmed().isEmpty())
             return false;
-        return !m_lig.valor(m_lig.dialecto().primeiros(1, QStringLiteral("NumRegisto FROM Produtos WHERE Codigo=?")),
-                            {codigo})
-                    .isValid();
+        const Dialecto& d = m_lig.dialecto();
+        for (const auto& [tabela, coluna] : {std::pair{"Produtos", "Codigo"}, std::pair{"MovProduto", "Codigo"},
+                                             std::pair{"HistoricoGuias", "Codigo"}, std::pair{"MovObra", "Produto"}}) {
+            const QString sql =
+                QStringLiteral("1 AS Existe FROM %1 WHERE %2=?").arg(QLatin1String(tabela), QLatin1String(coluna));
+            if (m_lig.valor(d.primeiros(1, sql), {codigo}).isValid())
+                return false;
+        }
+        return true;
     }
 
     // The product and every line that carries its code take `novo`; the change

@@ -213,14 +213,15 @@ void poeConstantesMovProduto(Lancador& l, NovaLinha& n)
     n.poe("IdentificaRelacionado", kVazio);
 }
 
-ProdutoDaLinha produtoDaLinha(Lancador& l, const QVariant& codi, const QVariant& tPro, const QVariant& nome)
+ProdutoDaLinha produtoDaLinha(Lancador& l, const QVariant& codi, const QVariant& tPro, const QVariant& nome,
+                              bool diversoAoSubstituto)
 {
     ProdutoDaLinha x;
     x.codigo = codigoProduto(textoDe(codi), l.definicoes().TamCodPro);
     x.produto = l.produto(x.codigo);
     const QString substituto = l.janela.produtoNaoEncontrado();
     const bool comSubstituto = !substituto.trimmed().isEmpty();
-    const bool diverso = Quantia::deVariant(tPro) > Quantia(1);
+    const bool diverso = diversoAoSubstituto && Quantia::deVariant(tPro) > Quantia(1);
     if (comSubstituto
         && (!x.produto
             || (diverso && x.codigo.trimmed().toUpper() != substituto.trimmed().toUpper()))) {

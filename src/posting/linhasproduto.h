@@ -30,15 +30,16 @@ struct LinhasProduto {
 
 // The product a staging line is posted under: its legacy code shaped as the
 // product masters shaped it, or the substitute code of the window for a
-// product the target lacks and for a miscellaneous one (TPro above 1). A
-// substitute the target lacks too is tried once: the line then keeps its own
-// code. `produto` is nullptr when the target has no product for the line, and
-// the report says so.
+// product the target lacks and, when `diversoAoSubstituto`, for a
+// miscellaneous one (TPro above 1). A substitute the target lacks too is tried
+// once: the line then keeps its own code. `produto` is nullptr when the target
+// has no product for the line, and the report says so.
 struct ProdutoDaLinha {
     QString codigo;
     const Lancador::Produto* produto = nullptr;
 };
-ProdutoDaLinha produtoDaLinha(Lancador& l, const QVariant& codi, const QVariant& tPro, const QVariant& nome);
+ProdutoDaLinha produtoDaLinha(Lancador& l, const QVariant& codi, const QVariant& tPro, const QVariant& nome,
+                              bool diversoAoSubstituto = true);
 
 // The columns that every MovProduto row the posters write carries alike:
 // closed, no cubic measures, no general discount, no order, delivery note,

@@ -127,7 +127,9 @@ void LancaMovObra(Lancador& l, const MovObra& a)
         const Quantia quan = Quantia::deVariant(r.at(Quan));
         const bool devolucao = quan < Quantia();
         const QString tipo = devolucao ? QStringLiteral("DOB") : QStringLiteral("SOB");
-        const ProdutoDaLinha produto = produtoDaLinha(l, r.at(Codi), r.at(TPro), r.at(Nome));
+        // A material line keeps its own product, miscellaneous or not: only a
+        // product the target lacks goes under the substitute.
+        const ProdutoDaLinha produto = produtoDaLinha(l, r.at(Codi), r.at(TPro), r.at(Nome), false);
         // A work without a client takes the line's, as the stock movement does:
         // both rows carry the same client in their shared Identifica.
         const QString terceiro = !a.Cliente.trimmed().isEmpty() ? a.Cliente

@@ -34,6 +34,8 @@ private slots:
     void bancoRecusado();
     void reexecucoes_data();
     void reexecucoes();
+    void chaveComumDepoisDeParagem_data();
+    void chaveComumDepoisDeParagem();
     void ligacaoFalhada();
 };
 
@@ -96,8 +98,9 @@ struct Empresa : teste::EmpresaPasso3 {
     }
 
     QStringList linhas(const QString& sql) { return teste::valores(destino, sql); }
-    // Every row of `tabela` but the columns each run writes anew.
-    QStringList conteudo(const QString& tabela)
+    // Every row of `tabela` but the columns each run writes anew, and, when
+    // `semNumeros`, the numbers of the opening documents.
+    QStringList conteudo(const QString& tabela, bool semNumeros = false)
     {
         QStringList r;
         Consulta c(destino, QStringLiteral("SELECT * FROM %1 ORDER BY NumRegisto").arg(tabela));
@@ -105,10 +108,15 @@ struct Empresa : teste::EmpresaPasso3 {
         const QStringList volateis{"NumRegisto", "DataSys", "Identifica", "Hora", "Estado_DataSys"};
         while (c.proxima()) {
             const QSqlRecord reg = c.registo();
+            const bool abertura = reg.value(QStringLiteral("Tipo")).toString().startsWith(u'S');
             QStringList valores;
             for (int i = 0; i < reg.count(); ++i) {
-                if (!volateis.contains(reg.fieldName(i)))
-                    valores << reg.fieldName(i) + u'=' + reg.value(i).toString();
+                const QString campo = reg.fieldName(i);
+                if (volateis.contains(campo))
+                    continue;
+                if (semNumeros && abertura && campo.startsWith(QStringLiteral("Numero")))
+                    continue;
+                valores << campo + u'=' + reg.value(i).toString();
             }
             r << valores.join(u';');
         }
@@ -481,17 +489,68 @@ void TstSaldos::reexecucoes()
     // Again without the delete box: nothing is posted twice.
     QCOMPARE(e.corre(chave), kFim);
     QCOMPARE(e.conteudo(tabela), primeira);
-    // Twice with it: the opening documents again, under the same numbers, and
-    // the converted document untouched.
-    for (int vez = 0; vez < 2; ++vez) {
+    // Twice with it: the opening documents again, the converted document
+    // untouched. The types' series go on from where they stood: no number the
+    // target has issued is issued again.
+    const QStringList semNumeros = e.conteudo(tabela, true);
+    const int porVez = chave == QStringLiteral("VqOc02") ? 2 : 1;
+    for (int vez = 1; vez <= 2; ++vez) {
         if (chave == QStringLiteral("VqOc02"))
             QCOMPARE(e.corre(QStringList{"VqFr02", "VqOc02"}, 1), kFim);
         else
             QCOMPARE(e.corre(chave, 1), kFim);
-        QCOMPARE(e.conteudo(tabela), primeira);
-        QCOMPARE(e.ultNumero(tipos[0]) + u'/' + e.ultNumero(tipos[1]), numeros);
+        QCOMPARE(e.conteudo(tabela, true), semNumeros);
+        const QString ultimo = QStringLiteral("%1").arg(porVez * (vez + 1), 8, 10, QChar(u'0'));
+        QCOMPARE(e.ultNumero(tipos[0]) + u'/' + e.ultNumero(tipos[1]), ultimo + u'/' + ultimo);
+        QCOMPARE(teste::linhas(e.destino, QStringLiteral("SELECT MIN(Numero) FROM %1 WHERE Tipo=?").arg(tabela), {tipos[0]}),
+                 QStringList{QStringLiteral("%1").arg(porVez * vez + 1, 8, 10, QChar(u'0'))});
     }
     QCOMPARE(e.destino.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Tipo='FT1'").arg(tabela)).toInt(), 1);
+    QVERIFY(e.op.relatorio.isEmpty());
+}
+
+void TstSaldos::chaveComumDepoisDeParagem_data()
+{
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QStringList>("codigos"); // legacy codes, the first and last sharing a target key
+    QTest::addColumn<QString>("valor");       // the amount column of the section's documents
+    QTest::addColumn<QStringList>("esperado");
+    QTest::newRow("caixas") << "VqCx02" << "MovCaixa" << QStringList{"A01", "A02", "B01"} << "ValorTotal"
+                            << QStringList{"01 100", "02 50", "01 250"};
+    QTest::newRow("clientes") << "VqCl02" << "MovCliente" << QStringList{"0123", "0124", "123"} << "TotalDoc"
+                              << QStringList{"0000000123 100", "0000000124 50", "0000000123 250"};
+}
+
+// Two legacy entities that post to one target key are two balances: a run
+// stopped after the first, then run again, posts the second all the same.
+void TstSaldos::chaveComumDepoisDeParagem()
+{
+    QFETCH(QString, chave);
+    QFETCH(QString, tabela);
+    QFETCH(QStringList, codigos);
+    QFETCH(QString, valor);
+    QFETCH(QStringList, esperado);
+    Empresa e;
+    e.destino.executa(QStringLiteral("INSERT INTO Caixas (Codigo) VALUES ('01'),('02')"));
+    e.destino.executa(QStringLiteral("INSERT INTO Clientes (Codigo) VALUES ('0000000123'),('0000000124')"));
+    const QString m = chave.left(4);
+    e.mestre(m + QStringLiteral("01"), codigos);
+    e.anual(chave, {{{"Codi", codigos[0]}, {"DEBI0", 100}},
+                    {{"Codi", codigos[1]}, {"DEBI0", 50}},
+                    {{"Codi", codigos[2]}, {"DEBI0", 250}}});
+    // The run stops at the second entity.
+    e.destino.executa(QStringLiteral("CREATE TRIGGER para BEFORE INSERT ON %1 WHEN NEW.%2=50 "
+                                     "BEGIN SELECT RAISE(ABORT, 'parado'); END")
+                          .arg(tabela, valor));
+    QVERIFY(e.corre(chave).contains(QStringLiteral("parado")));
+    e.destino.executa(QStringLiteral("DROP TRIGGER para"));
+    QCOMPARE(e.corre(chave), kFim);
+    const QString terceiro = tabela == QStringLiteral("MovCaixa") ? QStringLiteral("Caixa") : QStringLiteral("Codigo");
+    QCOMPARE(e.linhas(QStringLiteral("SELECT %1,%2 FROM %3 ORDER BY NumRegisto").arg(terceiro, valor, tabela)), esperado);
+    // And once more: nothing twice.
+    QCOMPARE(e.corre(chave), kFim);
+    QCOMPARE(e.linhas(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)), QStringList{"3"});
     QVERIFY(e.op.relatorio.isEmpty());
 }
 

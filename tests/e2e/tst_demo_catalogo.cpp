@@ -1,7 +1,8 @@
 // The demo company through the whole step-3 catalogue, as an operator runs it
 // with every row ticked: every row runs in order and none stops the run, the
 // opening balances arrive whole, a second run adds nothing, and a run with the
-// delete box ticked leaves the target as the first run left it.
+// delete box ticked leaves the target as the first run left it, points tables
+// included, the opening documents' numbers aside.
 #include "demo.h"
 #include "operador.h"
 #include "app/ligacoes.h"
@@ -28,28 +29,34 @@ namespace {
 // Columns that a run writes anew every time: identities, GUIDs and the clock.
 const QStringList kVolateis{"NumRegisto", "Identifica", "IdentificaRelacionado", "DataSys", "Estado_DataSys", "Hora"};
 
-// What a run with the delete box redoes otherwise, left out of the
-// comparison: the points row empties the card records the target held before
-// the conversion, so their holders get opening points instead of credits.
-const QStringList kRefeitosDeOutraForma{"PontosCartoes", "PontosHistorico", "PontosCreditos"};
+// The opening documents' types: a run with the delete box posts them again
+// under the next numbers of their series, never under numbers issued before.
+const QStringList kTiposAbertura{"SIC+", "SIC-", "SIF+", "SIF-", "SIP+", "SIP-", "SIX+", "SIX-", "SIB+", "SIB-"};
 
 // Every row of every target table, as sorted text without the columns each run
-// writes anew.
-QStringList fotografia(Ligacao& destino, const QStringList& excluidos = {})
+// writes anew; with `semNumerosAbertura`, without the opening documents'
+// numbers and their types' last numbers either.
+QStringList fotografia(Ligacao& destino, bool semNumerosAbertura = false)
 {
     QStringList r;
     for (const esquema::Tabela& t : esquema::tabelasDestino()) {
-        if (excluidos.contains(t.nome))
-            continue;
         Consulta c(destino, QStringLiteral("SELECT * FROM %1").arg(t.nome));
         c.executa();
         QStringList linhas;
         while (c.proxima()) {
             const QSqlRecord reg = c.registo();
+            const int tipo = reg.indexOf(t.nome == QStringLiteral("TabTipoMov") ? QStringLiteral("Codigo")
+                                                                                : QStringLiteral("Tipo"));
+            const bool abertura = semNumerosAbertura && tipo >= 0 && kTiposAbertura.contains(reg.value(tipo).toString());
             QStringList valores;
             for (int i = 0; i < reg.count(); ++i) {
-                if (!kVolateis.contains(reg.fieldName(i)))
-                    valores << reg.fieldName(i) + u'=' + reg.value(i).toString();
+                const QString campo = reg.fieldName(i);
+                if (kVolateis.contains(campo))
+                    continue;
+                if (abertura && (campo == QStringLiteral("Numero") || campo == QStringLiteral("NumeroFor")
+                                 || campo == QStringLiteral("UltNumero")))
+                    continue;
+                valores << campo + u'=' + reg.value(i).toString();
             }
             linhas << t.nome + u':' + valores.join(u';');
         }
@@ -172,13 +179,13 @@ void TstDemoCatalogo::catalogoInteiro()
     }
 
     const QStringList primeira = fotografia(destino);
-    const QStringList primeiraComparavel = fotografia(destino, kRefeitosDeOutraForma);
+    const QStringList primeiraComparavel = fotografia(destino, true);
     corre(0);
     const QStringList segunda = fotografia(destino);
     QVERIFY2(segunda == primeira, qPrintable(diferenca(primeira, segunda)));
 
     corre(1);
-    const QStringList terceira = fotografia(destino, kRefeitosDeOutraForma);
+    const QStringList terceira = fotografia(destino, true);
     QVERIFY2(terceira == primeiraComparavel, qPrintable(diferenca(primeiraComparavel, terceira)));
 }
 

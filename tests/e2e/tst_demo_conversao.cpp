@@ -210,9 +210,10 @@ void TstDemoConversao::passo5()
     destino.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
     QVERIFY(destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovProduto")).toInt() > 100);
     // Delivery notes are not converted yet: lines written as the posting layer
-    // would leave them, with their history copies (no cost adjustments, whose
-    // re-pricing moves the average they are priced at).
-    teste::escreveLinhasProduto(destino, 2000, 40, false);
+    // would leave them, with their history copies, and a few cost adjustments
+    // of the target's own, which the average cost re-prices.
+    teste::escreveLinhasProduto(destino, 2000, 40, true);
+    QVERIFY(destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovProduto WHERE Tipo IN ('AC+','AC-')")).toInt() > 0);
     auto fotografia = [&] {
         return teste::fotografia(destino, {"Clientes", "Fornece", "Produtos", "MovProduto", "HistoricoGuias",
                                            "Localizacao", "TabTipoMov"});

@@ -13,6 +13,8 @@ private slots:
     void ajuste_data();
     void ajuste();
     void linhasDeUmDocumento();
+    void eliminarDepoisDasSobras_data();
+    void eliminarDepoisDasSobras();
 };
 
 namespace {
@@ -25,6 +27,48 @@ QStringList movimentos(EmpresaMovimentos& e)
     return teste::valores(e.destino,
                                        QStringLiteral("SELECT Tipo,AfectaStk,Numero,Data,CliFor,Terceiro,Aplic,Codigo "
                                                       "FROM MovProduto ORDER BY NumRegisto"));
+}
+
+// Lines of each product-line row, each with a party, so that the leftover row
+// can post them as adjustments when it comes first.
+void linhasDaSeccao(EmpresaMovimentos& e, const QString& destino)
+{
+    const auto com = [](QVariantMap m, const QVariantMap& mais) {
+        m.insert(mais);
+        return m;
+    };
+    const QVariantMap o{{"Codi", "1"}, {"Nome", "Parafuso"}, {"TPro", 1}, {"PUni", 10}, {"IVA", 23},
+                        {"Data", "15/03/2025"}};
+    if (destino == QStringLiteral("MovProduto")) {
+        e.linhas({{{"Num1", "7"}, {"Num2", "GE"}, {"Num3", "9012"}, {"Forn", "5"}, {"Tipo", "D"}, {"Quan", 2}},
+                  {{"Num1", "7"}, {"Num2", "GE"}, {"Num3", "9012"}, {"Forn", "5"}, {"Tipo", "D"}, {"Codi", "2"},
+                   {"Quan", 3}},
+                  {{"Num1", "8"}, {"Num2", "DF"}, {"Num3", "9013"}, {"Clie", "3"}, {"Tipo", "C"}, {"Quan", 1},
+                   {"Data", "16/03/2025"}}},
+                 o);
+    } else if (destino == QStringLiteral("MovProduto_Guias")) {
+        teste::poeLinhas(e.passagem, QStringLiteral("VqPr10"), teste::kLayoutVqPr10,
+                         {{{"Num1", "123"}, {"Num3", "9005"}, {"Valo", 50}}, {{"Num1", "9"}, {"Num3", "9009"}}},
+                         {{"Codi", "3"}, {"Num2", "GR"}, {"Desc", "Guia"}, {"Data", "15/03/2025"}});
+        e.linhas({{{"Num1", "123"}, {"Num3", "9005"}, {"Quan", 2}},
+                  {{"Num1", "123"}, {"Num3", "9005"}, {"Codi", "2"}, {"Quan", 3}},
+                  {{"Num1", "9"}, {"Num3", "9009"}, {"Tipo", "D"}, {"Quan", 1}}},
+                 com(o, {{"Clie", "3"}, {"Num2", "GR"}, {"Tipo", "C"}}));
+    } else {
+        teste::poeLinhas(e.passagem, QStringLiteral("VqPr11"), teste::kLayoutVqPr11,
+                         {{{"Num1", "1"}, {"Codi", "3"}}}, {{"Num2", "OB"}, {"Desc", "Obra"}, {"Data", "10/03/2025"}});
+        e.linhas({{{"Num1", "1"}, {"Quan", 2}}, {{"Num1", "1"}, {"Codi", "2"}, {"Quan", -1}}},
+                 com(o, {{"Clie", "3"}, {"Num2", "OB"}, {"Num3", "9006"}, {"Tipo", "C"}}));
+    }
+}
+
+// What the stock is made of: each product movement and each product's stock.
+QStringList stock(EmpresaMovimentos& e)
+{
+    return teste::valores(e.destino, QStringLiteral("SELECT Tipo,Numero,Codigo,QuantNormal,AfectaStk,Terceiro "
+                                                    "FROM MovProduto ORDER BY Tipo,Numero,Codigo"))
+         + teste::valores(e.destino, QStringLiteral("SELECT Codigo,SUM(Sinal*QuantNormal) FROM MovProduto "
+                                                    "GROUP BY Codigo ORDER BY Codigo"));
 }
 
 } // namespace
@@ -93,6 +137,38 @@ void TstInconsistencias::linhasDeUmDocumento()
     QCOMPARE(e.pendentes(), QStringLiteral("3,4,5"));
     QCOMPARE(e.op.relatorio.size(), 2);
     QVERIFY(e.op.estados.filter(QStringLiteral("Eliminando")).isEmpty());
+}
+
+void TstInconsistencias::eliminarDepoisDasSobras_data()
+{
+    QTest::addColumn<QString>("destino");
+    QTest::newRow("directos") << "MovProduto";
+    QTest::newRow("guias") << "MovProduto_Guias";
+    QTest::newRow("obras") << "MovProduto_Obras";
+}
+
+// The leftover row run before a product-line row posts that row's lines as
+// adjustments; the row's single delete run then takes those adjustments back
+// with the lines it resets, so that it and the leftover row after it give
+// what a pass in catalogue order gives: each line posted once.
+void TstInconsistencias::eliminarDepoisDasSobras()
+{
+    QFETCH(QString, destino);
+    EmpresaMovimentos emOrdem;
+    linhasDaSeccao(emOrdem, destino);
+    QCOMPARE(emOrdem.corre(destino), kFim);
+    QCOMPARE(emOrdem.corre(kInconsistencias), kFim);
+    const QStringList esperado = stock(emOrdem);
+    QVERIFY(!esperado.join(u' ').contains(QStringLiteral("AS")) && !esperado.join(u' ').contains(QStringLiteral("AE")));
+
+    EmpresaMovimentos e;
+    linhasDaSeccao(e, destino);
+    QCOMPARE(e.corre(kInconsistencias), kFim);
+    QCOMPARE(e.pendentes(), QString());
+    QCOMPARE(e.corre(destino, 1), kFim);
+    QCOMPARE(e.corre(kInconsistencias), kFim);
+    QCOMPARE(stock(e), esperado);
+    QCOMPARE(e.pendentes(), QString());
 }
 
 QTEST_GUILESS_MAIN(TstInconsistencias)

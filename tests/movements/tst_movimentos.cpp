@@ -18,6 +18,7 @@ private slots:
     void directos();
     void tipoDeParte();
     void eliminaDuasVezes();
+    void eliminaLinhaDeDataPropria();
     void erroNoMeioDeUmDocumento();
     void ordemDasDatas();
     void fecharAJanela_data();
@@ -162,10 +163,12 @@ void TstMovimentos::eliminaDuasVezes()
     e.passagem.executa(QStringLiteral("UPDATE VqCl03 SET CONVERTIDO='S'"));
     e.passagem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='S' WHERE Num1='5'"));
     // So are a supplier document's receipt line (its Num3 is the document's
-    // Num2) and a work order's material line of a direct kind.
+    // Num2, its date the document's) and a work order's material line of a
+    // direct kind.
     teste::poeLinhas(e.passagem, QStringLiteral("VqFr03"), teste::kLayoutVqFr03,
                      {{{"Codi", "4"}, {"Num1", "6"}, {"Num2", "9012"}, {"Data", "01/03/2025"}}});
-    e.linhas({{{"Num1", "6"}, {"Forn", "4"}, {"Num2", "GE"}, {"Num3", "9012"}}, {{"Num1", "7"}, {"Num3", "9006"}}});
+    e.linhas({{{"Num1", "6"}, {"Forn", "4"}, {"Num2", "GE"}, {"Num3", "9012"}, {"Data", "01/03/2025"}},
+              {{"Num1", "7"}, {"Num3", "9006"}}});
     e.passagem.executa(QStringLiteral("UPDATE VqFr03 SET CONVERTIDO='S'"));
     e.passagem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='S' WHERE Num1 IN ('6','7')"));
     QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
@@ -177,6 +180,25 @@ void TstMovimentos::eliminaDuasVezes()
         QCOMPARE(e.pendentes(), QString());
     }
     QCOMPARE(e.op.estados.count(QStringLiteral("\r\nEliminando Registos na Tabela MOVPRODUTO...")), 2);
+}
+
+// A supplier document whose lines all bear dates of their own leaves them to
+// this section (the supplier section posts a document's lines only when one
+// bears its date): the delete step takes their rows and resets them, and they
+// come back once.
+void TstMovimentos::eliminaLinhaDeDataPropria()
+{
+    Empresa e;
+    teste::poeLinhas(e.passagem, QStringLiteral("VqFr03"), teste::kLayoutVqFr03,
+                     {{{"Codi", "4"}, {"Num1", "6"}, {"Num2", "9012"}, {"Data", "01/03/2025"}}});
+    e.passagem.executa(QStringLiteral("UPDATE VqFr03 SET CONVERTIDO='S'"));
+    e.linhas({{{"Num1", "6"}, {"Forn", "4"}, {"Num2", "GE"}, {"Num3", "9012"}, {"Data", "02/03/2025"}}});
+    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
+    const QStringList primeira = e.movimentos();
+    QCOMPARE(primeira, QStringList{"TFC 00000006 000000000000001 4 ST "});
+    QCOMPARE(e.corre(QStringLiteral("MovProduto"), 1), kFim);
+    QCOMPARE(e.movimentos(), primeira);
+    QCOMPARE(e.pendentes(), QString());
 }
 
 void TstMovimentos::erroNoMeioDeUmDocumento()

@@ -13,6 +13,8 @@ private slots:
     void abertaEEncerrada();
     void repetidaEDataInvalida();
     void eliminaDuasVezes();
+    void materialDiversoGuardaOProduto();
+    void eliminaGuardaMaterialDeFactura();
 };
 
 namespace {
@@ -173,6 +175,47 @@ void TstObras::eliminaDuasVezes()
         QCOMPARE(e.pendentes(), QString());
     }
     QCOMPARE(e.op.estados.count(QStringLiteral("\r\nEliminando Registos na Tabela de Obras ...")), 2);
+}
+
+// A material line of a miscellaneous product (TPro above 1) keeps its product
+// on the work order: only a product the target lacks goes under the
+// substitute there. Its stock movement follows the product-line rule.
+void TstObras::materialDiversoGuardaOProduto()
+{
+    EmpresaMovimentos e;
+    obras(e, {{{"Num1", "1"}, {"Codi", "1"}}});
+    materiais(e, {{{"Num1", "1"}, {"Clie", "1"}, {"TPro", 2}}, {{"Num1", "1"}, {"Clie", "1"}, {"Codi", "99"}}});
+    QCOMPARE(e.corre(kObras), kFim);
+    QCOMPARE(teste::valores(e.destino, QStringLiteral("SELECT Produto FROM MovObra ORDER BY NumRegisto")),
+             (QStringList{"000000000000001", "S/Codigo"}));
+    QCOMPARE(teste::valores(e.destino, QStringLiteral("SELECT Codigo FROM MovProduto ORDER BY NumRegisto")),
+             (QStringList{"S/Codigo", "S/Codigo"}));
+    QCOMPARE(e.pendentes(), QString());
+}
+
+// A material line that a client invoice carries was posted by the client
+// section with its document: a row of the invoice's module and a stock
+// companion. The delete step of work orders takes neither, nor resets the line.
+void TstObras::eliminaGuardaMaterialDeFactura()
+{
+    EmpresaMovimentos e;
+    obras(e, {{{"Num1", "1"}, {"Codi", "1"}}});
+    materiais(e, {{{"Num1", "1"}, {"Clie", "1"}}, {{"Num1", "2"}, {"Clie", "1"}, {"Num2", "FT"}}});
+    teste::poeLinhas(e.passagem, QStringLiteral("VqCl03"), teste::kLayoutVqCl03,
+                     {{{"Codi", "1"}, {"Num1", "2"}, {"Num2", "FT"}, {"Num3", "9006"}, {"Data", "10/03/2025"}}});
+    e.passagem.executa(QStringLiteral("UPDATE VqCl03 SET CONVERTIDO='S'"));
+    e.passagem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='S' WHERE Num1='2'"));
+    e.destino.executa(QStringLiteral("INSERT INTO MovProduto (Tipo,Numero,Codigo,QuantNormal,Aplic,CliFor,Terceiro) "
+                                     "VALUES ('SOB','00000002','000000000000001',1,'FC','C','0000000001'),"
+                                     "('Z01','00000002','000000000000001',1,'ST','C','0000000001')"));
+    QCOMPARE(e.corre(kObras), kFim);
+    const QStringList primeira = alvo(e);
+    QCOMPARE(e.corre(kObras, 1), kFim);
+    QCOMPARE(alvo(e), primeira);
+    QCOMPARE(teste::valores(e.destino, QStringLiteral("SELECT Tipo,Aplic FROM MovProduto WHERE Numero='00000002' "
+                                                      "ORDER BY NumRegisto")),
+             (QStringList{"SOB FC", "Z01 ST"}));
+    QCOMPARE(e.pendentes(), QString());
 }
 
 QTEST_GUILESS_MAIN(TstObras)

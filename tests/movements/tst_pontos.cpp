@@ -17,9 +17,12 @@ private slots:
     void codigoDoCliente();
     void cartaoRegistado();
     void creditos();
+    void creditoPeloCartaoDoCliente_data();
+    void creditoPeloCartaoDoCliente();
+    void creditoAlheioNaoTravaOLegado();
     void duasVezes_data();
     void duasVezes();
-    void creditosDepoisDeEliminarCartoes();
+    void eliminarGuardaCartoesEAlheios();
     void erroGuardaOsAnteriores();
 };
 
@@ -219,15 +222,65 @@ void TstPontos::creditos()
     poe("47", true, true, QVariant()); // a null credit
     poe("48", true, true, 9, false);   // no legacy client row
     QCOMPARE(e.corre(QStringLiteral("PONTOSCREDITOS")), kFim);
-    QVERIFY(e.op.relatorio.isEmpty());
+    // A credit without a card record to take it is said, not lost in silence.
+    QCOMPARE(e.op.relatorio, QStringList{"Cliente sem Cartão de Pontos-> 0000000043 (Crédito 10 não Convertido)"});
     QCOMPARE(e.op.maximo, 7.0);
     QCOMPARE(e.op.valorBarra, 6.0);
-    // The card number is the last five characters of the client's code; the
-    // sign of a credit is in Afecta, beside its magnitude.
+    // The card number is the client's card record's; the sign of a credit is
+    // in Afecta, beside its magnitude.
     QCOMPARE(e.creditos(), (QStringList{"0000000042 00042 + 25.5 0", "0000000044 00044 - 7.25 0"}));
     QCOMPARE(e.linhas(QStringLiteral("SELECT CliFor,substr(Data,1,10),Tipo,Numero,Utilizador,Identifica,"
                                      "DataSys IS NOT NULL FROM PontosCreditos WHERE Terceiro='0000000042'")),
-             QStringList{QStringLiteral("C %1   00  1").arg(hoje())});
+             QStringList{QStringLiteral("C %1   00 %2 1").arg(hoje(), kObserva)});
+}
+
+void TstPontos::creditoPeloCartaoDoCliente_data()
+{
+    QTest::addColumn<int>("zerar");
+    QTest::addColumn<QString>("legado");  // the legacy client code, its card number
+    QTest::addColumn<QString>("cliente"); // the client code the masters made of it
+    QTest::newRow("código de seis dígitos") << 1 << "123456" << "0000123456";
+    QTest::newRow("código curto com zeros") << 1 << "42" << "0000000042";
+    QTest::newRow("código curto sem zeros") << 0 << "42" << "42";
+}
+
+// The card of a client's credit is its own card record, whatever the length of
+// its code; the credit is the legacy client's whose code became the client's.
+void TstPontos::creditoPeloCartaoDoCliente()
+{
+    QFETCH(int, zerar);
+    QFETCH(QString, legado);
+    QFETCH(QString, cliente);
+    esquema::Parametros p;
+    p.zerarClientes = zerar;
+    Pontos e(p);
+    e.cliente(cliente, true);
+    e.cartaoAlvo(cliente, legado);
+    e.legado(legado, 0, 25);
+    QCOMPARE(e.corre(QStringLiteral("PONTOSCREDITOS")), kFim);
+    QVERIFY(e.op.relatorio.isEmpty());
+    QCOMPARE(e.creditos(), QStringList{cliente + u' ' + legado + QStringLiteral(" + 25 0")});
+}
+
+// A credit the target held before the conversion, without a document as the
+// converted ones, is the target's own: the legacy credit comes beside it.
+void TstPontos::creditoAlheioNaoTravaOLegado()
+{
+    Pontos e;
+    e.cliente(QStringLiteral("0000000042"), true);
+    e.cartaoAlvo(QStringLiteral("0000000042"), QStringLiteral("00042"));
+    e.destino.executa(QStringLiteral("INSERT INTO PontosCreditos (CliFor,Terceiro,Tipo,Numero,NumCartao,Pontos,Credito,"
+                                     "Afecta,Identifica) VALUES ('C','0000000042','','','00042',0,3,'+','')"));
+    e.legado(QStringLiteral("00042"), 0, 25);
+    QCOMPARE(e.corre(QStringLiteral("PONTOSCREDITOS")), kFim);
+    const QStringList ambos{"0000000042 00042 + 3 0", "0000000042 00042 + 25 0"};
+    QCOMPARE(e.creditos(), ambos);
+    // Again, with and without the box: the target's credit stays, the legacy
+    // one is there once.
+    QCOMPARE(e.corre(QStringLiteral("PONTOSCREDITOS")), kFim);
+    QCOMPARE(e.creditos(), ambos);
+    QCOMPARE(e.corre(QStringLiteral("PONTOSCREDITOS"), 1), kFim);
+    QCOMPARE(e.creditos(), ambos);
 }
 
 void TstPontos::duasVezes_data()
@@ -254,7 +307,9 @@ void TstPontos::duasVezes()
     QCOMPARE(e.corre(destino, eliminar), kFim);
     const QStringList historico = e.historico();
     const QStringList creditos = e.creditos();
-    QCOMPARE(historico.size() + creditos.size(), destino == QStringLiteral("PONTOS") ? 1 + eliminar : 1);
+    // The box leaves the card records alone: card 43 keeps its record, and
+    // with it no opening points, whether the box is ticked or not.
+    QCOMPARE(historico.size() + creditos.size(), 1);
     // The second run writes what the first wrote, no more: without the box it
     // passes over what is there, with it it starts again from nothing.
     QCOMPARE(e.corre(destino, eliminar), kFim);
@@ -263,26 +318,38 @@ void TstPontos::duasVezes()
     QVERIFY(e.op.relatorio.isEmpty());
 }
 
-void TstPontos::creditosDepoisDeEliminarCartoes()
+// The delete box takes only what the points rows wrote: the card records,
+// made outside this system, stay, and so do the target's own history and
+// credit rows; a pass with the box gives the rows of the first pass.
+void TstPontos::eliminarGuardaCartoesEAlheios()
 {
     Pontos e;
-    e.cartoes({"00043"});
+    e.cartoes({"00042", "00043"});
+    e.cliente(QStringLiteral("0000000042"));
     e.cliente(QStringLiteral("0000000043"));
     e.cartaoAlvo(QStringLiteral("0000000043"), QStringLiteral("00043"));
-    e.legado(QStringLiteral("00043"), 5, 6);
-    QCOMPARE(e.corre(QStringLiteral("PONTOSCREDITOS")), kFim);
-    QCOMPARE(e.creditos().size(), 0); // not yet a points client
-    // The cards row with the box empties the card records: the card gets its
-    // opening points, and the credits row then finds no card record.
-    QCOMPARE(e.corre(QStringLiteral("PONTOS"), 1), kFim);
-    QCOMPARE(e.linhas(QStringLiteral("SELECT COUNT(*) FROM PontosCartoes")), QStringList{"0"});
-    QCOMPARE(e.historico(), QStringList{"0000000043 00043 + 5 5"});
-    QCOMPARE(e.corre(QStringLiteral("PONTOSCREDITOS"), 1), kFim);
-    QCOMPARE(e.creditos().size(), 0);
-    // Once the target holds the card again, the credit comes.
-    e.cartaoAlvo(QStringLiteral("0000000043"), QStringLiteral("00043"));
-    QCOMPARE(e.corre(QStringLiteral("PONTOSCREDITOS")), kFim);
-    QCOMPARE(e.creditos(), QStringList{"0000000043 00043 + 6 0"});
+    e.legado(QStringLiteral("00042"), 5, 6);
+    e.legado(QStringLiteral("00043"), 7, 8);
+    e.destino.executa(QStringLiteral("INSERT INTO PontosHistorico (Terceiro,CliFor,NumCartao,Tipo,Numero,Afecta,Pontos,ValorIncid,"
+                                     "Observa) VALUES ('0000000043','C','00043','VD1','00000001','+',2,2,'Venda')"));
+    e.destino.executa(QStringLiteral("INSERT INTO PontosCreditos (CliFor,Terceiro,Tipo,Numero,NumCartao,Pontos,Credito,"
+                                     "Afecta,Identifica) VALUES ('C','0000000043','VD1','00000001','00043',0,1,'+','{X}')"));
+    auto passa = [&](int eliminar) {
+        QCOMPARE(e.corre(QStringLiteral("PONTOS"), eliminar), kFim);
+        QCOMPARE(e.corre(QStringLiteral("PONTOSCREDITOS"), eliminar), kFim);
+    };
+    passa(0);
+    const QStringList historico{"0000000043 00043 + 2 2", "0000000042 00042 + 5 5"};
+    const QStringList creditos{"0000000043 00043 + 1 0", "0000000043 00043 + 8 0"};
+    QCOMPARE(e.historico(), historico);
+    QCOMPARE(e.creditos(), creditos);
+    // Client 42 has no card record: its credit is reported, not written.
+    QCOMPARE(e.op.relatorio, QStringList{"Cliente sem Cartão de Pontos-> 0000000042 (Crédito 6 não Convertido)"});
+    passa(1);
+    QCOMPARE(e.linhas(QStringLiteral("SELECT Cliente||' '||NumCartao FROM PontosCartoes")),
+             QStringList{"0000000043 00043"});
+    QCOMPARE(e.historico(), historico);
+    QCOMPARE(e.creditos(), creditos);
 }
 
 void TstPontos::erroGuardaOsAnteriores()

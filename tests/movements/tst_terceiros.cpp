@@ -17,6 +17,7 @@ private slots:
     void relatorios();
     void promocao();
     void fornecedores();
+    void fornecedoresDoMesmoDiaPorNumero();
     void outrosCredores();
     void reexecucoes();
     void erroNoMeioDeUmDocumento();
@@ -297,6 +298,17 @@ void TstTerceiros::fornecedores()
     confere(r[2], {{"Valor", "100"}, {"TotalDoc", "100"}, {"SaldoDoc", "70"}, {"TaxIva4", "0"}, {"Tabiva4", ""}});
     // A supplier the target lacks: written without its name.
     confere(r[3], {{"Descricao", ""}, {"Contribuinte", "500000000"}});
+}
+
+// Two documents of one day and one type, keyed 20 then 10: numbered in the
+// order of their legacy numbers, 10 first.
+void TstTerceiros::fornecedoresDoMesmoDiaPorNumero()
+{
+    Empresa e;
+    e.fornecedores({{{"Num1", "20"}}, {{"Num1", "10"}}});
+    QCOMPARE(e.corre(QStringLiteral("MovFornece")), kFim);
+    QCOMPARE(e.documentos(QStringLiteral("MovFornece")),
+             (QStringList{"FF1 00000042 0000000005 FO 10", "FF1 00000043 0000000005 FO 20"}));
 }
 
 void TstTerceiros::outrosCredores()

@@ -306,16 +306,18 @@ void TstPasso5::recalculaFormula1()
     cmdCalcularPMC_Click(e.op);
     QVERIFY2(e.op.caixas.isEmpty(), e.op.caixas.isEmpty() ? "" : qPrintable(e.op.caixas.at(0).texto));
 
-    // The card: every entry as stored before the run.
-    QCOMPARE(e.quantia(QStringLiteral("SELECT PrecoMedioCusto FROM Produtos WHERE Codigo='P1'")), QStringLiteral("10"));
+    // The adjustment is priced on the totals without itself, 160 for 14, the
+    // price repeated runs would settle on; the card and the lines from its
+    // day on take the totals with its new value, 182.86 for 16.
+    QCOMPARE(e.quantia(QStringLiteral("SELECT PrecoMedioCusto FROM Produtos WHERE Codigo='P1'")), QStringLiteral("11.4288"));
     QCOMPARE(e.quantia(QStringLiteral("SELECT PrecoMedioCusto FROM Produtos WHERE Codigo='P0'")), QStringLiteral("0"));
     QStringList pmc;
     for (qint64 r : n)
         pmc << e.quantia(QStringLiteral("SELECT PMCusto FROM MovProduto WHERE NumRegisto=?"), {r});
-    QCOMPARE(pmc, (QStringList{"0", "10", "10", "10", "11.25", "11.25", "11.25"}));
+    QCOMPARE(pmc, (QStringList{"0", "10", "10", "11.4288", "11.4288", "11.4288", "11.4288"}));
     QCOMPARE(e.texto(QStringLiteral("SELECT Preco||' '||PrecoAplicado||' '||ValorIliq FROM MovProduto WHERE NumRegisto=?"),
                      {n.at(3)}),
-             QStringLiteral("10 10 20"));
+             QStringLiteral("11.4286 11.4286 22.86"));
     QCOMPARE(e.quantia(QStringLiteral("SELECT ValorIliq FROM MovProduto WHERE NumRegisto=?"), {n.at(4)}),
              QStringLiteral("60"));
 
@@ -333,6 +335,12 @@ void TstPasso5::recalculaFormula1()
     QVERIFY(e.op.estados.isEmpty());
     QCOMPARE(e.op.estadosFinais.last(), QStringLiteral("Fim de Actualização do PMC"));
     QVERIFY(!e.op.ocupadoAgora);
+
+    // One press is enough: a second changes nothing.
+    const QStringList tabelas{QStringLiteral("Produtos"), QStringLiteral("MovProduto")};
+    const QStringList depois = e.fotografia(tabelas);
+    cmdCalcularPMC_Click(e.op);
+    QCOMPARE(e.fotografia(tabelas), depois);
 }
 
 // Formula 1 gives at every line what CalculaPMC gives at that point of a run
@@ -371,34 +379,58 @@ void TstPasso5::recalculaFormula1ComoCalculaPMC()
     cmdCalcularPMC_Click(feito.op);
     QVERIFY(feito.op.caixas.isEmpty());
 
-    // The walk as written: CalculaPMC asked again at every entry line, on the
-    // rows as the run has left them so far.
+    // The walk day by day: each cost adjustment first, priced by CalculaPMC on
+    // the rows without itself and the day's adjustments not yet re-priced;
+    // then CalculaPMC asked again at every entry line, on the rows as the run
+    // has left them so far; the card last, on the whole history so left. An
+    // adjustment without a date asks for the whole history before the dated
+    // ones are re-priced: the walk is made twice.
     Empresa referencia;
     prepara(referencia);
     Ligacao& l = referencia.lig;
-    for (const QString& r : {QStringLiteral("R"), QStringLiteral("S")}) {
-        auto pmcAte = [&](const QVariant& data) {
-            return CalculaPMC(r, QString(), 0, 0, data.isNull() ? QString() : data.toString(), 0, l, 0);
-        };
-        l.executa(QStringLiteral("UPDATE Produtos SET PrecoMedioCusto=? WHERE Codigo=?"), {pmcAte(QVariant()).variant(), r});
-        struct L { qint64 n; QVariant data; QString tipo, efeito; Quantia q; };
-        QList<L> linhas;
-        Consulta& c = l.prepara(QStringLiteral("SELECT NumRegisto,Data,Tipo,AfectaStk,QuantNormal FROM MovProduto "
-                                               "WHERE Codigo=? ORDER BY Data,NumRegisto"));
-        c.executa({r});
-        while (c.proxima())
-            linhas << L{c.valor(0).toLongLong(), c.valor(1), c.valor(2).toString(), c.valor(3).toString(),
-                        Quantia::deVariant(c.valor(4))};
-        c.termina();
-        Quantia preco = pmcAte(linhas.at(0).data);
-        for (const L& x : linhas) {
-            if (x.efeito.startsWith(u'E')) {
-                preco = pmcAte(x.data);
-                if (x.tipo.startsWith(QStringLiteral("AC")))
+    for (int vez = 0; vez < 2; ++vez) {
+        for (const QString& r : {QStringLiteral("R"), QStringLiteral("S")}) {
+            auto pmcAte = [&](const QVariant& data) {
+                return CalculaPMC(r, QString(), 0, 0, data.isNull() ? QString() : data.toString(), 0, l, 0);
+            };
+            struct L { qint64 n; QVariant data; QString tipo, efeito; Quantia q; };
+            QList<L> linhas;
+            Consulta& c = l.prepara(QStringLiteral("SELECT NumRegisto,Data,Tipo,AfectaStk,QuantNormal FROM MovProduto "
+                                                   "WHERE Codigo=? ORDER BY Data,NumRegisto"));
+            c.executa({r});
+            while (c.proxima())
+                linhas << L{c.valor(0).toLongLong(), c.valor(1), c.valor(2).toString(), c.valor(3).toString(),
+                            Quantia::deVariant(c.valor(4))};
+            c.termina();
+            auto efeito = [&](const L& x, const QString& e) {
+                l.executa(QStringLiteral("UPDATE MovProduto SET AfectaStk=? WHERE NumRegisto=?"), {e, x.n});
+            };
+            Quantia preco = pmcAte(linhas.at(0).data);
+            for (int i = 0; i < linhas.size();) {
+                int fim = i;
+                while (fim < linhas.size() && linhas.at(fim).data == linhas.at(i).data)
+                    ++fim;
+                QList<L> acertos;
+                for (int k = i; k < fim; ++k)
+                    if (linhas.at(k).efeito.startsWith(u'E') && linhas.at(k).tipo.startsWith(QStringLiteral("AC")))
+                        acertos << linhas.at(k);
+                for (const L& a : acertos)
+                    efeito(a, QStringLiteral("NA"));
+                for (const L& a : acertos) {
+                    const Quantia p = pmcAte(a.data);
+                    efeito(a, a.efeito);
                     l.executa(QStringLiteral("UPDATE MovProduto SET Preco=?,PrecoAplicado=?,ValorIliq=? WHERE NumRegisto=?"),
-                              {preco.variant(), preco.variant(), Arredonda(x.q * preco, 2, 1).variant(), x.n});
+                              {p.variant(), p.variant(), Arredonda(a.q * p, 2, 1).variant(), a.n});
+                }
+                for (int k = i; k < fim; ++k) {
+                    const L& x = linhas.at(k);
+                    if (x.efeito.startsWith(u'E'))
+                        preco = pmcAte(x.data);
+                    l.executa(QStringLiteral("UPDATE MovProduto SET PMCusto=? WHERE NumRegisto=?"), {preco.variant(), x.n});
+                }
+                i = fim;
             }
-            l.executa(QStringLiteral("UPDATE MovProduto SET PMCusto=? WHERE NumRegisto=?"), {preco.variant(), x.n});
+            l.executa(QStringLiteral("UPDATE Produtos SET PrecoMedioCusto=? WHERE Codigo=?"), {pmcAte(QVariant()).variant(), r});
         }
     }
 
@@ -421,6 +453,9 @@ void TstPasso5::recalculaFormula1ComoCalculaPMC()
     QCOMPARE(precos(feito), esperado);
     // The case is not trivial: the adjustments moved the prices.
     QVERIFY(QSet<QString>(esperado.begin(), esperado.end()).size() > 5);
+    // And one press is enough, adjustments without a date included.
+    cmdCalcularPMC_Click(feito.op);
+    QCOMPARE(precos(feito), esperado);
 }
 
 void TstPasso5::recalculaMediaMovel_data()
@@ -433,11 +468,11 @@ void TstPasso5::recalculaMediaMovel_data()
 
     // Formula 2: the exit before any entry leaves the stock at -2, counted at
     // price 0; the adjustment enters at the running price and leaves it as it
-    // is. The card counts the adjustment as stored before the run (0).
-    QTest::newRow("formula 2") << 2 << "11" << QStringList{"0", "12.5", "12.5", "12.5", "13.5", "13.5", "13.5"}
+    // is. The card counts the adjustment at its new value.
+    QTest::newRow("formula 2") << 2 << "13.5" << QStringList{"0", "12.5", "12.5", "12.5", "13.5", "13.5", "13.5"}
                                << "12.5 12.5 25" << "P1 // Produto 1 -> Data: 2024-01-06";
     // Formula 3: the entry that finds the physical stock at -2 starts afresh.
-    QTest::newRow("formula 3") << 3 << "10" << QStringList{"0", "10", "10", "10", "11.6667", "11.6667", "11.6667"}
+    QTest::newRow("formula 3") << 3 << "11.6667" << QStringList{"0", "10", "10", "10", "11.6667", "11.6667", "11.6667"}
                                << "10 10 20" << "P1 // Produto 1 -> Data: 2024-01-06  ->  S+";
 }
 
@@ -496,14 +531,12 @@ void TstPasso5::recalculaMediaMovel()
     QCOMPARE(e.op.estadosFinais.at(e.op.estadosFinais.size() - 2), ultimoEstado);
     QCOMPARE(e.op.estadosFinais.last(), QStringLiteral("Fim de Actualização do PMC"));
 
-    // A second run only brings the card up to the adjustment's new value; a
-    // third changes nothing.
-    cmdCalcularPMC_Click(e.op);
+    // The card agrees with the lines at once: a second run changes nothing.
+    QCOMPARE(precoMedioCusto, pmCusto.last());
     const QStringList tabelas{QStringLiteral("Produtos"), QStringLiteral("MovProduto")};
     const QStringList depois = e.fotografia(tabelas);
     cmdCalcularPMC_Click(e.op);
     QCOMPARE(e.fotografia(tabelas), depois);
-    QCOMPARE(e.quantia(QStringLiteral("SELECT PrecoMedioCusto FROM Produtos WHERE Codigo='P1'")), pmCusto.last());
 }
 
 // A cost adjustment's value is rounded to the company's decimals, read from

@@ -159,6 +159,9 @@ private slots:
     void retiraDigitosExemplo();
     void retiraDigitos_data();
     void retiraDigitos();
+    void retiraDigitosCodigoDeLinhas_data();
+    void retiraDigitosCodigoDeLinhas();
+    void recodifica26SaltaCodigoDeLinhas();
     void retiraDigitosValoresLigados();
     void retiraDigitosFalha();
 };
@@ -399,6 +402,47 @@ void TstRecodificacao::retiraDigitos()
     }
     QCOMPARE(a.codigosLinhas(), linhas);
     QVERIFY(a.temRelatorio());
+}
+
+void TstRecodificacao::retiraDigitosCodigoDeLinhas_data()
+{
+    QTest::addColumn<QString>("insere");
+    QTest::newRow("movimentos") << "INSERT INTO MovProduto (Codigo,Tipo,Numero) VALUES ('1','C01','9')";
+    QTest::newRow("guias") << "INSERT INTO HistoricoGuias (Codigo,Tipo,Numero) VALUES ('1','GR+','9')";
+    QTest::newRow("obras") << "INSERT INTO MovObra (Produto,NumObra) VALUES ('1','9')";
+}
+
+// A code that lines of a product the target lacks still carry is taken: the
+// product that would take it stays as it was, its lines and those lines apart,
+// and the closing message says that not every product was changed.
+void TstRecodificacao::retiraDigitosCodigoDeLinhas()
+{
+    QFETCH(QString, insere);
+    Ambiente a;
+    a.produtos({QStringLiteral("21"), QStringLiteral("23")});
+    a.linhas({QStringLiteral("21"), QStringLiteral("23")});
+    a.destino.executa(insere);
+    const QStringList linhasAntes = a.codigosLinhas();
+    a.retiraDigitos(QStringLiteral("2"));
+    QCOMPARE(a.textos(), (QStringList{kConfirma, kCriada, kNemTodos}));
+    QCOMPARE(a.codigos(), (QStringList{"21", "3"}));
+    QStringList linhas = linhasAntes;
+    linhas.replaceInStrings(QStringLiteral("23"), QStringLiteral("3"));
+    QCOMPARE(a.codigosLinhas(), linhas);
+    QCOMPARE(a.relatorio(), QStringList{"23|3|Produto 23|1"});
+}
+
+// The numbers the 26-29 recoding gives skip a code that lines carry.
+void TstRecodificacao::recodifica26SaltaCodigoDeLinhas()
+{
+    Ambiente a;
+    a.produtos({QStringLiteral("261"), QStringLiteral("262")});
+    a.destino.executa(QStringLiteral("INSERT INTO MovObra (Produto,NumObra) VALUES ('00001','9')"));
+    a.destino.executa(QStringLiteral("INSERT INTO MovProduto (Codigo,Tipo,Numero) VALUES ('00002','C01','9')"));
+    a.recodifica26();
+    QCOMPARE(a.textos(), (QStringList{kConfirma, kCriada26}));
+    QCOMPARE(a.codigos(), (QStringList{"00003", "00004"}));
+    QCOMPARE(a.codigosLinhas(), (QStringList{"00002", "00001"}));
 }
 
 void TstRecodificacao::retiraDigitosValoresLigados()
