@@ -10,8 +10,6 @@
 #include "frame/quantia.h"
 #include "masters/passagem.h"
 #include "masters/passo3.h"
-#include "schema/esquema.h"
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <numeric>
@@ -25,59 +23,6 @@ private slots:
 };
 
 namespace {
-
-// Columns that a run writes anew every time: identities, GUIDs and the clock.
-const QStringList kVolateis{"NumRegisto", "Identifica", "IdentificaRelacionado", "DataSys", "Estado_DataSys", "Hora"};
-
-// The opening documents' types: a run with the delete box posts them again
-// under the next numbers of their series, never under numbers issued before.
-const QStringList kTiposAbertura{"SIC+", "SIC-", "SIF+", "SIF-", "SIP+", "SIP-", "SIX+", "SIX-", "SIB+", "SIB-"};
-
-// Every row of every target table, as sorted text without the columns each run
-// writes anew; with `semNumerosAbertura`, without the opening documents'
-// numbers and their types' last numbers either.
-QStringList fotografia(Ligacao& destino, bool semNumerosAbertura = false)
-{
-    QStringList r;
-    for (const esquema::Tabela& t : esquema::tabelasDestino()) {
-        Consulta c(destino, QStringLiteral("SELECT * FROM %1").arg(t.nome));
-        c.executa();
-        QStringList linhas;
-        while (c.proxima()) {
-            const QSqlRecord reg = c.registo();
-            const int tipo = reg.indexOf(t.nome == QStringLiteral("TabTipoMov") ? QStringLiteral("Codigo")
-                                                                                : QStringLiteral("Tipo"));
-            const bool abertura = semNumerosAbertura && tipo >= 0 && kTiposAbertura.contains(reg.value(tipo).toString());
-            QStringList valores;
-            for (int i = 0; i < reg.count(); ++i) {
-                const QString campo = reg.fieldName(i);
-                if (kVolateis.contains(campo))
-                    continue;
-                if (abertura && (campo == QStringLiteral("Numero") || campo == QStringLiteral("NumeroFor")
-                                 || campo == QStringLiteral("UltNumero")))
-                    continue;
-                valores << campo + u'=' + reg.value(i).toString();
-            }
-            linhas << t.nome + u':' + valores.join(u';');
-        }
-        linhas.sort();
-        r << linhas;
-    }
-    return r;
-}
-
-// The lines of `antes` missing from `depois` and those added, for a message.
-QString diferenca(const QStringList& antes, const QStringList& depois)
-{
-    QStringList d;
-    for (const QString& l : antes)
-        if (!depois.contains(l))
-            d << QStringLiteral("- ") + l.left(200);
-    for (const QString& l : depois)
-        if (!antes.contains(l))
-            d << QStringLiteral("+ ") + l.left(200);
-    return d.mid(0, 6).join(u'\n');
-}
 
 // The sum of the nets of the latest yearly rows of staging table `anual` (per
 // code, or per code and warehouse), read apart from the converter.
@@ -178,15 +123,15 @@ void TstDemoCatalogo::catalogoInteiro()
         c.termina();
     }
 
-    const QStringList primeira = fotografia(destino);
-    const QStringList primeiraComparavel = fotografia(destino, true);
+    const QStringList primeira = teste::fotografiaDestino(destino);
+    const QStringList primeiraComparavel = teste::fotografiaDestino(destino, true);
     corre(0);
-    const QStringList segunda = fotografia(destino);
-    QVERIFY2(segunda == primeira, qPrintable(diferenca(primeira, segunda)));
+    const QStringList segunda = teste::fotografiaDestino(destino);
+    QVERIFY2(segunda == primeira, qPrintable(teste::diferenca(primeira, segunda)));
 
     corre(1);
-    const QStringList terceira = fotografia(destino, true);
-    QVERIFY2(terceira == primeiraComparavel, qPrintable(diferenca(primeiraComparavel, terceira)));
+    const QStringList terceira = teste::fotografiaDestino(destino, true);
+    QVERIFY2(terceira == primeiraComparavel, qPrintable(teste::diferenca(primeiraComparavel, terceira)));
 }
 
 QTEST_GUILESS_MAIN(TstDemoCatalogo)

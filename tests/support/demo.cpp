@@ -36,10 +36,12 @@ void passo2(Operador& op)
     cmdConverterDBF_SQL_Click(op);
 }
 
-QStringList fotografiaConversao(Ligacao& destino, Ligacao& passagem)
+QStringList fotografiaDestino(Ligacao& destino, bool semNumerosAbertura)
 {
     static const QStringList kVolateis{"NumRegisto", "Identifica", "IdentificaRelacionado", "DataSys",
                                        "Estado_DataSys", "Hora"};
+    static const QStringList kTiposAbertura{"SIC+", "SIC-", "SIF+", "SIF-", "SIP+",
+                                            "SIP-", "SIX+", "SIX-", "SIB+", "SIB-"};
     QStringList r;
     for (const esquema::Tabela& t : esquema::tabelasDestino()) {
         Consulta c(destino, QStringLiteral("SELECT * FROM %1").arg(t.nome));
@@ -47,16 +49,31 @@ QStringList fotografiaConversao(Ligacao& destino, Ligacao& passagem)
         QStringList linhas;
         while (c.proxima()) {
             const QSqlRecord reg = c.registo();
+            const int tipo = reg.indexOf(t.nome == QStringLiteral("TabTipoMov") ? QStringLiteral("Codigo")
+                                                                                : QStringLiteral("Tipo"));
+            const bool abertura =
+                semNumerosAbertura && tipo >= 0 && kTiposAbertura.contains(reg.value(tipo).toString());
             QStringList valores;
             for (int i = 0; i < reg.count(); ++i) {
-                if (!kVolateis.contains(reg.fieldName(i)))
-                    valores << reg.fieldName(i) + u'=' + reg.value(i).toString();
+                const QString campo = reg.fieldName(i);
+                if (kVolateis.contains(campo))
+                    continue;
+                if (abertura && (campo == QStringLiteral("Numero") || campo == QStringLiteral("NumeroFor")
+                                 || campo == QStringLiteral("UltNumero")))
+                    continue;
+                valores << campo + u'=' + reg.value(i).toString();
             }
             linhas << t.nome + u':' + valores.join(u';');
         }
         linhas.sort();
         r << linhas;
     }
+    return r;
+}
+
+QStringList fotografiaConversao(Ligacao& destino, Ligacao& passagem)
+{
+    QStringList r = fotografiaDestino(destino);
     QStringList tabelas;
     {
         Consulta c(passagem, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));

@@ -22,6 +22,12 @@ void usaDemo(Operador& op, const QString& pasta);
 // folder listed, then every file copied.
 void passo2(Operador& op);
 
+// Every row of every target table, as sorted text without the columns each
+// run writes anew (identities, GUIDs, the clock); with `semNumerosAbertura`,
+// without the opening documents' numbers and their types' last numbers
+// either (a run with the delete box posts them under the next numbers).
+QStringList fotografiaDestino(Ligacao& destino, bool semNumerosAbertura = false);
+
 // What a conversion left, as sorted text to compare two runs by: every row of
 // every target table without the columns each run writes anew (identities,
 // GUIDs, the clock), and the staging rows marked converted, by table.
