@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -170,6 +171,12 @@ private:
 
     double m_progressoMaximo = 100;
     double m_progressoValor = 0;
+    // What the status line and the bar show at the next yield.
+    std::optional<QString> m_statusPendente;
+    bool m_barraPendente = false;
+    QTimer* m_mostraTemporizador = nullptr;
+    void agendaMostra();
+    void mostraPendentes();
     bool m_ocupado = false;
     bool m_executando = false;
     QElapsedTimer m_ultimaCedencia;

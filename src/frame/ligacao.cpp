@@ -77,7 +77,13 @@ void preparaSqlite(sqlite3* h)
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_create_collation(h, "SQLSRV", SQLITE_UTF8, nullptr, comparaSqlsrv);
-    sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000;",
+    // A conversion walks tables and indexes far larger than the engine's 2 MB
+    // page cache, and each document is a savepoint whose undo record would go
+    // to a temporary file: 32 MiB of cache and that record in memory. Neither
+    // touches what a commit makes durable.
+    sqlite3_exec(h,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000; "
+                 "PRAGMA cache_size=-32768; PRAGMA temp_store=MEMORY;",
                  nullptr, nullptr, nullptr);
 }
 

@@ -180,17 +180,17 @@ QVariant SeNulo(const QVariant& conteudo, bool numerico, const QVariant& omissao
 
 QVariant MomentoAtual(const Ligacao& lig)
 {
-    const QDateTime agora = QDateTime::currentDateTime();
     if (!lig.sqlite())
-        return agora;
+        return QDateTime::currentDateTime();
     // SQLite keeps date-times as text in the form its own date functions write.
-    // Rows come by the thousand each second: the text is made once a second.
+    // Rows come by the thousand each second: the text is made once a second,
+    // and the local time (which reads the time zone anew) is asked only then.
     thread_local qint64 segundo = -1;
     thread_local QString texto;
-    const qint64 s = agora.toSecsSinceEpoch();
+    const qint64 s = QDateTime::currentSecsSinceEpoch();
     if (s != segundo) {
         segundo = s;
-        texto = agora.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        texto = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     }
     return texto;
 }
