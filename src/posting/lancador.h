@@ -65,6 +65,9 @@ public:
 
     // Staging row `numRegisto` of `tabela` marked converted.
     void marca(const QString& tabela, qint64 numRegisto);
+    // Staging rows `numRegistos` of `tabela` marked converted, a statement for
+    // up to a hundred of them: the lines of one document go together.
+    void marca(const QString& tabela, const QList<qint64>& numRegistos);
     // The type's last number raised to `numero` when it is higher and is made
     // of at most eight digits: a number such as "S/Número" never becomes one.
     void sobeNumero(const QString& tipo, const QString& numero);
@@ -78,6 +81,9 @@ private:
     QHash<QString, std::optional<Produto>> m_produtos;
     QHash<QString, QString> m_localizacoes;
     QHash<QString, QString> m_codigosIva;
+    // By type, the number last raised to: raising to it again changes nothing
+    // (a unit undone ends the section, and this record with it).
+    QHash<QString, QString> m_numerosSubidos;
 };
 
 // A target value of a date written "yyyy-mm-dd": the date itself when it is

@@ -247,6 +247,7 @@ void LancaLinhasProduto(Lancador& l, LinhasProduto& a)
     const int colunaLocal = l.janela.opcaoLocalizacao();
     const bool comCompanheira = !a.EGuia && (a.Aplic == QStringLiteral("FC") || a.Aplic == QStringLiteral("FF"));
     bool numeroSubido = false;
+    QList<qint64> marcadas; // marked together once the document's lines are written
 
     for (const QVariantList& r : linhas) {
         const bool obra = textoDe(r.at(Num3)) == QStringLiteral("9006");
@@ -357,10 +358,11 @@ void LancaLinhasProduto(Lancador& l, LinhasProduto& a)
             l.sobeNumero(a.Tipo, a.Numero);
             numeroSubido = true;
         }
-        l.marca(QStringLiteral("VqPr03"), r.at(NumRegisto).toLongLong());
+        marcadas << r.at(NumRegisto).toLongLong();
         if (a.SoUmaLinha)
             break;
     }
+    l.marca(QStringLiteral("VqPr03"), marcadas);
 }
 
 } // namespace conv
