@@ -5,7 +5,9 @@
 // second of step 3, peak memory, the longest the window went without handling
 // its events during step 3, and the product-lines copy against sqlite3's own
 // .import of the same rows. The statements step 3 runs per product line are
-// counted too, on both connections: on a server each is a round trip.
+// counted too, on both connections, and the round trips they would be on a
+// server: each statement is one, but a savepoint's release, which a server
+// has no statement for.
 //
 //   bench_catalogo [--guarda PASTA] [linhas ...]     (default: 100000 1000000)
 //
@@ -36,10 +38,14 @@ namespace {
 
 // Every statement the engine starts, on every connection this process opens.
 std::atomic<qint64> g_instrucoes{0};
+std::atomic<qint64> g_libertacoes{0};
 
-int contaInstrucao(unsigned, void*, void*, void*)
+int contaInstrucao(unsigned, void*, void* instrucao, void*)
 {
     ++g_instrucoes;
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(instrucao));
+    if (sql && qstrnicmp(sql, "RELEASE", 7) == 0)
+        ++g_libertacoes;
     return 0;
 }
 
@@ -94,8 +100,8 @@ bool falha(const QString& t)
 
 // One size, in this process: prints step 2's seconds, step 3's seconds and
 // processor seconds (all threads), peak memory in MiB, the longest pause of
-// the window in ms, the copy's seconds, the import's seconds and the
-// statements of step 3.
+// the window in ms, the copy's seconds, the import's seconds, the statements
+// of step 3 and the round trips they would be on a server.
 bool mede(const QString& linhas, const QString& guarda)
 {
     QTemporaryDir temporaria;
@@ -132,10 +138,12 @@ bool mede(const QString& linhas, const QString& guarda)
     const std::clock_t cpu = std::clock();
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(vigiaLigacao));
     g_instrucoes = 0;
+    g_libertacoes = 0;
     janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"))->click();
     const double passo3 = t.nsecsElapsed() / 1e9;
     const double passo3Cpu = double(std::clock() - cpu) / CLOCKS_PER_SEC;
     const qint64 instrucoes = g_instrucoes;
+    const qint64 idas = instrucoes - g_libertacoes;
     sqlite3_reset_auto_extension();
     if (operador.ultimaCaixa() != QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."))
         return falha(operador.ultimaCaixa());
@@ -147,8 +155,8 @@ bool mede(const QString& linhas, const QString& guarda)
     const std::optional<bench::MedidaCopia> m = bench::medeCopia(campos.caminhoTexto, copia, erro);
     if (!m)
         return falha(erro);
-    std::printf("%.2f %.2f %.2f %.0f %lld %.2f %.2f %lld\n", passo2, passo3, passo3Cpu, memoria,
-                operador.maiorPausa(), m->copia, m->importacao, instrucoes);
+    std::printf("%.2f %.2f %.2f %.0f %lld %.2f %.2f %lld %lld\n", passo2, passo3, passo3Cpu, memoria,
+                operador.maiorPausa(), m->copia, m->importacao, instrucoes, idas);
     return true;
 }
 
@@ -168,17 +176,17 @@ int main(int argc, char** argv)
         a.remove(1, 2);
     }
 
-    std::printf("%-10s %10s %10s %10s %12s %10s %10s %10s %8s %10s\n", "linhas", "passo 2 s", "passo 3 s",
-                "p3 cpu s", "passo 3 l/s", "total s", "pico MiB", "pausa ms", "copia", "instr/l");
+    std::printf("%-10s %10s %10s %10s %12s %10s %10s %10s %8s %8s %8s\n", "linhas", "passo 2 s", "passo 3 s",
+                "p3 cpu s", "passo 3 l/s", "total s", "pico MiB", "pausa ms", "copia", "instr/l", "idas/l");
     for (const QString& linhas : bench::tamanhos(a)) {
         const std::optional<QList<QByteArray>> r = bench::medeAParte({QStringLiteral("--parte"), linhas, guarda});
-        if (!r || r->size() != 8)
+        if (!r || r->size() != 9)
             return 1;
         const double passo2 = r->at(0).toDouble(), passo3 = r->at(1).toDouble();
-        std::printf("%-10s %10.2f %10.2f %10s %12.0f %10.2f %10s %10s %8.2f %10.2f\n", qPrintable(linhas), passo2,
+        std::printf("%-10s %10.2f %10.2f %10s %12.0f %10.2f %10s %10s %8.2f %8.2f %8.2f\n", qPrintable(linhas), passo2,
                     passo3, r->at(2).constData(), linhas.toDouble() / passo3, passo2 + passo3, r->at(3).constData(),
                     r->at(4).constData(), r->at(5).toDouble() / r->at(6).toDouble(),
-                    r->at(7).toDouble() / linhas.toDouble());
+                    r->at(7).toDouble() / linhas.toDouble(), r->at(8).toDouble() / linhas.toDouble());
         std::fflush(stdout);
     }
     return 0;

@@ -70,6 +70,12 @@ QString caminhoSqlite(const QString& pasta, const QString& nome)
     return QDir(pasta).filePath(nome + QStringLiteral(".sqlite"));
 }
 
+// The engine counts the memory it holds under a lock taken on every
+// allocation, for statistics nothing here reads; a conversion allocates at
+// every row. The setting must come before the engine's first use, so it is
+// made when the program loads.
+[[maybe_unused]] const int kSemContagemMemoria = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 void preparaSqlite(sqlite3* h)
 {
     // A double-quoted name that is no column must fail, as on SQL Server,

@@ -97,6 +97,29 @@ QString Lancador::localizacao(int coluna, const QVariant& codi)
     return local;
 }
 
+std::optional<QVariantList> Lancador::mestre(const QString& sql, const QString& codigo, int colunas)
+{
+    QHash<QString, std::optional<QVariantList>>& lidos = m_mestres[sql];
+    auto it = lidos.constFind(codigo);
+    if (it != lidos.constEnd())
+        return *it;
+    if (lidos.size() >= 50000)
+        lidos.clear();
+    Consulta& c = destino.prepara(sql);
+    c.executa({codigo});
+    std::optional<QVariantList> linha;
+    if (c.proxima()) {
+        QVariantList v;
+        v.reserve(colunas);
+        for (int i = 0; i < colunas; ++i)
+            v << c.valor(i);
+        linha = v;
+    }
+    c.termina();
+    lidos.insert(codigo, linha);
+    return linha;
+}
+
 QString Lancador::codigoIva(Quantia taxa, const QString& compraVenda)
 {
     const QString chave = compraVenda + QString::number(taxa.unidades());
