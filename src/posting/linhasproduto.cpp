@@ -337,22 +337,22 @@ void LancaLinhasProduto(Lancador& l, LinhasProduto& a)
         QString iva;
         const bool comIva = ivaTabela(l, a.Aplic, x.entrada.IvaTaxa, iva);
         const NovaLinha principal = movProduto(l, a, r, x, false, iva, comIva);
-        Consulta& insere = l.insercoes.para(QStringLiteral("MovProduto"), principal, a.EGuia);
-        insere.executa(principal.valores);
-        if (a.EGuia) {
+        if (comCompanheira) {
+            // The companion asks for its VAT table again, as a row of its own;
+            // the row and its companion go in together.
+            QString ivaCompanheira;
+            const bool comIvaCompanheira = ivaTabela(l, a.Aplic, x.entrada.IvaTaxa, ivaCompanheira);
+            const NovaLinha companheira = movProduto(l, a, r, x, true, ivaCompanheira, comIvaCompanheira);
+            l.insercoes.insere(QStringLiteral("MovProduto"), principal, companheira);
+        } else if (a.EGuia) {
+            Consulta& insere = l.insercoes.para(QStringLiteral("MovProduto"), principal, true);
+            insere.executa(principal.valores);
             const qint64 numRegisto = insere.proxima() ? insere.valor(0).toLongLong() : 0;
             insere.termina();
             DuplicaRegisto(l.destino, QStringLiteral("MovProduto"), numRegisto, QString(),
                            QStringLiteral("HistoricoGuias"));
         } else {
-            insere.termina();
-        }
-        if (comCompanheira) {
-            // The companion asks for its VAT table again, as a row of its own.
-            QString ivaCompanheira;
-            const bool comIvaCompanheira = ivaTabela(l, a.Aplic, x.entrada.IvaTaxa, ivaCompanheira);
-            const NovaLinha companheira = movProduto(l, a, r, x, true, ivaCompanheira, comIvaCompanheira);
-            l.insercoes.insere(QStringLiteral("MovProduto"), companheira);
+            l.insercoes.insere(QStringLiteral("MovProduto"), principal);
         }
         if (!numeroSubido) {
             l.sobeNumero(a.Tipo, a.Numero);
