@@ -85,11 +85,12 @@ void preparaSqlite(sqlite3* h)
     sqlite3_create_collation(h, "SQLSRV", SQLITE_UTF8, nullptr, comparaSqlsrv);
     // A conversion walks tables and indexes far larger than the engine's 2 MB
     // page cache, and each document is a savepoint whose undo record would go
-    // to a temporary file: 32 MiB of cache and that record in memory. Neither
-    // touches what a commit makes durable.
+    // to a temporary file: 32 MiB of cache and that record in memory. The log
+    // is copied back into the database every 16 MB of it rather than every
+    // 4 MB. None of this touches what a commit makes durable.
     sqlite3_exec(h,
                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000; "
-                 "PRAGMA cache_size=-32768; PRAGMA temp_store=MEMORY;",
+                 "PRAGMA cache_size=-32768; PRAGMA temp_store=MEMORY; PRAGMA wal_autocheckpoint=4096;",
                  nullptr, nullptr, nullptr);
 }
 
