@@ -98,6 +98,13 @@ public:
     {
         return insere(tabela, colunas) + QStringLiteral(" RETURNING ") + cita(identidade);
     }
+    QString copiaDevolvendo(const QString& destino, const QString& origem, const QStringList& colunas,
+                            const QString& chave, const QString& identidade) const override
+    {
+        const QString lista = colunasCitadas(colunas);
+        return QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4=? RETURNING %5")
+            .arg(cita(destino), lista, cita(origem), cita(chave), cita(identidade));
+    }
     QString adicionaColuna(const QString& tabela, const QString& coluna, const QString& definicao) const override
     {
         return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(cita(tabela), cita(coluna), definicao);
@@ -150,6 +157,14 @@ public:
         return QStringLiteral("SET NOCOUNT ON; INSERT INTO %1 (%2) VALUES (%3); "
                               "SELECT CAST(SCOPE_IDENTITY() AS bigint) AS %4")
             .arg(cita(tabela), colunasCitadas(colunas), marcas(colunas.size()), cita(identidade));
+    }
+    QString copiaDevolvendo(const QString& destino, const QString& origem, const QStringList& colunas,
+                            const QString& chave, const QString& identidade) const override
+    {
+        const QString lista = colunasCitadas(colunas);
+        return QStringLiteral("SET NOCOUNT ON; INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4=?; "
+                              "SELECT CAST(SCOPE_IDENTITY() AS bigint) AS %5")
+            .arg(cita(destino), lista, cita(origem), cita(chave), cita(identidade));
     }
     QString adicionaColuna(const QString& tabela, const QString& coluna, const QString& definicao) const override
     {

@@ -46,6 +46,11 @@ public:
     virtual QString insereDevolvendo(const QString& tabela, const QStringList& colunas,
                                      const QString& identidade) const = 0;
     virtual QString insere(const QString& tabela, const QStringList& colunas) const;
+    // INSERT into `destino` of the named columns, taken from the row of
+    // `origem` whose `chave` is ?; its one result row holds the copy's new
+    // `identidade` (none, or Null, when no row was copied).
+    virtual QString copiaDevolvendo(const QString& destino, const QString& origem, const QStringList& colunas,
+                                    const QString& chave, const QString& identidade) const = 0;
     // Statement texts for databases; the embedded engine creates files instead.
     // A collation given is the new database's (letters, digits and "_").
     virtual QString criaBaseDados(const QString& nome, const QString& colacao = {}) const = 0;

@@ -459,6 +459,10 @@ QWidget* frmConversor::paginaPasso3()
     m_relatorioTemporizador->setSingleShot(true);
     m_relatorioTemporizador->setInterval(0);
     connect(m_relatorioTemporizador, &QTimer::timeout, this, [this] { despejaRelatorio(); });
+    m_mostraTemporizador = new QTimer(this);
+    m_mostraTemporizador->setSingleShot(true);
+    m_mostraTemporizador->setInterval(0);
+    connect(m_mostraTemporizador, &QTimer::timeout, this, [this] { mostraPendentes(); });
     direita->addWidget(m_txtRelatorio, 1);
     h->addLayout(direita, 3);
     return p;
@@ -788,6 +792,7 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
         ocupado(false);
         mensagem(QStringLiteral("Erro") + kCrLf + QStringLiteral("Erro desconhecido"), Icone::Critico);
     }
+    mostraPendentes();
     m_executando = false;
     if (m_interromper) {
         m_interromper = false;
@@ -923,24 +928,29 @@ QString frmConversor::relatorioTexto() const
 
 void frmConversor::status(const QString& texto)
 {
-    m_lblStatus->setText(texto);
+    // A section sets its status for every row it converts: the label takes the
+    // last one when the window next gets its events, which is all anyone sees.
+    m_statusPendente = texto;
+    agendaMostra();
 }
 
 QString frmConversor::statusTexto() const
 {
-    return m_lblStatus->text();
+    return m_statusPendente ? *m_statusPendente : m_lblStatus->text();
 }
 
 void frmConversor::progressoMaximo(double maximo)
 {
     m_progressoMaximo = maximo;
-    actualizaBarra();
+    m_barraPendente = true;
+    agendaMostra();
 }
 
 void frmConversor::progressoValor(double valor)
 {
     m_progressoValor = valor;
-    m_prgBarra->setValue(int(qBound(0.0, valor, double(m_prgBarra->maximum()))));
+    m_barraPendente = true;
+    agendaMostra();
 }
 
 void frmConversor::actualizaBarra()
@@ -951,6 +961,24 @@ void frmConversor::actualizaBarra()
     m_prgBarra->setValue(int(qBound(0.0, m_progressoValor, double(maximo))));
 }
 
+void frmConversor::agendaMostra()
+{
+    if (!m_mostraTemporizador->isActive())
+        m_mostraTemporizador->start();
+}
+
+void frmConversor::mostraPendentes()
+{
+    if (m_statusPendente) {
+        m_lblStatus->setText(*m_statusPendente);
+        m_statusPendente.reset();
+    }
+    if (m_barraPendente) {
+        m_barraPendente = false;
+        actualizaBarra();
+    }
+}
+
 void frmConversor::progressoDica(const QString& dica)
 {
     m_prgBarra->setToolTip(dica);
@@ -958,9 +986,9 @@ void frmConversor::progressoDica(const QString& dica)
 
 void frmConversor::progressoRedesenha()
 {
-    // Painted at the next yield: a synchronous paint per row would cost more
-    // than the row, and the screen shows no more than one frame per yield.
-    m_prgBarra->update();
+    // The bar shows its value when the window next gets its events: a paint
+    // per row would cost more than the row, and the screen shows no more than
+    // one frame per yield.
 }
 
 void frmConversor::ocupado(bool sim)
@@ -976,11 +1004,13 @@ void frmConversor::ocupado(bool sim)
 
 void frmConversor::cede()
 {
-    // Called after every row: paying for a round of the event loop each time
-    // would cost more than the row itself.
-    if (m_ultimaCedencia.isValid() && m_ultimaCedencia.elapsed() < 20)
+    // Called after every row: the window gets its events, and shows the last
+    // status, bar and report lines, every 50 ms or so. A person sees no
+    // difference, and the rows in between go at the database's pace.
+    if (m_ultimaCedencia.isValid() && m_ultimaCedencia.elapsed() < 50)
         return;
     despejaRelatorio();
+    mostraPendentes();
     QCoreApplication::processEvents();
     m_ultimaCedencia.start();
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -171,6 +172,12 @@ private:
 
     double m_progressoMaximo = 100;
     double m_progressoValor = 0;
+    // What the status line and the bar show at the next yield.
+    std::optional<QString> m_statusPendente;
+    bool m_barraPendente = false;
+    QTimer* m_mostraTemporizador = nullptr;
+    void agendaMostra();
+    void mostraPendentes();
     bool m_ocupado = false;
     bool m_executando = false;
     bool m_interromper = false; // closing was asked during the run: stop it, then close

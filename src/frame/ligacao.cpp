@@ -72,6 +72,12 @@ QString caminhoSqlite(const QString& pasta, const QString& nome)
     return QDir(pasta).filePath(nome + QStringLiteral(".sqlite"));
 }
 
+// The engine counts the memory it holds under a lock taken on every
+// allocation, for statistics nothing here reads; a conversion allocates at
+// every row. The setting must come before the engine's first use, so it is
+// made when the program loads.
+[[maybe_unused]] const int kSemContagemMemoria = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 void preparaSqlite(sqlite3* h)
 {
     // A double-quoted name that is no column must fail, as on SQL Server,
@@ -79,7 +85,14 @@ void preparaSqlite(sqlite3* h)
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_create_collation(h, "SQLSRV", SQLITE_UTF8, nullptr, comparaSqlsrv);
-    sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000;",
+    // A conversion walks tables and indexes far larger than the engine's 2 MB
+    // page cache, and each document is a savepoint whose undo record would go
+    // to a temporary file: 32 MiB of cache and that record in memory. The log
+    // is copied back into the database every 16 MB of it rather than every
+    // 4 MB. None of this touches what a commit makes durable.
+    sqlite3_exec(h,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000; "
+                 "PRAGMA cache_size=-32768; PRAGMA temp_store=MEMORY; PRAGMA wal_autocheckpoint=4096;",
                  nullptr, nullptr, nullptr);
 }
 

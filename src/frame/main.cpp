@@ -1,7 +1,7 @@
 #include "main.h"
 #include "erros.h"
 #include <QDateTime>
-#include <QHash>
+#include <QSet>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QRandomGenerator>
@@ -110,62 +110,54 @@ qint64 ContaRegistos(Ligacao& lig, const QString& tabela, const QString& condica
     }
 }
 
+namespace {
+
+// The columns of `tabela` on `lig`, as a probe of no row describes them. The
+// probe is kept on the connection and, once executed, keeps its description:
+// a table copied row after row is described once.
+QSqlRecord colunasDe(Ligacao& lig, const QString& tabela)
+{
+    Consulta& c = lig.prepara(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(lig.dialecto().cita(tabela)));
+    QSqlRecord r = c.registo();
+    if (r.isEmpty()) {
+        c.executa();
+        r = c.registo();
+        c.termina();
+    }
+    return r;
+}
+
+} // namespace
+
 qint64 DuplicaRegisto(Ligacao& lig, const QString& tabela, qint64 numRegisto, const QString& campoExcluido,
                       const QString& tabelaDestino)
 {
-    const Dialecto& d = lig.dialecto();
     const QString destino = tabelaDestino.trimmed().isEmpty() ? tabela : tabelaDestino.trimmed();
 
-    // Called for every row a posting copies: the three statements are kept on
-    // the connection and prepared once.
-    QSqlRecord origem;
-    {
-        Consulta& c = lig.prepara(QStringLiteral("SELECT * FROM %1 WHERE NumRegisto=?").arg(d.cita(tabela)));
-        c.executa({numRegisto});
-        const bool existe = c.proxima();
-        if (existe)
-            origem = c.registo();
-        c.termina();
-        if (!existe)
-            return 0;
-    }
-    QSqlRecord colunasDestino;
-    {
-        Consulta& c = lig.prepara(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(d.cita(destino)));
-        c.executa();
-        colunasDestino = c.registo();
-        c.termina();
-    }
-    // Walk the destination's columns and take each from the source by name; a
-    // column that the source lacks keeps the destination's default. Names are
-    // found through a hash: a row of a hundred columns is copied for every
-    // delivery-note line.
-    QHash<QString, int> indices;
-    indices.reserve(origem.count());
-    for (int j = origem.count() - 1; j >= 0; --j)
-        indices.insert(origem.fieldName(j).toUpper(), j);
+    // The destination's columns that the source has too, by name; a column
+    // the source lacks keeps the destination's default. The row itself goes
+    // from table to table in one statement, without coming to the program: a
+    // row of a hundred columns is copied for every delivery-note line.
+    const QSqlRecord origem = colunasDe(lig, tabela);
+    const QSqlRecord colunasDestino = colunasDe(lig, destino);
+    QSet<QString> daOrigem;
+    daOrigem.reserve(origem.count());
+    for (int j = 0; j < origem.count(); ++j)
+        daOrigem.insert(origem.fieldName(j).toUpper());
     QStringList colunas;
-    QVariantList valores;
     for (int i = 0; i < colunasDestino.count(); ++i) {
         const QString nome = colunasDestino.fieldName(i);
         if (nome.compare(QStringLiteral("NUMREGISTO"), Qt::CaseInsensitive) == 0
             || (!campoExcluido.isEmpty() && nome.compare(campoExcluido, Qt::CaseInsensitive) == 0))
             continue;
-        const int j = indices.value(nome.toUpper(), -1);
-        if (j < 0)
-            continue;
-        colunas << nome;
-        valores << origem.value(j);
+        if (daOrigem.contains(nome.toUpper()))
+            colunas << nome;
     }
-    Consulta& ins = lig.prepara(d.insereDevolvendo(destino, colunas, QStringLiteral("NumRegisto")));
-    ins.executa(valores);
-    const bool devolveu = ins.proxima();
-    const qint64 novo = devolveu ? ins.valor(0).toLongLong() : 0;
-    ins.termina();
-    if (!devolveu)
-        throw ErroBD(-1, QStringLiteral("A cópia do registo %1 de %2 não devolveu o seu número.")
-                             .arg(numRegisto)
-                             .arg(tabela));
+    Consulta& copia = lig.prepara(
+        lig.dialecto().copiaDevolvendo(destino, tabela, colunas, QStringLiteral("NumRegisto"), QStringLiteral("NumRegisto")));
+    copia.executa({numRegisto});
+    const qint64 novo = copia.proxima() ? copia.valor(0).toLongLong() : 0;
+    copia.termina();
     return novo;
 }
 
@@ -180,17 +172,17 @@ QVariant SeNulo(const QVariant& conteudo, bool numerico, const QVariant& omissao
 
 QVariant MomentoAtual(const Ligacao& lig)
 {
-    const QDateTime agora = QDateTime::currentDateTime();
     if (!lig.sqlite())
-        return agora;
+        return QDateTime::currentDateTime();
     // SQLite keeps date-times as text in the form its own date functions write.
-    // Rows come by the thousand each second: the text is made once a second.
+    // Rows come by the thousand each second: the text is made once a second,
+    // and the local time (which reads the time zone anew) is asked only then.
     thread_local qint64 segundo = -1;
     thread_local QString texto;
-    const qint64 s = agora.toSecsSinceEpoch();
+    const qint64 s = QDateTime::currentSecsSinceEpoch();
     if (s != segundo) {
         segundo = s;
-        texto = agora.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        texto = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     }
     return texto;
 }

@@ -177,6 +177,23 @@ void Insercoes::insere(const QString& tabela, const NovaLinha& n)
     c.termina();
 }
 
+void Insercoes::insere(const QString& tabela, const NovaLinha& a, const NovaLinha& b)
+{
+    if (a.nomes != b.nomes) {
+        insere(tabela, a);
+        insere(tabela, b);
+        return;
+    }
+    auto& c = m_consultas[Chave{tabela, a.nomes, false, 2}];
+    if (!c) {
+        const QString linha = u'(' + Dialecto::marcas(qsizetype(a.nomes.size())) + u')';
+        c = std::make_unique<Consulta>(m_destino, m_destino.dialecto().insere(tabela, a.colunas()) + u',' + linha,
+                                       false);
+    }
+    c->executa(a.valores + b.valores);
+    c->termina();
+}
+
 Postais::Morada Postais::trata(const QVariant& loca)
 {
     Morada m{QString(), kSemCodigoPostal};

@@ -115,15 +115,19 @@ public:
     Consulta& para(const QString& tabela, const NovaLinha& n, bool devolveIdentidade = false);
     // Inserts `n` into `tabela`.
     void insere(const QString& tabela, const NovaLinha& n);
+    // Inserts `a` and then `b` into `tabela`; in one statement when they have
+    // the same columns, which on a server is one round trip instead of two.
+    void insere(const QString& tabela, const NovaLinha& a, const NovaLinha& b);
 
 private:
     struct Chave {
         QString tabela;
         std::vector<const char*> nomes;
         bool devolve;
+        int linhas = 1; // rows a statement inserts
         bool operator<(const Chave& o) const
         {
-            return std::tie(devolve, nomes, tabela) < std::tie(o.devolve, o.nomes, o.tabela);
+            return std::tie(devolve, linhas, nomes, tabela) < std::tie(o.devolve, o.linhas, o.nomes, o.tabela);
         }
     };
     Ligacao& m_destino;

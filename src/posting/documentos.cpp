@@ -22,13 +22,13 @@ QVariant texto(const QString& t)
 }
 
 // The party's name and address, as its master holds them, into the row.
-void poeMorada(NovaLinha& n, const Consulta& c)
+void poeMorada(NovaLinha& n, const QVariantList& c)
 {
-    n.poe("Descricao", c.valor(0));
-    n.poe("Morada", c.valor(1));
-    n.poe("Local", c.valor(2));
-    n.poe("CodPostal", c.valor(3));
-    n.poe("Deferencia", c.valor(4));
+    n.poe("Descricao", c.at(0));
+    n.poe("Morada", c.at(1));
+    n.poe("Local", c.at(2));
+    n.poe("CodPostal", c.at(3));
+    n.poe("Deferencia", c.at(4));
 }
 
 QString notaCertificacao(bool certificado, const QString& copia)
@@ -97,16 +97,15 @@ void LancaMovCliente(Lancador& l, DocumentoTerceiro& d)
 {
     NovaLinha n;
     n.poe("Codigo", texto(d.Codigo));
-    Consulta& cliente = l.destino.prepara(l.destino.dialecto().primeiros(
-        1, QStringLiteral("Descricao,Morada,Local,CodPost,Deferencia,Contribuinte FROM Clientes WHERE Codigo=?")));
-    cliente.executa({d.Codigo});
-    if (cliente.proxima()) {
-        poeMorada(n, cliente);
+    const std::optional<QVariantList> cliente = l.mestre(
+        l.destino.dialecto().primeiros(
+            1, QStringLiteral("Descricao,Morada,Local,CodPost,Deferencia,Contribuinte FROM Clientes WHERE Codigo=?")),
+        d.Codigo, 6);
+    if (cliente) {
+        poeMorada(n, *cliente);
         if (d.Contribuinte.trimmed().isEmpty())
-            d.Contribuinte = textoDe(cliente.valor(5));
-        cliente.termina();
+            d.Contribuinte = textoDe(cliente->at(5));
     } else {
-        cliente.termina();
         EscreveRelatorio(l.janela, QStringLiteral("Cliente não Encontrado-> ") + d.Codigo + QStringLiteral(" no Doc nº ")
                                        + d.Numero + QStringLiteral(" Dt: ") + d.Data.toString(Qt::ISODate));
     }
@@ -152,17 +151,17 @@ void LancaMovFornece(Lancador& l, const DocumentoTerceiro& d)
 {
     NovaLinha n;
     n.poe("Codigo", texto(d.Codigo));
-    Consulta& fornecedor = l.destino.prepara(l.destino.dialecto().primeiros(
-        1, QStringLiteral("Descricao,Morada,Local,CodPost,Deferencia,Contribuinte,PagaComo FROM Fornece%1 "
-                          "WHERE Codigo=?")
-               .arg(l.destino.dialecto().semBloqueio())));
-    fornecedor.executa({d.Codigo});
-    if (fornecedor.proxima()) {
-        poeMorada(n, fornecedor);
-        n.poe("Contribuinte", d.Contribuinte.trimmed().isEmpty() ? fornecedor.valor(5) : texto(d.Contribuinte));
-        n.poe("PagaComo", d.PagaComo.trimmed().isEmpty() ? fornecedor.valor(6) : texto(d.PagaComo));
+    const std::optional<QVariantList> fornecedor = l.mestre(
+        l.destino.dialecto().primeiros(
+            1, QStringLiteral("Descricao,Morada,Local,CodPost,Deferencia,Contribuinte,PagaComo FROM Fornece%1 "
+                              "WHERE Codigo=?")
+                   .arg(l.destino.dialecto().semBloqueio())),
+        d.Codigo, 7);
+    if (fornecedor) {
+        poeMorada(n, *fornecedor);
+        n.poe("Contribuinte", d.Contribuinte.trimmed().isEmpty() ? fornecedor->at(5) : texto(d.Contribuinte));
+        n.poe("PagaComo", d.PagaComo.trimmed().isEmpty() ? fornecedor->at(6) : texto(d.PagaComo));
     }
-    fornecedor.termina();
     n.poe("Tipo", texto(d.Tipo));
     n.poe("Data", data(d.Data));
     n.poe("DataFor", data(d.Data));

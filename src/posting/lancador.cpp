@@ -97,6 +97,29 @@ QString Lancador::localizacao(int coluna, const QVariant& codi)
     return local;
 }
 
+std::optional<QVariantList> Lancador::mestre(const QString& sql, const QString& codigo, int colunas)
+{
+    QHash<QString, std::optional<QVariantList>>& lidos = m_mestres[sql];
+    auto it = lidos.constFind(codigo);
+    if (it != lidos.constEnd())
+        return *it;
+    if (lidos.size() >= 50000)
+        lidos.clear();
+    Consulta& c = destino.prepara(sql);
+    c.executa({codigo});
+    std::optional<QVariantList> linha;
+    if (c.proxima()) {
+        QVariantList v;
+        v.reserve(colunas);
+        for (int i = 0; i < colunas; ++i)
+            v << c.valor(i);
+        linha = v;
+    }
+    c.termina();
+    lidos.insert(codigo, linha);
+    return linha;
+}
+
 QString Lancador::codigoIva(Quantia taxa, const QString& compraVenda)
 {
     const QString chave = compraVenda + QString::number(taxa.unidades());
@@ -118,12 +141,37 @@ void Lancador::marca(const QString& tabela, qint64 numRegisto)
                    {numRegisto});
 }
 
+void Lancador::marca(const QString& tabela, const QList<qint64>& numRegistos)
+{
+    constexpr qsizetype kPorInstrucao = 100;
+    const QString t = origem.dialecto().cita(tabela);
+    for (qsizetype i = 0; i < numRegistos.size(); i += kPorInstrucao) {
+        const QList<qint64> parte = numRegistos.mid(i, kPorInstrucao);
+        if (parte.size() == 1) {
+            marca(tabela, parte.first());
+            continue;
+        }
+        QVariantList valores;
+        valores.reserve(parte.size());
+        for (qint64 n : parte)
+            valores << n;
+        origem.executa(QStringLiteral("UPDATE %1 SET CONVERTIDO='S' WHERE NumRegisto IN (%2)")
+                           .arg(t, Dialecto::marcas(parte.size())),
+                       valores);
+    }
+}
+
 void Lancador::sobeNumero(const QString& tipo, const QString& numero)
 {
     // A type's last number is eight digits: a longer number would not fit it
     // (the server refuses the statement) and one with letters is no number.
     if (numero.size() > 8 || !soDigitos(numero))
         return;
+    // A document's header and its lines raise the type to the same number.
+    auto it = m_numerosSubidos.find(tipo);
+    if (it != m_numerosSubidos.end() && *it == numero)
+        return;
+    m_numerosSubidos.insert(tipo, numero);
     destino.executa(QStringLiteral("UPDATE TabTipoMov SET UltNumero=? WHERE Codigo=? AND UltNumero<?"),
                     {numero, tipo, numero});
 }

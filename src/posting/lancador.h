@@ -63,8 +63,17 @@ public:
     // text when the operator gives up. `taxa` is not changed.
     QString codigoIva(Quantia taxa, const QString& compraVenda);
 
+    // The first row of `sql` on the target (one ? for `codigo`), its first
+    // `colunas` values; none when there is no row. For the masters the
+    // movements read and never change (a client's name and address): each
+    // code is read once a run, as typed, a few tens of thousands at most kept.
+    std::optional<QVariantList> mestre(const QString& sql, const QString& codigo, int colunas);
+
     // Staging row `numRegisto` of `tabela` marked converted.
     void marca(const QString& tabela, qint64 numRegisto);
+    // Staging rows `numRegistos` of `tabela` marked converted, a statement for
+    // up to a hundred of them: the lines of one document go together.
+    void marca(const QString& tabela, const QList<qint64>& numRegistos);
     // The type's last number raised to `numero` when it is higher and is made
     // of at most eight digits: a number such as "S/Número" never becomes one.
     void sobeNumero(const QString& tipo, const QString& numero);
@@ -78,6 +87,10 @@ private:
     QHash<QString, std::optional<Produto>> m_produtos;
     QHash<QString, QString> m_localizacoes;
     QHash<QString, QString> m_codigosIva;
+    QHash<QString, QHash<QString, std::optional<QVariantList>>> m_mestres; // by statement, then code
+    // By type, the number last raised to: raising to it again changes nothing
+    // (a unit undone ends the section, and this record with it).
+    QHash<QString, QString> m_numerosSubidos;
 };
 
 // A target value of a date written "yyyy-mm-dd": the date itself when it is

@@ -248,6 +248,7 @@ void LancaLinhasProduto(Lancador& l, LinhasProduto& a)
     const int colunaLocal = l.janela.opcaoLocalizacao();
     const bool comCompanheira = !a.EGuia && (a.Aplic == QStringLiteral("FC") || a.Aplic == QStringLiteral("FF"));
     bool numeroSubido = false;
+    QList<qint64> marcadas; // marked together once the document's lines are written
 
     for (const QVariantList& r : linhas) {
         const bool obra = textoDe(r.at(Num3)) == QStringLiteral("9006");
@@ -337,31 +338,32 @@ void LancaLinhasProduto(Lancador& l, LinhasProduto& a)
         QString iva;
         const bool comIva = ivaTabela(l, a.Aplic, x.entrada.IvaTaxa, iva);
         const NovaLinha principal = movProduto(l, a, r, x, false, iva, comIva);
-        Consulta& insere = l.insercoes.para(QStringLiteral("MovProduto"), principal, a.EGuia);
-        insere.executa(principal.valores);
-        if (a.EGuia) {
+        if (comCompanheira) {
+            // The companion asks for its VAT table again, as a row of its own;
+            // the row and its companion go in together.
+            QString ivaCompanheira;
+            const bool comIvaCompanheira = ivaTabela(l, a.Aplic, x.entrada.IvaTaxa, ivaCompanheira);
+            const NovaLinha companheira = movProduto(l, a, r, x, true, ivaCompanheira, comIvaCompanheira);
+            l.insercoes.insere(QStringLiteral("MovProduto"), principal, companheira);
+        } else if (a.EGuia) {
+            Consulta& insere = l.insercoes.para(QStringLiteral("MovProduto"), principal, true);
+            insere.executa(principal.valores);
             const qint64 numRegisto = insere.proxima() ? insere.valor(0).toLongLong() : 0;
             insere.termina();
             DuplicaRegisto(l.destino, QStringLiteral("MovProduto"), numRegisto, QString(),
                            QStringLiteral("HistoricoGuias"));
         } else {
-            insere.termina();
-        }
-        if (comCompanheira) {
-            // The companion asks for its VAT table again, as a row of its own.
-            QString ivaCompanheira;
-            const bool comIvaCompanheira = ivaTabela(l, a.Aplic, x.entrada.IvaTaxa, ivaCompanheira);
-            const NovaLinha companheira = movProduto(l, a, r, x, true, ivaCompanheira, comIvaCompanheira);
-            l.insercoes.insere(QStringLiteral("MovProduto"), companheira);
+            l.insercoes.insere(QStringLiteral("MovProduto"), principal);
         }
         if (!numeroSubido) {
             l.sobeNumero(a.Tipo, a.Numero);
             numeroSubido = true;
         }
-        l.marca(QStringLiteral("VqPr03"), r.at(NumRegisto).toLongLong());
+        marcadas << r.at(NumRegisto).toLongLong();
         if (a.SoUmaLinha)
             break;
     }
+    l.marca(QStringLiteral("VqPr03"), marcadas);
 }
 
 } // namespace conv

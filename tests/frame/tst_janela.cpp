@@ -911,29 +911,44 @@ void TstJanela::relatorioCopiado()
 
 void TstJanela::statusEBarra()
 {
+    // The module code sets them row after row; the label and the bar show the
+    // last of them once the window gets its events.
     auto j = janelaArrancada();
     auto* lbl = controlo<QLabel>(*j, QStringLiteral("lblStatus"));
     QCOMPARE(j->statusTexto(), QStringLiteral("..."));
     MostraStatus(*j, QStringLiteral("Cliente 0001"));
     MostraStatus(*j, QStringLiteral("Cliente 0002\r\nJOSÉ"));
     QCOMPARE(j->statusTexto(), QStringLiteral("\r\nCliente 0002\r\nJOSÉ"));
-    QCOMPARE(lbl->text(), j->statusTexto());
+    QTRY_COMPARE(lbl->text(), j->statusTexto());
     j->status(j->statusTexto() + QStringLiteral("\r\nP001"));
-    QCOMPARE(lbl->text(), QStringLiteral("\r\nCliente 0002\r\nJOSÉ\r\nP001"));
+    QCOMPARE(j->statusTexto(), QStringLiteral("\r\nCliente 0002\r\nJOSÉ\r\nP001"));
+    QTRY_COMPARE(lbl->text(), QStringLiteral("\r\nCliente 0002\r\nJOSÉ\r\nP001"));
 
     auto* barra = controlo<QProgressBar>(*j, QStringLiteral("prgBarra"));
     j->progressoMaximo(0 + 1); // an empty table
     j->progressoValor(0);
-    QCOMPARE(barra->maximum(), 1);
+    QTRY_COMPARE(barra->maximum(), 1);
     QCOMPARE(barra->value(), 0);
     j->progressoMaximo(1001);
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 1000; ++i) {
         j->progressoValor(j->progressoValorAtual() + 1);
+        j->progressoRedesenha();
+        j->cede();
+    }
     QCOMPARE(j->progressoValorAtual(), 1000.0);
     QCOMPARE(j->progressoMaximoAtual(), 1001.0);
-    QCOMPARE(barra->value(), 1000);
+    QTRY_COMPARE(barra->value(), 1000);
+    QCOMPARE(barra->maximum(), 1001);
     j->progressoDica(QStringLiteral("1000/1001"));
     QCOMPARE(barra->toolTip(), QStringLiteral("1000/1001"));
+
+    // A command ends with them shown, whatever it set last.
+    QVERIFY(j->executaComando([&j] {
+        j->status(QStringLiteral("\r\nFim"));
+        j->progressoValor(7);
+    }));
+    QCOMPARE(lbl->text(), QStringLiteral("\r\nFim"));
+    QCOMPARE(barra->value(), 7);
 }
 
 // ---- Boxes and commands ---------------------------------------------------

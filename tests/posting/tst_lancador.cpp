@@ -30,6 +30,7 @@ private slots:
     void companheiras_data();
     void companheiras();
     void guiaComHistorico();
+    void marcasDoDocumento();
     void numeros_data();
     void numeros();
     void colunasDaLinha();
@@ -374,6 +375,19 @@ void TstLancador::guiaComHistorico()
                 QCOMPARE(h[i].value(nome), m[i].value(nome));
         }
     }
+}
+
+void TstLancador::marcasDoDocumento()
+{
+    // A document of more lines than one statement marks: every line of it is
+    // marked, and only those.
+    Posto p;
+    p.linhas(QList<QVariantMap>(150, QVariantMap{}));
+    p.linhas({{}}, {{"Num1", "2"}});
+    LinhasProduto a = p.factura();
+    LancaLinhasProduto(p.l, a);
+    QCOMPARE(p.movimentos().size(), 300);
+    QCOMPARE(p.pendentes(), QStringList{QStringLiteral("151")});
 }
 
 void TstLancador::numeros_data()
