@@ -489,15 +489,14 @@ void TstServidorSql::datasLidasComoDatas()
 }
 
 // A delivery note's history copy, on a session that reads dates day first:
-// the dates of the line copied arrive as the dates they are.
+// the row goes from table to table on the server, so its dates never travel
+// as text; only the record number is bound.
 void TstServidorSql::copiaDeGuiaGuardaAsDatas()
 {
     const std::initializer_list<QJsonArray> colunas{
         coluna(QStringLiteral("NumRegisto"), QStringLiteral("numeric")), coluna(QStringLiteral("Tipo"), QStringLiteral("varchar")),
         coluna(QStringLiteral("Data"), QStringLiteral("datetime")), coluna(QStringLiteral("DataSys"), QStringLiteral("datetime"))};
-    ServidorTds s(comPaginaCodigo({regra(QStringLiteral("FROM [MovProduto] WHERE NumRegisto"), colunas,
-                                         {QJsonArray{7, QStringLiteral("GR+"), QStringLiteral("2024-03-13 00:00:00"),
-                                                     QStringLiteral("2024-01-05 10:20:30")}}),
+    ServidorTds s(comPaginaCodigo({regra(QStringLiteral("FROM [MovProduto] WHERE 1=0"), colunas, {}),
                                    regra(QStringLiteral("FROM [HistoricoGuias] WHERE 1=0"), colunas, {}),
                                    regra(QStringLiteral("INSERT INTO [HistoricoGuias]"),
                                          {coluna(QStringLiteral("NumRegisto"), QStringLiteral("bigint"))}, {QJsonArray{99}})}),
@@ -507,9 +506,11 @@ void TstServidorSql::copiaDeGuiaGuardaAsDatas()
     QCOMPARE(DuplicaRegisto(lig, QStringLiteral("MovProduto"), 7, QString(), QStringLiteral("HistoricoGuias")), qint64(99));
     const QList<QJsonObject> copia = s.instrucoes(QStringLiteral("INSERT INTO [HistoricoGuias]"));
     QCOMPARE(copia.size(), 1);
-    QCOMPARE(valor(copia.first(), 0).toString(), QStringLiteral("GR+"));
-    QCOMPARE(dataGuardada(copia.first(), 1), QStringLiteral("2024-03-13 00:00:00"));
-    QCOMPARE(dataGuardada(copia.first(), 2), QStringLiteral("2024-01-05 10:20:30"));
+    QVERIFY2(copia.first().value(QStringLiteral("sql")).toString().contains(
+                 QStringLiteral("SELECT [Tipo],[Data],[DataSys] FROM [MovProduto]")),
+             qPrintable(copia.first().value(QStringLiteral("sql")).toString()));
+    QCOMPARE(valores(copia.first()).size(), 1);
+    QCOMPARE(valor(copia.first(), 0).toInt(), 7);
 }
 
 // A staged settlement posted on a day-first session: the credit document's
