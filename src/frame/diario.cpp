@@ -305,12 +305,6 @@ LoteConversao::~LoteConversao()
     }
 }
 
-void LoteConversao::acerta(Ligacao& destino, Ligacao& origem)
-{
-    auto [identidade, confirmado] = estado(destino, origem);
-    acertaMarcas(destino, origem, identidade, confirmado);
-}
-
 void LoteConversao::linha()
 {
     if (++m_linhas >= m_tamanho)

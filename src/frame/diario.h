@@ -68,10 +68,6 @@ public:
     // commits what was written before the error, as far as the target kept it.
     void termina();
 
-    // Brings the staging marks into line with what the target holds, as a
-    // batch opening does: for a run that writes no batch of its own.
-    static void acerta(Ligacao& destino, Ligacao& origem);
-
 private:
     void confirmaLote(bool continua);
     void abandona();
