@@ -4,7 +4,8 @@
 // size runs in a process of its own: seconds of each step, product lines per
 // second of step 3, peak memory, the longest the window went without handling
 // its events during step 3, and the product-lines copy against sqlite3's own
-// .import of the same rows. The statements step 3 runs per product line are
+// .import of the same rows; on the standard error, step 3's seconds by what
+// its status line said. The statements step 3 runs per product line are
 // counted too, on both connections, and the round trips they would be on a
 // server: each statement is one, but a savepoint's release, which a server
 // has no statement for.
@@ -21,7 +22,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -72,12 +75,30 @@ public:
     }
     qint64 maiorPausa() const { return m_maiorPausa; }
     QString ultimaCaixa() const { return m_ultima; }
+    // Step 3's time by what the status line said, up to its first "->" or
+    // "...": the seconds each catalogue row took, as the window showed it.
+    void vigia(QLabel* status)
+    {
+        m_status = status;
+        m_porSeccao.clear();
+        m_seccao.start();
+    }
+    const QMap<QString, double>& porSeccao() const { return m_porSeccao; }
 
 private:
     void turno()
     {
         if (m_entreTurnos.isValid())
             m_maiorPausa = qMax(m_maiorPausa, m_entreTurnos.restart());
+        if (m_status) {
+            QString t = m_status->text().replace(u'\r', u'\n').trimmed().section(u'\n', 0, 0);
+            for (const QString& fim : {QStringLiteral("->"), QStringLiteral("...")}) {
+                if (t.contains(fim))
+                    t = t.section(fim, 0, 0);
+            }
+            m_porSeccao[t.trimmed()] += m_seccao.nsecsElapsed() / 1e9;
+            m_seccao.restart();
+        }
         auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!caixa || !caixa->isVisible())
             return;
@@ -90,6 +111,9 @@ private:
     QElapsedTimer m_entreTurnos;
     qint64 m_maiorPausa = 0;
     QString m_ultima;
+    QLabel* m_status = nullptr;
+    QElapsedTimer m_seccao;
+    QMap<QString, double> m_porSeccao;
 };
 
 bool falha(const QString& t)
@@ -139,8 +163,13 @@ bool mede(const QString& linhas, const QString& guarda)
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(vigiaLigacao));
     g_instrucoes = 0;
     g_libertacoes = 0;
+    operador.vigia(janela.findChild<QLabel*>(QStringLiteral("lblStatus")));
     janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"))->click();
     const double passo3 = t.nsecsElapsed() / 1e9;
+    for (auto it = operador.porSeccao().cbegin(); it != operador.porSeccao().cend(); ++it) {
+        if (it.value() >= 0.2)
+            std::fprintf(stderr, "  %7.1f s  %s\n", it.value(), qPrintable(it.key()));
+    }
     const double passo3Cpu = double(std::clock() - cpu) / CLOCKS_PER_SEC;
     const qint64 instrucoes = g_instrucoes;
     const qint64 idas = instrucoes - g_libertacoes;
