@@ -249,6 +249,7 @@ void LancaLinhasProduto(Lancador& l, LinhasProduto& a)
     const bool comCompanheira = !a.EGuia && (a.Aplic == QStringLiteral("FC") || a.Aplic == QStringLiteral("FF"));
     bool numeroSubido = false;
     QList<qint64> marcadas; // marked together once the document's lines are written
+    std::vector<NovaLinha> novas; // the document's rows, inserted together after its last line
 
     for (const QVariantList& r : linhas) {
         const bool obra = textoDe(r.at(Num3)) == QStringLiteral("9006");
@@ -337,14 +338,14 @@ void LancaLinhasProduto(Lancador& l, LinhasProduto& a)
 
         QString iva;
         const bool comIva = ivaTabela(l, a.Aplic, x.entrada.IvaTaxa, iva);
-        const NovaLinha principal = movProduto(l, a, r, x, false, iva, comIva);
+        NovaLinha principal = movProduto(l, a, r, x, false, iva, comIva);
         if (comCompanheira) {
             // The companion asks for its VAT table again, as a row of its own;
-            // the row and its companion go in together.
+            // the row and its companion go in with the document's other rows.
             QString ivaCompanheira;
             const bool comIvaCompanheira = ivaTabela(l, a.Aplic, x.entrada.IvaTaxa, ivaCompanheira);
-            const NovaLinha companheira = movProduto(l, a, r, x, true, ivaCompanheira, comIvaCompanheira);
-            l.insercoes.insere(QStringLiteral("MovProduto"), principal, companheira);
+            novas.push_back(std::move(principal));
+            novas.push_back(movProduto(l, a, r, x, true, ivaCompanheira, comIvaCompanheira));
         } else if (a.EGuia) {
             Consulta& insere = l.insercoes.para(QStringLiteral("MovProduto"), principal, true);
             insere.executa(principal.valores);
@@ -353,7 +354,7 @@ void LancaLinhasProduto(Lancador& l, LinhasProduto& a)
             DuplicaRegisto(l.destino, QStringLiteral("MovProduto"), numRegisto, QString(),
                            QStringLiteral("HistoricoGuias"));
         } else {
-            l.insercoes.insere(QStringLiteral("MovProduto"), principal);
+            novas.push_back(std::move(principal));
         }
         if (!numeroSubido) {
             l.sobeNumero(a.Tipo, a.Numero);
@@ -363,6 +364,7 @@ void LancaLinhasProduto(Lancador& l, LinhasProduto& a)
         if (a.SoUmaLinha)
             break;
     }
+    l.insercoes.insere(QStringLiteral("MovProduto"), novas);
     l.marca(QStringLiteral("VqPr03"), marcadas);
 }
 
