@@ -31,6 +31,7 @@ private slots:
     void companheiras();
     void guiaComHistorico();
     void marcasDoDocumento();
+    void ordemDasLinhas();
     void numeros_data();
     void numeros();
     void colunasDaLinha();
@@ -388,6 +389,33 @@ void TstLancador::marcasDoDocumento()
     LancaLinhasProduto(p.l, a);
     QCOMPARE(p.movimentos().size(), 300);
     QCOMPARE(p.pendentes(), QStringList{QStringLiteral("151")});
+}
+
+void TstLancador::ordemDasLinhas()
+{
+    // A document's rows go in together, several to a statement: a line whose
+    // product is missing has no cost columns, so its rows go by a statement of
+    // their own. The target still gets every row once, in the lines' order,
+    // each followed by its companion.
+    Posto p;
+    p.op.produtoNaoEncontradoTexto = QString();
+    QList<QVariantMap> ls;
+    for (int i = 1; i <= 21; ++i)
+        ls << QVariantMap{{"Codi", i == 18 ? "999" : "1"}, {"Quan", i}};
+    p.linhas(ls);
+    LinhasProduto a = p.factura();
+    LancaLinhasProduto(p.l, a);
+    const QList<QSqlRecord> r = p.movimentos();
+    QCOMPARE(r.size(), 42);
+    for (int i = 0; i < 42; ++i) {
+        const QString onde = QStringLiteral("linha %1").arg(i);
+        QVERIFY2(quantia(r[i].value("QuantNormal")) == quantia(i / 2 + 1), qPrintable(onde));
+        QVERIFY2(r[i].value("Tipo").toString() == (i % 2 ? QStringLiteral("Z07") : QStringLiteral("C07")),
+                 qPrintable(onde));
+        QVERIFY2(r[i].value("Codigo").toString().endsWith(i / 2 + 1 == 18 ? QStringLiteral("999") : QStringLiteral("001")),
+                 qPrintable(onde));
+    }
+    QVERIFY(p.pendentes().isEmpty());
 }
 
 void TstLancador::numeros_data()
