@@ -64,10 +64,18 @@ const Lancador::Produto* Lancador::produto(const QString& codigo)
 
 void Lancador::actualizaPrecos(const QString& codigo, Quantia compra, Quantia custo, Quantia medio)
 {
+    // A product bought again at the prices this run last wrote for it keeps
+    // them: writing them again would change nothing.
+    const QString chave = chaveServidor(codigo);
+    const std::array<Quantia, 3> precos{compra, custo, medio};
+    auto escritos = m_precosEscritos.find(chave);
+    if (escritos != m_precosEscritos.end() && *escritos == precos)
+        return;
     destino.executa(QStringLiteral("UPDATE Produtos SET UltPrecoCompra=?,UltPrecoCusto=?,PrecoMedioCusto=? "
                                    "WHERE Codigo=?"),
                     {compra.variant(), custo.variant(), medio.variant(), codigo});
-    auto it = m_produtos.find(chaveServidor(codigo));
+    m_precosEscritos.insert(chave, precos);
+    auto it = m_produtos.find(chave);
     if (it != m_produtos.end() && it->has_value()) {
         (*it)->UltPrecoCompra = compra;
         (*it)->UltPrecoCusto = custo;

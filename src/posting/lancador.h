@@ -5,6 +5,7 @@
 #include "masters/definicoes.h"
 #include "masters/passagem.h"
 #include <QHash>
+#include <array>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -85,6 +86,9 @@ private:
     std::optional<Produto> leProduto(const QString& codigo);
 
     QHash<QString, std::optional<Produto>> m_produtos;
+    // By product, the prices this run last wrote to it (a unit undone ends
+    // the section, and this record with it).
+    QHash<QString, std::array<Quantia, 3>> m_precosEscritos;
     QHash<QString, QString> m_localizacoes;
     QHash<QString, QString> m_codigosIva;
     QHash<QString, QHash<QString, std::optional<QVariantList>>> m_mestres; // by statement, then code
