@@ -21,6 +21,7 @@ private slots:
     void valores();
     void custos_data();
     void custos();
+    void precosDeEntradasSeguidas();
     void localizacao_data();
     void localizacao();
     void produtoNaoEncontrado_data();
@@ -188,6 +189,22 @@ void TstLancador::custos()
     QCOMPARE(quantia(pr.value("UltPrecoCompra")) + u'/' + quantia(pr.value("UltPrecoCusto")) + u'/'
                  + quantia(pr.value("PrecoMedioCusto")),
              produto);
+}
+
+void TstLancador::precosDeEntradasSeguidas()
+{
+    // A product bought at 10, then 12, then 10 again: it ends priced at the
+    // last purchase, although its prices were 10 once already this run.
+    Posto p;
+    p.linhas({{{"PUni", 10}}, {{"PUni", 12}}, {{"PUni", 10}}}, {{"CMed", kNulo}});
+    LinhasProduto a = p.factura(QStringLiteral("ST"), QStringLiteral("E+"));
+    LancaLinhasProduto(p.l, a);
+    QCOMPARE(p.movimentos().size(), 3);
+    const QSqlRecord pr =
+        p.registos(QStringLiteral("Produtos"), QStringLiteral("WHERE Codigo='000000000000001'")).value(0);
+    QCOMPARE(quantia(pr.value("UltPrecoCompra")) + u'/' + quantia(pr.value("UltPrecoCusto")) + u'/'
+                 + quantia(pr.value("PrecoMedioCusto")),
+             QStringLiteral("10/10/10"));
 }
 
 void TstLancador::localizacao_data()
