@@ -53,7 +53,7 @@ void ConverteMovClientes(Movimentos& m)
             return;
         const QString numero = PreencheTexto(textoDe(r.at(Num1)), 8);
         TipoDocumento tipo = leTipoDocumento(
-            m.destino, chaveTipoMovimento(u'C', {textoDe(r.at(Num3)), textoDe(r.at(Num2)), textoDe(r.at(Tipo))}));
+            m.lancador, chaveTipoMovimento(u'C', {textoDe(r.at(Num3)), textoDe(r.at(Num2)), textoDe(r.at(Tipo))}));
         // The document's pending product lines, read once: whether it has
         // lines of its own Num2 and Num3 decides its module, and they are the
         // lines posted.
@@ -66,7 +66,7 @@ void ConverteMovClientes(Movimentos& m)
         a.Pendentes = linhasPendentes(m.lancador, a);
         const bool comLinhas = !r.at(Num1).isNull() && temLinhaCom(*a.Pendentes, r.at(Num2), r.at(Num3));
         if (tipo.encontrado() && comLinhas && tipo.modulo == QStringLiteral("CL"))
-            promoveTipo(m.destino, tipo, QStringLiteral("CL"), QStringLiteral("FC"), QStringLiteral("MovCliente"));
+            promoveTipo(m.lancador, tipo, QStringLiteral("CL"), QStringLiteral("FC"), QStringLiteral("MovCliente"));
         if (!tipo.encontrado()) {
             EscreveRelatorio(m.janela, QStringLiteral("Tipo de Movimento não Encontrado-> ") + tipo.chave
                                            + QStringLiteral(" nº ") + numero);

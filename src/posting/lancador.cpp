@@ -1,5 +1,6 @@
 #include "lancador.h"
 #include "frame/iva.h"
+#include "frame/tipomov.h"
 #include "masters/passagem.h"
 
 namespace conv {
@@ -180,8 +181,29 @@ void Lancador::sobeNumero(const QString& tipo, const QString& numero)
     if (it != m_numerosSubidos.end() && *it == numero)
         return;
     m_numerosSubidos.insert(tipo, numero);
-    destino.executa(QStringLiteral("UPDATE TabTipoMov SET UltNumero=? WHERE Codigo=? AND UltNumero<?"),
-                    {numero, tipo, numero});
+    Consulta& c = destino.prepara(QStringLiteral("UPDATE TabTipoMov SET UltNumero=? WHERE Codigo=? AND UltNumero<?"));
+    c.executa({numero, tipo, numero});
+    const bool subiu = c.linhasAfectadas() > 0;
+    c.termina();
+    if (!subiu)
+        return;
+    const QString codigo = chaveServidor(tipo);
+    for (TipoMovimento& t : m_tipos) {
+        if (chaveServidor(t.codigo) == codigo)
+            t.proximoNumero = proximoNumero(numero);
+    }
+}
+
+const Lancador::TipoMovimento& Lancador::tipoMovimento(const QString& chave)
+{
+    const QString k = chaveServidor(chave);
+    auto it = m_tipos.constFind(k);
+    if (it != m_tipos.constEnd())
+        return *it;
+    TipoMovimento t;
+    LeTipoMovimento(destino, chave, t.codigo, t.afectaCli, t.afectaFor, t.afectaStk, t.afectaBan, t.afectaCaixa,
+                    t.modulo, t.afectaIva, t.proximoNumero);
+    return *m_tipos.insert(k, t);
 }
 
 QVariant valorData(const QString& iso)

@@ -70,6 +70,19 @@ public:
     // code is read once a run, as typed, a few tens of thousands at most kept.
     std::optional<QVariantList> mestre(const QString& sql, const QString& codigo, int colunas);
 
+    // The movement type whose legacy key is `chave` (the first of them), as
+    // LeTipoMovimento reads it with its next document number; `codigo` blank
+    // when there is none. Each key is read once a run: the numbers this run
+    // raises are kept in step, and esqueceTipos() drops what a change of
+    // module made stale.
+    struct TipoMovimento {
+        QString codigo, afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa, modulo;
+        int afectaIva = 0;
+        QString proximoNumero;
+    };
+    const TipoMovimento& tipoMovimento(const QString& chave);
+    void esqueceTipos() { m_tipos.clear(); }
+
     // Staging row `numRegisto` of `tabela` marked converted.
     void marca(const QString& tabela, qint64 numRegisto);
     // Staging rows `numRegistos` of `tabela` marked converted, a statement for
@@ -95,6 +108,7 @@ private:
     // By type, the number last raised to: raising to it again changes nothing
     // (a unit undone ends the section, and this record with it).
     QHash<QString, QString> m_numerosSubidos;
+    QHash<QString, TipoMovimento> m_tipos; // by legacy key as the server compares it
 };
 
 // A target value of a date written "yyyy-mm-dd": the date itself when it is
