@@ -4,6 +4,7 @@
 #include "ligacao_motor.h"
 #include <QDateTime>
 #include <sqlite3.h>
+#include <string>
 #include <vector>
 
 namespace conv {
@@ -49,7 +50,7 @@ public:
             liberta();
             throw ErroBD(SQLITE_MISUSE, QStringLiteral("Unable to execute multiple statements at a time"));
         }
-        m_guardados.assign(size_t(sqlite3_bind_parameter_count(m_st)), QString());
+        m_utf8.assign(size_t(sqlite3_bind_parameter_count(m_st)), std::string());
     }
 
     void liberta() override
@@ -62,29 +63,21 @@ public:
         m_pendente = false;
     }
 
-    int parametros() const override { return int(m_guardados.size()); }
+    int parametros() const override { return int(m_utf8.size()); }
 
     void texto(int i, const QString& t) override
     {
         if (std::optional<QString> a = ajusta(i, t))
-            m_guardados[size_t(i)] = *a;
+            utf8(i, *a);
         else
-            m_guardados[size_t(i)] = t; // shared, not copied
-        const QString& g = m_guardados[size_t(i)];
-        // A null pointer would bind Null; the empty text needs a real one.
-        static const char16_t vazio[1] = {0};
-        sqlite3_bind_text16(m_st, i + 1, g.isEmpty() ? static_cast<const void*>(vazio) : g.utf16(),
-                            int(g.size() * sizeof(char16_t)), SQLITE_STATIC);
+            utf8(i, t);
     }
     void texto(int i, QStringView t) override
     {
-        if (std::optional<QString> a = ajusta(i, t)) {
-            texto(i, *a);
-            return;
-        }
-        static const char16_t vazio[1] = {0};
-        sqlite3_bind_text16(m_st, i + 1, t.isEmpty() ? static_cast<const void*>(vazio) : t.utf16(),
-                            int(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+        if (std::optional<QString> a = ajusta(i, t))
+            utf8(i, *a);
+        else
+            utf8(i, t);
     }
     void inteiro(int i, qint64 v, bool) override { sqlite3_bind_int64(m_st, i + 1, v); }
     void duplo(int i, double v) override { sqlite3_bind_double(m_st, i + 1, v); }
@@ -185,6 +178,26 @@ public:
     }
 
 private:
+    // The database keeps its text in UTF-8: a text bound in UTF-16 would be
+    // converted by the engine into a buffer it allocates at every execution.
+    // Each parameter keeps its own buffer instead, which stops growing after
+    // the first rows.
+    void utf8(int i, QStringView t)
+    {
+        std::string& b = m_utf8[size_t(i)];
+        b.clear();
+        const char16_t* p = t.utf16();
+        const qsizetype n = t.size();
+        qsizetype k = 0;
+        b.reserve(size_t(n));
+        for (; k < n && p[k] < 0x80; ++k)
+            b.push_back(char(p[k]));
+        if (k < n)
+            b.append(t.mid(k).toUtf8().toStdString());
+        // data() is never a null pointer, so the empty text is not bound as Null.
+        sqlite3_bind_text(m_st, i + 1, b.data(), int(b.size()), SQLITE_STATIC);
+    }
+
     ErroBD erro(int rc) const
     {
         sqlite3* h = m_lig ? m_lig->handleSqlite() : nullptr;
@@ -192,7 +205,7 @@ private:
     }
 
     sqlite3_stmt* m_st = nullptr;
-    std::vector<QString> m_guardados; // texts bound in place, kept until bound again
+    std::vector<std::string> m_utf8; // texts bound in place, kept until bound again
     bool m_aberta = false;   // a row stepped to, the statement not reset yet
     bool m_pendente = false; // the first row, stepped to by executa(), not yet given
     bool m_linha = false;    // on a row

@@ -188,9 +188,9 @@ void TstLigacao::valoresLigadosELidos()
     ServidorTeste s;
     Ligacao lig;
     abre(lig, s);
-    lig.executa(QStringLiteral("CREATE TABLE V (T varchar(20), I integer, Q money, D datetime, N varchar(5), B blob)"));
+    lig.executa(QStringLiteral("CREATE TABLE V (T varchar(30), I integer, Q money, D datetime, N varchar(5), B blob)"));
     const QString insere = QStringLiteral("INSERT INTO V (T, I, Q, D, N, B) VALUES (?, ?, ?, ?, ?, ?)");
-    lig.executa(insere, {QStringLiteral("Sant'Ana"), 7, Quantia::deTexto(QStringLiteral("12.5")).variant(), QDate(2024, 3, 1),
+    lig.executa(insere, {QStringLiteral("Sant'Ana, Açores €"), 7, Quantia::deTexto(QStringLiteral("12.5")).variant(), QDate(2024, 3, 1),
                          QString(), QByteArray("\x01\x02", 2)});
     lig.executa(insere, {QString(), qint64(5000000000), Quantia(3).variant(),
                          QDateTime(QDate(2024, 3, 1), QTime(10, 11, 12)), QVariant(), QVariant()});
@@ -198,7 +198,7 @@ void TstLigacao::valoresLigadosELidos()
     Consulta c(lig, QStringLiteral("SELECT T, I, Q, D, N, B FROM V ORDER BY rowid"));
     c.executa();
     QVERIFY(c.proxima());
-    QCOMPARE(c.valor(0), QVariant(QStringLiteral("Sant'Ana")));
+    QCOMPARE(c.valor(0), QVariant(QStringLiteral("Sant'Ana, Açores €")));
     QCOMPARE(c.valor(1).typeId(), int(QMetaType::LongLong));
     QCOMPARE(c.valor(1).toInt(), 7);
     QCOMPARE(c.valor(2).typeId(), int(QMetaType::Double));
