@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
 
 using namespace conv;
@@ -85,10 +86,32 @@ QString tipoDe(const QJsonObject& e)
     return evento;
 }
 
+// What a request does, for the breakdown: its kind and the first words of
+// its statement ("lote SAVE TRANSACTION", "sp_execute UPDATE [VqPr03]").
+QString formaDe(const QJsonObject& e, const QString& tipo)
+{
+    static const QRegularExpression consulta(
+        QStringLiteral("^\\s*SELECT\\s+(TOP\\s+\\d+\\s+)?.*?\\bFROM\\s+(\\S+)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression palavras(QStringLiteral("^\\s*(\\S{1,30}(?:\\s+\\S{1,30}){0,2})"));
+    QString sql = e.value(QStringLiteral("sql")).toString();
+    if (sql.startsWith(QStringLiteral("SET NOCOUNT ON; ")))
+        sql = sql.mid(16);
+    QString forma = tipo == QStringLiteral("rpc") ? e.value(QStringLiteral("proc")).toString() : tipo;
+    if (const QRegularExpressionMatch m = consulta.match(sql); m.hasMatch())
+        forma += QStringLiteral(" SELECT %1... FROM %2").arg(m.captured(1), m.captured(2));
+    else if (const QRegularExpressionMatch p = palavras.match(sql); p.hasMatch())
+        forma += u' ' + p.captured(1);
+    else if (tipo == QStringLiteral("transaccao"))
+        forma += u' ' + e.value(QStringLiteral("pedido")).toString();
+    return forma.simplified();
+}
+
 // The company in `pasta` converted with both databases on the stand-in.
-// Prints the seconds of steps 2 and 3, the logins of step 3, the requests of
-// step 3 by kind (kTipos) and the statements the stand-in failed; those
-// failures, on stderr.
+// Prints, on its first line, the seconds of steps 2 and 3, the logins of step
+// 3, the requests of step 3 by kind (kTipos) and the statements the stand-in
+// failed; then a line per shape of request (formaDe), the commonest first,
+// with its count. The failures go to stderr.
 bool pelaRede(const QString& pasta)
 {
     const QString servidor = QDir(pasta).filePath(QStringLiteral("servidor"));
@@ -102,12 +125,15 @@ bool pelaRede(const QString& pasta)
                   segundos))
         return false;
     QMap<QString, qint64> n;
+    QMap<QString, qint64> formas;
     QMap<QString, qint64> erros;
     const QList<QJsonObject> eventos = s.eventos();
     for (qsizetype i = antes; i < eventos.size(); ++i) {
         const QJsonObject& e = eventos.at(i);
         const QString tipo = tipoDe(e);
         ++n[tipo];
+        if (kTipos.contains(tipo))
+            ++formas[formaDe(e, tipo)];
         if (tipo == QStringLiteral("erro"))
             ++erros[QStringLiteral("%1 %2\n    %3")
                         .arg(e.value(QStringLiteral("numero")).toInt())
@@ -119,6 +145,12 @@ bool pelaRede(const QString& pasta)
     for (const QString& t : kTipos)
         std::printf(" %lld", n.value(t));
     std::printf(" %lld\n", n.value(QStringLiteral("erro")));
+    QList<std::pair<qint64, QString>> ordem;
+    for (auto i = formas.cbegin(); i != formas.cend(); ++i)
+        ordem << std::pair<qint64, QString>(-i.value(), i.key());
+    std::sort(ordem.begin(), ordem.end());
+    for (const auto& [menos, forma] : ordem)
+        std::printf("%lld %s\n", -menos, qPrintable(forma));
     return true;
 }
 
@@ -135,7 +167,7 @@ bool embutido(const QString& pasta)
     return true;
 }
 
-// Runs this benchmark again with `argumentos`; the figures its child printed.
+// Runs this benchmark again with `argumentos`; the lines its child printed.
 std::optional<QList<QByteArray>> aParte(const QStringList& argumentos)
 {
     QProcess filho;
@@ -143,7 +175,7 @@ std::optional<QList<QByteArray>> aParte(const QStringList& argumentos)
     filho.start(QCoreApplication::applicationFilePath(), argumentos);
     if (!filho.waitForFinished(-1) || filho.exitStatus() != QProcess::NormalExit || filho.exitCode() != 0)
         return std::nullopt;
-    return filho.readAllStandardOutput().trimmed().split(' ');
+    return filho.readAllStandardOutput().trimmed().split('\n');
 }
 
 bool copiaPasta(const QString& de, const QString& para)
@@ -205,11 +237,12 @@ bool mede(const QString& linhas)
     const QString local = temporaria.filePath(QStringLiteral("local"));
     if (!bench::criaDemo(rede, QStringLiteral("300"), QStringLiteral("2000"), linhas) || !copiaPasta(rede, local))
         return false;
-    const std::optional<QList<QByteArray>> r = aParte({QStringLiteral("--rede"), rede});
-    if (!r || r->size() != 4 + kTipos.size())
+    const std::optional<QList<QByteArray>> saida = aParte({QStringLiteral("--rede"), rede});
+    const QList<QByteArray> r = saida ? saida->first().split(' ') : QList<QByteArray>();
+    if (r.size() != 4 + kTipos.size())
         return falha(QStringLiteral("a conversão pelo servidor falhou"));
     const std::optional<QList<QByteArray>> e = aParte({QStringLiteral("--embutido"), local});
-    if (!e || e->size() != 2)
+    if (!e || e->first().split(' ').size() != 2)
         return falha(QStringLiteral("a conversão no motor embutido falhou"));
     qsizetype comparadas = 0;
     const QString diferencas = compara(rede, local, comparadas);
@@ -217,15 +250,22 @@ bool mede(const QString& linhas)
     const double l = linhas.toDouble();
     qint64 pedidos = 0;
     for (int i = 0; i < kTipos.size(); ++i)
-        pedidos += r->at(3 + i).toLongLong();
-    auto porLinha = [&](int i) { return r->at(3 + i).toDouble() / l; };
-    std::printf("%-8s %8.2f %8.2f %8.2f %8lld %9lld %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %6s %9s %s\n",
-                qPrintable(linhas), r->at(0).toDouble(), r->at(1).toDouble(), e->at(1).toDouble(),
-                r->at(2).toLongLong(), pedidos, pedidos / l, porLinha(0), porLinha(1), porLinha(2),
-                porLinha(3) + porLinha(6), porLinha(4), porLinha(5), r->last().constData(),
-                diferencas.isEmpty() ? "iguais" : "DIFEREM", qPrintable(QString::number(comparadas)));
+        pedidos += r.at(3 + i).toLongLong();
+    std::printf("%-8s %8.2f %8.2f %8.2f %8lld %9lld %7.2f", qPrintable(linhas), r.at(0).toDouble(),
+                r.at(1).toDouble(), e->first().split(' ').at(1).toDouble(), r.at(2).toLongLong(), pedidos,
+                pedidos / l);
+    for (int i = 0; i < kTipos.size(); ++i)
+        std::printf(" %7.3f", r.at(3 + i).toDouble() / l);
+    std::printf(" %6s %9s %s\n", r.last().constData(), diferencas.isEmpty() ? "iguais" : "DIFEREM",
+                qPrintable(QString::number(comparadas)));
     if (!diferencas.isEmpty())
         std::printf("%s\n", qPrintable(diferencas));
+    // The commonest shapes of request, per product line.
+    for (qsizetype i = 1; i < saida->size() && i <= 25; ++i) {
+        const QByteArray& f = saida->at(i);
+        const qsizetype espaco = f.indexOf(' ');
+        std::printf("    %8.3f/l  %s\n", f.left(espaco).toDouble() / l, f.mid(espaco + 1).constData());
+    }
     std::fflush(stdout);
     return true;
 }
@@ -248,9 +288,9 @@ int main(int argc, char** argv)
 
     std::printf("Idas ao servidor no passo 3 (cada pedido registado: chamada preparada, lote, pedido de transacção,\n"
                 "cancelamento), por linha de produto; 'ligações' são os logins do passo 3, à parte.\n");
-    std::printf("%-8s %8s %8s %8s %8s %9s %7s %7s %7s %7s %7s %7s %7s %6s %9s %s\n", "linhas", "p2 rede", "p3 rede",
-                "p3 local", "ligações", "pedidos", "idas/l", "prep/l", "exec/l", "unprep/l", "outras/l", "lote/l",
-                "trans/l", "erros", "destino", "linhas comparadas");
+    std::printf("%-8s %8s %8s %8s %8s %9s %7s %7s %7s %7s %7s %7s %7s %7s %6s %9s %s\n", "linhas", "p2 rede",
+                "p3 rede", "p3 local", "ligações", "pedidos", "idas/l", "prep/l", "exec/l", "unprep/l", "rpc/l",
+                "lote/l", "trans/l", "canc/l", "erros", "destino", "linhas comparadas");
     for (const QString& linhas : tamanhos) {
         if (!mede(linhas))
             return 1;

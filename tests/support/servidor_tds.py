@@ -559,17 +559,48 @@ def parametros(corpo):
         proc = r.toma(r.u16() * 2).decode('utf-16-le')
     r.u16()
     lista = []
-    while not r.fim():
-        p = le_parametro(r)
-        if len(p) == 2:  # texts come back as (nome, (tipo, valor))
-            p = (p[0], p[1][0], p[1][1])
-        lista.append(p)
+    d = corpo
+    fim = len(d)
+    p = r.p
+    while p < fim:
+        # The kinds every row binds (short texts, whole numbers, amounts)
+        # read here in one go; the rest by le_parametro.
+        n = d[p]
+        q = p + 2 + 2 * n
+        tipo = d[q]
+        if tipo == 0xA7 and d[q + 1:q + 3] != b'\xFF\xFF':
+            comprimento = d[q + 8] | d[q + 9] << 8
+            if comprimento == 0xFFFF:
+                lista.append((d[p + 1:q - 1].decode('utf-16-le'), 'varchar', None))
+                p = q + 10
+            else:
+                lista.append((d[p + 1:q - 1].decode('utf-16-le'), 'varchar',
+                              d[q + 10:q + 10 + comprimento].decode('cp1252', 'replace')))
+                p = q + 10 + comprimento
+            continue
+        if tipo == 0x26:
+            comprimento = d[q + 2]
+            nome = d[p + 1:q - 1].decode('utf-16-le')
+            if comprimento == 0:
+                lista.append((nome, 'int', None))
+            else:
+                lista.append((nome, {1: 'tinyint', 2: 'smallint', 4: 'int', 8: 'bigint'}[comprimento],
+                              int.from_bytes(d[q + 3:q + 3 + comprimento], 'little', signed=True)))
+            p = q + 3 + comprimento
+            continue
+        r.p = p
+        x = le_parametro(r)
+        if len(x) == 2:  # texts come back as (nome, (tipo, valor))
+            x = (x[0], x[1][0], x[1][1])
+        lista.append(x)
+        p = r.p
     return proc, lista
 
 
 def valor_registado(tipo, v):
     r = {'tipo': tipo, 'valor': v}
-    if isinstance(v, str) and tipo in ('varchar', 'nvarchar', 'char', 'nchar'):
+    # Where the statements run, the data holds what a date column kept.
+    if not DADOS and isinstance(v, str) and tipo in ('varchar', 'nvarchar', 'char', 'nchar'):
         d = como_data(v)
         if d is not None:
             r['como_data'] = d
