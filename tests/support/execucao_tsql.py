@@ -386,7 +386,15 @@ class Execucao:
         linhas, contagem): the columns and rows of a result (colunas None when
         there is none) and the rows it counts (None when the server would send
         no count). Raises ErroServidor on the first failure."""
-        for tipo, arg in plano_de(sql):
+        semcontagem = self.semcontagem
+        try:
+            yield from self.executa_plano(plano_de(sql), valores)
+        finally:
+            if chamada:
+                self.semcontagem = semcontagem
+
+    def executa_plano(self, passos, valores):
+        for tipo, arg in passos:
             if tipo == 'nada':
                 yield None, None, None
             elif tipo == 'semcontagem':
