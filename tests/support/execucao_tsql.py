@@ -186,45 +186,30 @@ def nome_base(t):
     return t
 
 
+# Statements the server answers itself: (pattern, kind, the argument taken
+# from the match), the first that matches.
+PROPRIOS = [(re.compile(padrao, re.IGNORECASE), tipo, argumento) for padrao, tipo, argumento in [
+    (r'SET\s+NOCOUNT\s+(ON|OFF)$', 'semcontagem', lambda m: m.group(1).upper() == 'ON'),
+    (r'SET\s', 'nada', lambda m: None),
+    (r'USE\s+(\S+)$', 'usa', lambda m: nome_base(m.group(1))),
+    (r'CREATE\s+DATABASE\s+(\[[^\]]+\]|\S+)', 'criabase', lambda m: nome_base(m.group(1))),
+    (r'DROP\s+DATABASE\s+(\[[^\]]+\]|\S+)$', 'apagabase', lambda m: nome_base(m.group(1))),
+    (r'SAVE\s+TRAN(?:SACTION)?\s+(\w+)$', 'ponto', lambda m: m.group(1)),
+    (r'ROLLBACK\s+TRAN(?:SACTION)?\s+(\w+)$', 'volta', lambda m: m.group(1)),
+    (r'BEGIN\s+TRAN(?:SACTION)?$', 'transaccao', lambda m: 'inicio'),
+    (r'COMMIT(?:\s+TRAN(?:SACTION)?)?$', 'transaccao', lambda m: 'confirma'),
+    (r'ROLLBACK(?:\s+TRAN(?:SACTION)?)?$', 'transaccao', lambda m: 'desfaz'),
+]]
+
+
 def plano(sql):
     """What a batch does, statement by statement: (kind, argument) pairs."""
     r = []
     for p in separa(sql):
-        m = re.match(r'SET\s+NOCOUNT\s+(ON|OFF)$', p, re.IGNORECASE)
-        if m:
-            r.append(('semcontagem', m.group(1).upper() == 'ON'))
-            continue
-        if re.match(r'SET\s', p, re.IGNORECASE):
-            r.append(('nada', None))
-            continue
-        m = re.match(r'USE\s+(\S+)$', p, re.IGNORECASE)
-        if m:
-            r.append(('usa', nome_base(m.group(1))))
-            continue
-        m = re.match(r'CREATE\s+DATABASE\s+(\[[^\]]+\]|\S+)', p, re.IGNORECASE)
-        if m:
-            r.append(('criabase', nome_base(m.group(1))))
-            continue
-        m = re.match(r'DROP\s+DATABASE\s+(\[[^\]]+\]|\S+)$', p, re.IGNORECASE)
-        if m:
-            r.append(('apagabase', nome_base(m.group(1))))
-            continue
-        m = re.match(r'SAVE\s+TRAN(?:SACTION)?\s+(\w+)$', p, re.IGNORECASE)
-        if m:
-            r.append(('ponto', m.group(1)))
-            continue
-        m = re.match(r'ROLLBACK\s+TRAN(?:SACTION)?\s+(\w+)$', p, re.IGNORECASE)
-        if m:
-            r.append(('volta', m.group(1)))
-            continue
-        if re.match(r'(BEGIN\s+TRAN(SACTION)?)$', p, re.IGNORECASE):
-            r.append(('transaccao', 'inicio'))
-            continue
-        if re.match(r'COMMIT(\s+TRAN(SACTION)?)?$', p, re.IGNORECASE):
-            r.append(('transaccao', 'confirma'))
-            continue
-        if re.match(r'ROLLBACK(\s+TRAN(SACTION)?)?$', p, re.IGNORECASE):
-            r.append(('transaccao', 'desfaz'))
+        proprio = next(((tipo, argumento(m)) for padrao, tipo, argumento in PROPRIOS
+                        for m in [padrao.match(p)] if m), None)
+        if proprio:
+            r.append(proprio)
             continue
         if 'COLLATIONPROPERTY' in p.upper():
             # The code page of the database's collation.
@@ -348,19 +333,20 @@ class Execucao:
         if not self.c.in_transaction:
             self.c.execute('BEGIN')
 
-    def confirma(self, continua=False):
+    def termina(self, comando, continua):
+        """Ends the open transaction by `comando`; with `continua` the next
+        one begins at once, as a request to commit or roll back may ask."""
         self.pontos = []
         if self.c.in_transaction:
-            self.c.execute('COMMIT')
+            self.c.execute(comando)
         if continua:
             self.c.execute('BEGIN')
 
+    def confirma(self, continua=False):
+        self.termina('COMMIT', continua)
+
     def desfaz(self, continua=False):
-        self.pontos = []
-        if self.c.in_transaction:
-            self.c.execute('ROLLBACK')
-        if continua:
-            self.c.execute('BEGIN')
+        self.termina('ROLLBACK', continua)
 
     def tipo_declarado(self, texto, coluna):
         """The declared type of a result column that names a column of a
