@@ -156,8 +156,16 @@ def traduz_instrucao(sql):
             s[idx[k]] = ('palavra', '(CASE WHEN changes()>0 THEN last_insert_rowid() END)')
             apagar.add(idx[k + 1])
             apagar.add(idx[k + 2])
-        elif up == 'SUBSTRING':
-            s[idx[k]] = ('palavra', 'substr')
+        elif up == 'SUBSTRING' and sinal(k + 1, '('):
+            # Part of a text keeps the text's collation on the server: it
+            # still compares and sorts without regard to case.
+            s[idx[k]] = ('palavra', '(substr')
+            fundo = 0
+            for j in range(k + 1, len(idx)):
+                fundo += {'(': 1, ')': -1}.get(s[idx[j]][1], 0)
+                if fundo == 0:
+                    s[idx[j]] = ('sinal', ') COLLATE SQLSRV)')
+                    break
         elif up == 'ISNULL' and sinal(k + 1, '('):
             s[idx[k]] = ('palavra', 'ifnull')
         elif up == 'LEN' and sinal(k + 1, '('):
@@ -220,6 +228,11 @@ def plano(sql):
                       re.IGNORECASE | re.DOTALL)
         if m:
             r.append(('colacao', (int(m.group(1)), m.group(2))))
+            continue
+        valores = re.search(r'\bVALUES\s*\(', p, re.IGNORECASE)
+        if valores and len(re.findall(r'\)\s*,\s*\(', p[valores.start():])) >= 1000:
+            r.append(('recusa', (10738, 'The number of row value expressions in the INSERT statement exceeds the '
+                                        'maximum allowed number of 1000 row values.')))
             continue
         t = traduz_instrucao(p)
         n = max([int(x) for x in re.findall(r'\?(\d+)', t)] or [0])
@@ -372,6 +385,9 @@ class Execucao:
         linhas, contagem): the columns and rows of a result (colunas None when
         there is none) and the rows it counts (None when the server would send
         no count). Raises ErroServidor on the first failure."""
+        if len(valores) > 2100:
+            raise ErroServidor(8003, 'The incoming request has too many parameters. The server supports a maximum '
+                                     'of 2100 parameters. Reduce the number of parameters and resend the request.')
         semcontagem = self.semcontagem
         try:
             yield from self.executa_plano(plano_de(sql), valores)
@@ -381,7 +397,9 @@ class Execucao:
 
     def executa_plano(self, passos, valores):
         for tipo, arg in passos:
-            if tipo == 'nada':
+            if tipo == 'recusa':
+                raise ErroServidor(*arg)
+            elif tipo == 'nada':
                 yield None, None, None
             elif tipo == 'semcontagem':
                 self.semcontagem = arg

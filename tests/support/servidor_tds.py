@@ -48,8 +48,11 @@ With --dados DIR the server runs what it receives instead of answering from
 rules: database NAME is the SQLite file DIR/NAME.sqlite (the embedded
 engine's layout), a login names a database that must exist, and statements,
 prepared calls with their parameters and the transaction requests run there,
-translated from T-SQL (execucao_tsql.py). A result's column types follow its
-values (int or bigint, float, varchar or nvarchar, varbinary). A statement
+translated from T-SQL (execucao_tsql.py). A result column that names a
+table's column is described by that column's declared type (money, datetime,
+int, bigint, float, varchar, varbinary), alike on every execution; an
+expression by its values. It refuses, as a server does, a request of more
+than 2100 parameters and an INSERT of more than 1000 rows of values. A statement
 that fails is answered with the server's error and also logged as
   {"evento": "erro", "sql": "...", "traduzido": "...", "numero": 208, "texto": "..."}
 """
@@ -553,7 +556,7 @@ def texto_de(tipo, b):
 def parametros(corpo):
     r = Leitor(corpo)
     if r.u16() == 0xFFFF:
-        proc = {10: 'sp_executesql', 11: 'sp_prepare', 12: 'sp_execute', 13: 'sp_prepexec', 15: 'sp_unprepare'}.get(r.u16(), 'proc')
+        proc = {2: 'sp_cursoropen', 10: 'sp_executesql', 11: 'sp_prepare', 12: 'sp_execute', 13: 'sp_prepexec', 15: 'sp_unprepare'}.get(r.u16(), 'proc')
     else:
         r.p -= 2
         proc = r.toma(r.u16() * 2).decode('utf-16-le')
