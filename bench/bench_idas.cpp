@@ -287,7 +287,9 @@ int main(int argc, char** argv)
         tamanhos = {QStringLiteral("5000"), QStringLiteral("20000")};
 
     std::printf("Idas ao servidor no passo 3 (cada pedido registado: chamada preparada, lote, pedido de transacção,\n"
-                "cancelamento), por linha de produto; 'ligações' são os logins do passo 3, à parte.\n");
+                "cancelamento), por linha de produto; 'ligações' são os logins do passo 3, à parte. 'destino': as linhas\n"
+                "do destino e as marcas da passagem comparadas com as do motor embutido, com as datas na forma que o\n"
+                "servidor guarda (texto vazio = 1900-01-01, 'yyyymmdd' = a data, data com hora 00:00:00 = a data).\n");
     std::printf("%-8s %8s %8s %8s %8s %9s %7s %7s %7s %7s %7s %7s %7s %7s %6s %9s %s\n", "linhas", "p2 rede",
                 "p3 rede", "p3 local", "ligações", "pedidos", "idas/l", "prep/l", "exec/l", "unprep/l", "rpc/l",
                 "lote/l", "trans/l", "canc/l", "erros", "destino", "linhas comparadas");
