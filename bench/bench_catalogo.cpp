@@ -4,7 +4,8 @@
 // size runs in a process of its own: seconds of each step, product lines per
 // second of step 3, peak memory, the longest the window went without handling
 // its events during step 3, and the product-lines copy against sqlite3's own
-// .import of the same rows. The statements step 3 runs per product line are
+// .import of the same rows; on the standard error, step 3's seconds by what
+// its status line said. The statements step 3 runs per product line are
 // counted too, on both connections, and the round trips they would be on a
 // server: each statement is one, but a savepoint's release, which a server
 // has no statement for.
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -94,8 +96,13 @@ bool mede(const QString& linhas, const QString& guarda)
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(vigiaLigacao));
     g_instrucoes = 0;
     g_libertacoes = 0;
+    operador.vigia(janela.findChild<QLabel*>(QStringLiteral("lblStatus")));
     janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"))->click();
     const double passo3 = t.nsecsElapsed() / 1e9;
+    for (auto it = operador.porSeccao().cbegin(); it != operador.porSeccao().cend(); ++it) {
+        if (it.value() >= 0.2)
+            std::fprintf(stderr, "  %7.1f s  %s\n", it.value(), qPrintable(it.key()));
+    }
     const double passo3Cpu = double(std::clock() - cpu) / CLOCKS_PER_SEC;
     const qint64 instrucoes = g_instrucoes;
     const qint64 idas = instrucoes - g_libertacoes;

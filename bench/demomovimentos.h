@@ -120,15 +120,15 @@ inline qint64 conta(Ligacao& lig, const QStringList& tabelas, const QString& con
 
 // Runs this benchmark again with `argumentos`, so that the part it times has a
 // process, and a peak memory, of its own. The figures the child printed, split
-// at blanks; none, with the child's errors on stderr, when it failed.
+// at blanks; none when it failed. What the child writes on stderr (its errors,
+// any detail) passes through.
 inline std::optional<QList<QByteArray>> medeAParte(const QStringList& argumentos)
 {
     QProcess filho;
+    filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     filho.start(QCoreApplication::applicationFilePath(), argumentos);
-    if (!filho.waitForFinished(-1) || filho.exitCode() != 0) {
-        std::fprintf(stderr, "%s\n", filho.readAllStandardError().constData());
+    if (!filho.waitForFinished(-1) || filho.exitCode() != 0)
         return std::nullopt;
-    }
     return filho.readAllStandardOutput().trimmed().split(' ');
 }
 

@@ -5,7 +5,9 @@
 #include "app/ligacoes.h"
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -28,12 +30,30 @@ public:
     }
     qint64 maiorPausa() const { return m_maiorPausa; }
     QString ultimaCaixa() const { return m_ultima; }
+    // Step 3's time by what the status line said, up to its first "->" or
+    // "...": the seconds each catalogue row took, as the window showed it.
+    void vigia(QLabel* status)
+    {
+        m_status = status;
+        m_porSeccao.clear();
+        m_seccao.start();
+    }
+    const QMap<QString, double>& porSeccao() const { return m_porSeccao; }
 
 private:
     void turno()
     {
         if (m_entreTurnos.isValid())
             m_maiorPausa = qMax(m_maiorPausa, m_entreTurnos.restart());
+        if (m_status) {
+            QString t = m_status->text().replace(u'\r', u'\n').trimmed().section(u'\n', 0, 0);
+            for (const QString& fim : {QStringLiteral("->"), QStringLiteral("...")}) {
+                if (t.contains(fim))
+                    t = t.section(fim, 0, 0);
+            }
+            m_porSeccao[t.trimmed()] += m_seccao.nsecsElapsed() / 1e9;
+            m_seccao.restart();
+        }
         auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!caixa || !caixa->isVisible())
             return;
@@ -46,6 +66,9 @@ private:
     QElapsedTimer m_entreTurnos;
     qint64 m_maiorPausa = 0;
     QString m_ultima;
+    QLabel* m_status = nullptr;
+    QElapsedTimer m_seccao;
+    QMap<QString, double> m_porSeccao;
 };
 
 // The window wired as the program wires it, shown, with "Passo 2"'s fields

@@ -166,6 +166,9 @@ void Ligacao::fecha()
         g_recolha->m_pagina = paginaCodigo();
         m_substituicoes.clear();
     }
+    for (auto& [texto, st] : m_proprias)
+        sqlite3_finalize(st);
+    m_proprias.clear();
     m_sqlite = nullptr;
     m_odbc = nullptr;
     m_pagina.reset();
@@ -412,12 +415,25 @@ void Ligacao::directo(const QString& sql)
     if (!aberta())
         throw fechada();
     if (m_sqlite) {
-        char* erro = nullptr;
-        const int rc = sqlite3_exec(m_sqlite, sql.toUtf8().constData(), nullptr, nullptr, &erro);
-        const QString texto = erro ? QString::fromUtf8(erro) : QString();
-        sqlite3_free(erro);
+        // A handful of texts (a document's savepoint, its release, the batch's
+        // commit) come back thousands of times a run: each is prepared once.
+        sqlite3_stmt*& st = m_proprias[sql];
+        int rc = SQLITE_OK;
+        if (!st) {
+            const QByteArray texto = sql.toUtf8();
+            rc = sqlite3_prepare_v3(m_sqlite, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                                    nullptr);
+        }
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+                rc = SQLITE_OK;
+        }
+        const QString texto = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(m_sqlite));
+        if (st)
+            sqlite3_reset(st);
         if (rc != SQLITE_OK)
-            throw ErroBD(rc, texto);
+            throw ErroBD(rc & 0xff, texto);
         return;
     }
     odbc::directo(m_odbc, sql, m_tempoComando, false);

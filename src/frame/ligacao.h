@@ -14,6 +14,7 @@
 #include <set>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace conv {
 
@@ -172,6 +173,8 @@ private:
     QList<ContagemCampo> m_substituicoes;
     std::set<Instrucao*> m_instrucoes; // every engine statement open on the connection
     std::map<QString, Preparada> m_preparadas;
+    std::map<QString, sqlite3_stmt*> m_proprias; // directo()'s statements, embedded engine
+
     std::size_t m_limite = 256;
 };
 

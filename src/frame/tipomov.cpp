@@ -66,10 +66,14 @@ void LeTipoMovimento(Ligacao& lig, const QString& observa, QString& codigo, QStr
     afectaIva = int(qint16(ValorNumerico(c.valor(7).toString())));
     const QString ultimo = c.valor(8).toString();
     c.termina();
-    if (ultNumero != QStringLiteral("Nothing")) {
-        const double seguinte = ValorNumerico(ultimo) + 1.0;
-        ultNumero = PreencheTexto(QString::number(seguinte, 'f', QLocale::FloatingPointShortest), 8);
-    }
+    if (ultNumero != QStringLiteral("Nothing"))
+        ultNumero = proximoNumero(ultimo);
+}
+
+QString proximoNumero(const QString& ultimo)
+{
+    const double seguinte = ValorNumerico(ultimo) + 1.0;
+    return PreencheTexto(QString::number(seguinte, 'f', QLocale::FloatingPointShortest), 8);
 }
 
 } // namespace conv

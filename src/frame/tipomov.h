@@ -20,4 +20,8 @@ void LeTipoMovimento(Ligacao& lig, const QString& observa, QString& codigo, QStr
                      QString& afectaFor, QString& afectaStk, QString& afectaBan, QString& afectaCaixa,
                      QString& modulo, int& afectaIva, QString& ultNumero);
 
+// The document number that follows a type's last number `ultimo`, eight
+// characters filled with zeros.
+QString proximoNumero(const QString& ultimo);
+
 } // namespace conv

@@ -1,6 +1,7 @@
 #include "passagem.h"
 #include "formas.h"
 #include "frame/main.h"
+#include <algorithm>
 
 namespace conv {
 
@@ -179,19 +180,43 @@ void Insercoes::insere(const QString& tabela, const NovaLinha& n)
 
 void Insercoes::insere(const QString& tabela, const NovaLinha& a, const NovaLinha& b)
 {
-    if (a.nomes != b.nomes) {
-        insere(tabela, a);
-        insere(tabela, b);
-        return;
+    insere(tabela, std::vector<NovaLinha>{a, b});
+}
+
+void Insercoes::insere(const QString& tabela, const std::vector<NovaLinha>& linhas)
+{
+    // SQL Server takes at most 2100 values in a statement; a few sizes of
+    // statement are enough for a document's lines.
+    constexpr std::size_t kValores = 2000;
+    constexpr std::size_t kLinhas = 16;
+    std::size_t i = 0;
+    while (i < linhas.size()) {
+        const NovaLinha& primeira = linhas[i];
+        const std::size_t maximo =
+            std::clamp<std::size_t>(kValores / std::max<std::size_t>(primeira.nomes.size(), 1), 1, kLinhas);
+        std::size_t j = i + 1;
+        while (j < linhas.size() && j - i < maximo && linhas[j].nomes == primeira.nomes)
+            ++j;
+        if (j - i == 1) {
+            insere(tabela, primeira);
+            i = j;
+            continue;
+        }
+        const int n = int(j - i);
+        auto& c = m_consultas[Chave{tabela, primeira.nomes, false, n}];
+        if (!c) {
+            const QString linha = QStringLiteral(",(") + Dialecto::marcas(qsizetype(primeira.nomes.size())) + u')';
+            c = std::make_unique<Consulta>(m_destino, m_destino.dialecto().insere(tabela, primeira.colunas()) + linha.repeated(n - 1),
+                                           false);
+        }
+        QVariantList valores;
+        valores.reserve(qsizetype(primeira.valores.size()) * n);
+        for (std::size_t k = i; k < j; ++k)
+            valores += linhas[k].valores;
+        c->executa(valores);
+        c->termina();
+        i = j;
     }
-    auto& c = m_consultas[Chave{tabela, a.nomes, false, 2}];
-    if (!c) {
-        const QString linha = u'(' + Dialecto::marcas(qsizetype(a.nomes.size())) + u')';
-        c = std::make_unique<Consulta>(m_destino, m_destino.dialecto().insere(tabela, a.colunas()) + u',' + linha,
-                                       false);
-    }
-    c->executa(a.valores + b.valores);
-    c->termina();
 }
 
 Postais::Morada Postais::trata(const QVariant& loca)

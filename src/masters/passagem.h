@@ -118,6 +118,10 @@ public:
     // Inserts `a` and then `b` into `tabela`; in one statement when they have
     // the same columns, which on a server is one round trip instead of two.
     void insere(const QString& tabela, const NovaLinha& a, const NovaLinha& b);
+    // Inserts `linhas` into `tabela` in their order, rows that follow one
+    // another with the same columns together, as many in a statement as the
+    // engines take: a document's lines go in one round trip.
+    void insere(const QString& tabela, const std::vector<NovaLinha>& linhas);
 
 private:
     struct Chave {

@@ -87,7 +87,7 @@ void convertePassagem(Movimentos& m, const Passagem& p)
 
     m.percorre(s, [&](const QVariantList& r) {
         const TipoDocumento tipo =
-            leTipoDocumento(m.destino, chaveTipoMovimento(u'B', {textoDe(r.at(Num2)), textoDe(r.at(Tipo))}));
+            leTipoDocumento(m.lancador, chaveTipoMovimento(u'B', {textoDe(r.at(Num2)), textoDe(r.at(Tipo))}));
         const QString numero = r.at(Num1).isNull() ? QStringLiteral("S/Número") : PreencheTexto(textoDe(r.at(Num1)), 8);
         const std::optional<QDate> data =
             dataOuRelatorio(m.janela, tabela, r.at(NumRegisto), QStringLiteral("Data"), r.at(Data));

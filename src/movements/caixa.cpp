@@ -57,7 +57,7 @@ void ConverteMovCaixa(Movimentos& m)
 
     m.percorre(s, [&m](const QVariantList& r) {
         const TipoDocumento tipo = leTipoDocumento(
-            m.destino, chaveTipoMovimento(u'X', {textoDe(r.at(Num3)), textoDe(r.at(Num2)), textoDe(r.at(Tipo))}));
+            m.lancador, chaveTipoMovimento(u'X', {textoDe(r.at(Num3)), textoDe(r.at(Num2)), textoDe(r.at(Tipo))}));
         const QString numero = r.at(Num1).isNull() ? QStringLiteral("S/Número") : PreencheTexto(textoDe(r.at(Num1)), 8);
         const std::optional<QDate> data =
             dataOuRelatorio(m.janela, QStringLiteral("VqCx03"), r.at(NumRegisto), QStringLiteral("Data"), r.at(Data));

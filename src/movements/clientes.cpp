@@ -35,11 +35,6 @@ void ConverteMovClientes(Movimentos& m)
     if (m.elimina())
         elimina(m);
 
-    const Dialecto& d = m.origem.dialecto();
-    // Whether the document still has product lines to post.
-    Consulta& linhas = m.origem.prepara(d.primeiros(
-        1, QStringLiteral("NumRegisto FROM VqPr03%1 WHERE Clie=? AND CONVERTIDO='N' AND Num3=? AND Num2=? AND Num1=?")
-               .arg(d.semBloqueio())));
     // Whether a document of that type, number and year is in the target already.
     Consulta& repetido = m.destino.prepara(m.destino.dialecto().primeiros(
         1, QStringLiteral("NumRegisto FROM MovCliente%1 WHERE Tipo=? AND Numero=? AND Ano=?")
@@ -58,10 +53,20 @@ void ConverteMovClientes(Movimentos& m)
             return;
         const QString numero = PreencheTexto(textoDe(r.at(Num1)), 8);
         TipoDocumento tipo = leTipoDocumento(
-            m.destino, chaveTipoMovimento(u'C', {textoDe(r.at(Num3)), textoDe(r.at(Num2)), textoDe(r.at(Tipo))}));
-        const bool comLinhas = temLinha(linhas, {r.at(Codi), r.at(Num3), r.at(Num2), r.at(Num1)});
+            m.lancador, chaveTipoMovimento(u'C', {textoDe(r.at(Num3)), textoDe(r.at(Num2)), textoDe(r.at(Tipo))}));
+        // The document's pending product lines, read once: whether it has
+        // lines of its own Num2 and Num3 decides its module, and they are the
+        // lines posted.
+        LinhasProduto a;
+        a.CliFor = QStringLiteral("C");
+        a.Num1 = textoDe(r.at(Num1));
+        a.Num2 = textoDe(r.at(Num2));
+        a.Num3 = textoDe(r.at(Num3));
+        a.CodTerceiro = textoDe(r.at(Codi));
+        a.Pendentes = linhasPendentes(m.lancador, a);
+        const bool comLinhas = !r.at(Num1).isNull() && temLinhaCom(*a.Pendentes, r.at(Num2), r.at(Num3));
         if (tipo.encontrado() && comLinhas && tipo.modulo == QStringLiteral("CL"))
-            promoveTipo(m.destino, tipo, QStringLiteral("CL"), QStringLiteral("FC"), QStringLiteral("MovCliente"));
+            promoveTipo(m.lancador, tipo, QStringLiteral("CL"), QStringLiteral("FC"), QStringLiteral("MovCliente"));
         if (!tipo.encontrado()) {
             EscreveRelatorio(m.janela, QStringLiteral("Tipo de Movimento não Encontrado-> ") + tipo.chave
                                            + QStringLiteral(" nº ") + numero);
@@ -99,17 +104,11 @@ void ConverteMovClientes(Movimentos& m)
         m.lancador.marca(s.tabela, r.at(NumRegisto).toLongLong());
 
         if (comLinhas) {
-            LinhasProduto a;
             a.Tipo = tipo.codigo;
             a.Numero = numero;
             a.Data = data;
             a.Ano = doc.Ano;
             a.Terceiro = doc.Codigo;
-            a.CliFor = QStringLiteral("C");
-            a.Num1 = textoDe(r.at(Num1));
-            a.Num2 = textoDe(r.at(Num2));
-            a.Num3 = textoDe(r.at(Num3));
-            a.CodTerceiro = textoDe(r.at(Codi));
             a.Aplic = tipo.modulo;
             a.AfectaCli = tipo.afectaCli;
             a.AfectaFor = tipo.afectaFor;

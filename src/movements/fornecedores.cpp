@@ -72,11 +72,11 @@ void converte(Movimentos& m, const Seccao& sec)
         const QString codi = textoDe(r.at(Codi));
         const QString codigo = sec.outroCredor ? codigoOutroCredor(codi, tamCodFor) : codigoFornecedor(codi, tamCodFor);
         TipoDocumento tipo =
-            leTipoDocumento(m.destino, chaveTipoMovimento(sec.prefixo, {textoDe(r.at(Num2)), textoDe(r.at(Tipo))}));
+            leTipoDocumento(m.lancador, chaveTipoMovimento(sec.prefixo, {textoDe(r.at(Num2)), textoDe(r.at(Tipo))}));
         const bool comLinhas =
             !sec.outroCredor && temLinha(linhas, {r.at(Codi), r.at(Num2), r.at(Num1), r.at(Data)});
         if (tipo.encontrado() && comLinhas && tipo.modulo == QStringLiteral("FO"))
-            promoveTipo(m.destino, tipo, QStringLiteral("FO"), QStringLiteral("FF"), QStringLiteral("MovFornece"));
+            promoveTipo(m.lancador, tipo, QStringLiteral("FO"), QStringLiteral("FF"), QStringLiteral("MovFornece"));
         const QString numeroFor = r.at(Num1).isNull() ? QStringLiteral("S/Número") : textoDe(r.at(Num1)).trimmed();
         const QString data = datas->dataTexto();
         if (!tipo.encontrado()) {

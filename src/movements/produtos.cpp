@@ -79,9 +79,17 @@ void ConverteMovProdutos(Movimentos& m)
         QString codigo, afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa, modulo;
         int afectaIva = 0;
         auto le = [&] {
-            QString ultNumero;
-            LeTipoMovimento(m.destino, chave, codigo, afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa,
-                            modulo, afectaIva, ultNumero);
+            const Lancador::TipoMovimento& t = m.lancador.tipoMovimento(chave);
+            if (t.codigo.isEmpty())
+                return;
+            codigo = t.codigo;
+            afectaCli = t.afectaCli;
+            afectaFor = t.afectaFor;
+            afectaStk = t.afectaStk;
+            afectaBan = t.afectaBan;
+            afectaCaixa = t.afectaCaixa;
+            modulo = t.modulo;
+            afectaIva = t.afectaIva;
         };
         if (num3 == QStringLiteral("9012") || num3 == QStringLiteral("9013")) {
             const bool entrada = num3 == QStringLiteral("9012");
@@ -106,6 +114,7 @@ void ConverteMovProdutos(Movimentos& m)
         if (modulo == QStringLiteral("FC") || modulo == QStringLiteral("CL") || modulo == QStringLiteral("FO")
             || modulo == QStringLiteral("FF")) {
             m.destino.executa(QStringLiteral("UPDATE TabTipoMov SET Modulo='ST' WHERE Codigo=?"), {codigo});
+            m.lancador.esqueceTipos();
             le();
         }
 

@@ -16,16 +16,27 @@ void le(Ligacao& destino, TipoDocumento& t)
 
 } // namespace
 
-TipoDocumento leTipoDocumento(Ligacao& destino, const QString& chave)
+TipoDocumento leTipoDocumento(Lancador& l, const QString& chave)
 {
+    const Lancador::TipoMovimento& m = l.tipoMovimento(chave);
     TipoDocumento t;
     t.chave = chave;
-    le(destino, t);
+    t.codigo = m.codigo;
+    t.afectaCli = m.afectaCli;
+    t.afectaFor = m.afectaFor;
+    t.afectaStk = m.afectaStk;
+    t.afectaBan = m.afectaBan;
+    t.afectaCaixa = m.afectaCaixa;
+    t.modulo = m.modulo;
+    t.afectaIva = m.afectaIva;
+    t.proximoNumero = m.proximoNumero;
     return t;
 }
 
-void promoveTipo(Ligacao& destino, TipoDocumento& t, const QString& de, const QString& para, const QString& tabela)
+void promoveTipo(Lancador& l, TipoDocumento& t, const QString& de, const QString& para, const QString& tabela)
 {
+    Ligacao& destino = l.destino;
+    l.esqueceTipos();
     destino.executa(QStringLiteral("UPDATE TabTipoMov SET Modulo=? WHERE Codigo=? AND Modulo=?"), {para, t.codigo, de});
     destino.executa(QStringLiteral("UPDATE %1 SET Modulo=? WHERE Tipo=? AND Modulo=?").arg(destino.dialecto().cita(tabela)),
                     {para, t.codigo, de});

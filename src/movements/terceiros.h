@@ -1,6 +1,7 @@
 #pragma once
 #include "frame/janela.h"
 #include "frame/ligacao.h"
+#include "posting/lancador.h"
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -22,13 +23,13 @@ struct TipoDocumento {
     bool encontrado() const { return !codigo.trimmed().isEmpty(); }
 };
 
-// The type whose legacy key is `chave`.
-TipoDocumento leTipoDocumento(Ligacao& destino, const QString& chave);
+// The type whose legacy key is `chave`, as the run's poster knows it.
+TipoDocumento leTipoDocumento(Lancador& l, const QString& chave);
 
 // A type of module `de` whose documents turn out to carry product lines moves
 // to module `para`, with the documents of that type already in `tabela`; the
 // type is then read again with its new module.
-void promoveTipo(Ligacao& destino, TipoDocumento& t, const QString& de, const QString& para, const QString& tabela);
+void promoveTipo(Lancador& l, TipoDocumento& t, const QString& de, const QString& para, const QString& tabela);
 
 // The dates of a legacy document: its date, its due date (the date itself when
 // `Venc` is blank) and the days between them (0 beyond 32000 either way).

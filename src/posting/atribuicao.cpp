@@ -1,6 +1,5 @@
 #include "atribuicao.h"
 #include "frame/main.h"
-#include "frame/tipomov.h"
 #include "masters/formas.h"
 #include "masters/passagem.h"
 
@@ -21,16 +20,6 @@ struct Tipo {
     bool cliente;         // client documents: MovCliente, numbers zero-filled
 };
 const Tipo kTipos[] = {{"C", "VqCl04", u'C', true}, {"F", "VqFr04", u'F', false}, {"O", "VqOc04", u'O', false}};
-
-QString codigoTipo(Ligacao& destino, const QString& chave)
-{
-    QString codigo, afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa, modulo;
-    int afectaIva = 0;
-    QString ultNumero = QStringLiteral("Nothing");
-    LeTipoMovimento(destino, chave, codigo, afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa, modulo, afectaIva,
-                    ultNumero);
-    return codigo;
-}
 
 // The values of the first row of the prepared lookup `sql`, or none.
 std::optional<QVariantList> primeira(Ligacao& lig, const QString& sql, const QVariantList& valores, int colunas)
@@ -82,8 +71,8 @@ void LancaAtribuicao(Lancador& l, const Atribuicao& a)
         chaveD = chaveTipoMovimento(t->prefixo, {textoDe(r.at(Num2D)), QStringLiteral("C")});
         chaveC = chaveTipoMovimento(t->prefixo, {textoDe(r.at(Num2C)), QStringLiteral("D")});
     }
-    const QString tipoD = codigoTipo(l.destino, chaveD);
-    const QString tipoC = codigoTipo(l.destino, chaveC);
+    const QString tipoD = l.tipoMovimento(chaveD).codigo;
+    const QString tipoC = l.tipoMovimento(chaveC).codigo;
 
     // The debit side by party, type, number and date; the credit side by
     // party, type and number, the earliest written when several years hold it.

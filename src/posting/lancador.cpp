@@ -1,5 +1,6 @@
 #include "lancador.h"
 #include "frame/iva.h"
+#include "frame/tipomov.h"
 #include "masters/passagem.h"
 
 namespace conv {
@@ -64,10 +65,18 @@ const Lancador::Produto* Lancador::produto(const QString& codigo)
 
 void Lancador::actualizaPrecos(const QString& codigo, Quantia compra, Quantia custo, Quantia medio)
 {
+    // A product bought again at the prices this run last wrote for it keeps
+    // them: writing them again would change nothing.
+    const QString chave = chaveServidor(codigo);
+    const std::array<Quantia, 3> precos{compra, custo, medio};
+    auto escritos = m_precosEscritos.find(chave);
+    if (escritos != m_precosEscritos.end() && *escritos == precos)
+        return;
     destino.executa(QStringLiteral("UPDATE Produtos SET UltPrecoCompra=?,UltPrecoCusto=?,PrecoMedioCusto=? "
                                    "WHERE Codigo=?"),
                     {compra.variant(), custo.variant(), medio.variant(), codigo});
-    auto it = m_produtos.find(chaveServidor(codigo));
+    m_precosEscritos.insert(chave, precos);
+    auto it = m_produtos.find(chave);
     if (it != m_produtos.end() && it->has_value()) {
         (*it)->UltPrecoCompra = compra;
         (*it)->UltPrecoCusto = custo;
@@ -172,8 +181,29 @@ void Lancador::sobeNumero(const QString& tipo, const QString& numero)
     if (it != m_numerosSubidos.end() && *it == numero)
         return;
     m_numerosSubidos.insert(tipo, numero);
-    destino.executa(QStringLiteral("UPDATE TabTipoMov SET UltNumero=? WHERE Codigo=? AND UltNumero<?"),
-                    {numero, tipo, numero});
+    Consulta& c = destino.prepara(QStringLiteral("UPDATE TabTipoMov SET UltNumero=? WHERE Codigo=? AND UltNumero<?"));
+    c.executa({numero, tipo, numero});
+    const bool subiu = c.linhasAfectadas() > 0;
+    c.termina();
+    if (!subiu)
+        return;
+    const QString codigo = chaveServidor(tipo);
+    for (TipoMovimento& t : m_tipos) {
+        if (chaveServidor(t.codigo) == codigo)
+            t.proximoNumero = proximoNumero(numero);
+    }
+}
+
+const Lancador::TipoMovimento& Lancador::tipoMovimento(const QString& chave)
+{
+    const QString k = chaveServidor(chave);
+    auto it = m_tipos.constFind(k);
+    if (it != m_tipos.constEnd())
+        return *it;
+    TipoMovimento t;
+    LeTipoMovimento(destino, chave, t.codigo, t.afectaCli, t.afectaFor, t.afectaStk, t.afectaBan, t.afectaCaixa,
+                    t.modulo, t.afectaIva, t.proximoNumero);
+    return *m_tipos.insert(k, t);
 }
 
 QVariant valorData(const QString& iso)

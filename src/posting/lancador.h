@@ -5,6 +5,7 @@
 #include "masters/definicoes.h"
 #include "masters/passagem.h"
 #include <QHash>
+#include <array>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -69,6 +70,19 @@ public:
     // code is read once a run, as typed, a few tens of thousands at most kept.
     std::optional<QVariantList> mestre(const QString& sql, const QString& codigo, int colunas);
 
+    // The movement type whose legacy key is `chave` (the first of them), as
+    // LeTipoMovimento reads it with its next document number; `codigo` blank
+    // when there is none. Each key is read once a run: the numbers this run
+    // raises are kept in step, and esqueceTipos() drops what a change of
+    // module made stale.
+    struct TipoMovimento {
+        QString codigo, afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa, modulo;
+        int afectaIva = 0;
+        QString proximoNumero;
+    };
+    const TipoMovimento& tipoMovimento(const QString& chave);
+    void esqueceTipos() { m_tipos.clear(); }
+
     // Staging row `numRegisto` of `tabela` marked converted.
     void marca(const QString& tabela, qint64 numRegisto);
     // Staging rows `numRegistos` of `tabela` marked converted, a statement for
@@ -85,12 +99,16 @@ private:
     std::optional<Produto> leProduto(const QString& codigo);
 
     QHash<QString, std::optional<Produto>> m_produtos;
+    // By product, the prices this run last wrote to it (a unit undone ends
+    // the section, and this record with it).
+    QHash<QString, std::array<Quantia, 3>> m_precosEscritos;
     QHash<QString, QString> m_localizacoes;
     QHash<QString, QString> m_codigosIva;
     QHash<QString, QHash<QString, std::optional<QVariantList>>> m_mestres; // by statement, then code
     // By type, the number last raised to: raising to it again changes nothing
     // (a unit undone ends the section, and this record with it).
     QHash<QString, QString> m_numerosSubidos;
+    QHash<QString, TipoMovimento> m_tipos; // by legacy key as the server compares it
 };
 
 // A target value of a date written "yyyy-mm-dd": the date itself when it is

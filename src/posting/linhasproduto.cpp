@@ -4,6 +4,7 @@
 #include "masters/formas.h"
 #include "masters/passagem.h"
 #include <cmath>
+#include <utility>
 
 namespace conv {
 
@@ -18,41 +19,6 @@ enum Campo { NumRegisto, Clie, Forn, Num1, Num2, Num3, Tipo, Codi, Nome, TPro, D
 const char* const kCampos[] = {"NumRegisto", "Clie", "Forn", "Num1", "Num2", "Num3", "Tipo", "Codi",
                                "Nome", "TPro", "Data", "PUni", "Valo", "Quan", "Desc1", "Desc2",
                                "Desc3", "IVA", "Desp", "CMed", "UniD", "Vend", "Depa"};
-
-// The pending lines of the document, read to the end before anything is
-// written: the staging connection serves the marks and lookups that follow.
-Linhas linhasPendentes(Lancador& l, const LinhasProduto& a)
-{
-    QString onde;
-    QVariantList valores;
-    if (a.CliFor == QStringLiteral("C")) {
-        onde = QStringLiteral("Clie=? AND ");
-        valores << a.CodTerceiro;
-    } else if (a.CliFor == QStringLiteral("F")) {
-        onde = QStringLiteral("Forn=? AND ");
-        valores << a.CodTerceiro;
-    }
-    onde += QStringLiteral("CONVERTIDO='N' AND Num1=?");
-    valores << a.Num1;
-    if (a.NumRegistoLinha > 0) {
-        onde += QStringLiteral(" AND NumRegisto=?");
-        valores << a.NumRegistoLinha;
-    }
-    if (!a.Num2.trimmed().isEmpty()) {
-        onde += QStringLiteral(" AND Num2=?");
-        valores << a.Num2;
-    }
-    if (!a.Num3.trimmed().isEmpty()) {
-        onde += QStringLiteral(" AND Num3=?");
-        valores << a.Num3;
-    }
-    if (!a.TipoLinha.trimmed().isEmpty()) {
-        onde += QStringLiteral(" AND Tipo=?");
-        valores << a.TipoLinha;
-    }
-    const QString le = selecao(l.origem.dialecto(), QStringLiteral("VqPr03"), kCampos, QStringLiteral("WHERE ") + onde);
-    return leLinhas(l.origem.prepara(le), valores, int(std::size(kCampos)));
-}
 
 QVariant quantia(Quantia q)
 {
@@ -160,6 +126,54 @@ bool ivaTabela(Lancador& l, const QString& aplic, Quantia taxa, QString& codigo)
 
 } // namespace
 
+// Read to the end before anything is written: the staging connection serves
+// the marks and lookups that follow.
+Linhas linhasPendentes(Lancador& l, const LinhasProduto& a)
+{
+    QString onde;
+    QVariantList valores;
+    if (a.CliFor == QStringLiteral("C")) {
+        onde = QStringLiteral("Clie=? AND ");
+        valores << a.CodTerceiro;
+    } else if (a.CliFor == QStringLiteral("F")) {
+        onde = QStringLiteral("Forn=? AND ");
+        valores << a.CodTerceiro;
+    }
+    onde += QStringLiteral("CONVERTIDO='N' AND Num1=?");
+    valores << a.Num1;
+    if (a.NumRegistoLinha > 0) {
+        onde += QStringLiteral(" AND NumRegisto=?");
+        valores << a.NumRegistoLinha;
+    }
+    if (!a.Num2.trimmed().isEmpty()) {
+        onde += QStringLiteral(" AND Num2=?");
+        valores << a.Num2;
+    }
+    if (!a.Num3.trimmed().isEmpty()) {
+        onde += QStringLiteral(" AND Num3=?");
+        valores << a.Num3;
+    }
+    if (!a.TipoLinha.trimmed().isEmpty()) {
+        onde += QStringLiteral(" AND Tipo=?");
+        valores << a.TipoLinha;
+    }
+    const QString le = selecao(l.origem.dialecto(), QStringLiteral("VqPr03"), kCampos, QStringLiteral("WHERE ") + onde);
+    return leLinhas(l.origem.prepara(le), valores, int(std::size(kCampos)));
+}
+
+bool temLinhaCom(const Linhas& linhas, const QVariant& num2, const QVariant& num3)
+{
+    if (num2.isNull() || num3.isNull())
+        return false;
+    const QString n2 = chaveServidor(num2), n3 = chaveServidor(num3);
+    for (const QVariantList& r : linhas) {
+        if (!r.at(Num2).isNull() && !r.at(Num3).isNull() && chaveServidor(r.at(Num2)) == n2
+            && chaveServidor(r.at(Num3)) == n3)
+            return true;
+    }
+    return false;
+}
+
 void poeConstantesMovProduto(Lancador& l, NovaLinha& n)
 {
     n.poe("Fechado", QStringLiteral("S"));
@@ -241,7 +255,7 @@ ProdutoDaLinha produtoDaLinha(Lancador& l, const QVariant& codi, const QVariant&
 
 void LancaLinhasProduto(Lancador& l, LinhasProduto& a)
 {
-    const Linhas linhas = linhasPendentes(l, a);
+    const Linhas linhas = a.Pendentes ? *std::exchange(a.Pendentes, std::nullopt) : linhasPendentes(l, a);
     if (linhas.isEmpty())
         return;
     const DefinicoesExecucao& def = l.definicoes();
@@ -249,6 +263,7 @@ void LancaLinhasProduto(Lancador& l, LinhasProduto& a)
     const bool comCompanheira = !a.EGuia && (a.Aplic == QStringLiteral("FC") || a.Aplic == QStringLiteral("FF"));
     bool numeroSubido = false;
     QList<qint64> marcadas; // marked together once the document's lines are written
+    std::vector<NovaLinha> novas; // the document's rows, inserted together after its last line
 
     for (const QVariantList& r : linhas) {
         const bool obra = textoDe(r.at(Num3)) == QStringLiteral("9006");
@@ -337,14 +352,14 @@ void LancaLinhasProduto(Lancador& l, LinhasProduto& a)
 
         QString iva;
         const bool comIva = ivaTabela(l, a.Aplic, x.entrada.IvaTaxa, iva);
-        const NovaLinha principal = movProduto(l, a, r, x, false, iva, comIva);
+        NovaLinha principal = movProduto(l, a, r, x, false, iva, comIva);
         if (comCompanheira) {
             // The companion asks for its VAT table again, as a row of its own;
-            // the row and its companion go in together.
+            // the row and its companion go in with the document's other rows.
             QString ivaCompanheira;
             const bool comIvaCompanheira = ivaTabela(l, a.Aplic, x.entrada.IvaTaxa, ivaCompanheira);
-            const NovaLinha companheira = movProduto(l, a, r, x, true, ivaCompanheira, comIvaCompanheira);
-            l.insercoes.insere(QStringLiteral("MovProduto"), principal, companheira);
+            novas.push_back(std::move(principal));
+            novas.push_back(movProduto(l, a, r, x, true, ivaCompanheira, comIvaCompanheira));
         } else if (a.EGuia) {
             Consulta& insere = l.insercoes.para(QStringLiteral("MovProduto"), principal, true);
             insere.executa(principal.valores);
@@ -353,7 +368,7 @@ void LancaLinhasProduto(Lancador& l, LinhasProduto& a)
             DuplicaRegisto(l.destino, QStringLiteral("MovProduto"), numRegisto, QString(),
                            QStringLiteral("HistoricoGuias"));
         } else {
-            l.insercoes.insere(QStringLiteral("MovProduto"), principal);
+            novas.push_back(std::move(principal));
         }
         if (!numeroSubido) {
             l.sobeNumero(a.Tipo, a.Numero);
@@ -363,6 +378,7 @@ void LancaLinhasProduto(Lancador& l, LinhasProduto& a)
         if (a.SoUmaLinha)
             break;
     }
+    l.insercoes.insere(QStringLiteral("MovProduto"), novas);
     l.marca(QStringLiteral("VqPr03"), marcadas);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "lancador.h"
 #include <QString>
+#include <optional>
 
 namespace conv {
 
@@ -26,7 +27,16 @@ struct LinhasProduto {
     bool DataDaLinha = false;  // rows dated by their own line, not by Data
     bool SoUmaLinha = false;   // stop after the first line
     qint64 NumRegistoLinha = 0; // above 0: only this staging line
+    // The pending lines, when the caller read them already (linhasPendentes).
+    std::optional<Linhas> Pendentes;
 };
+
+// The pending VqPr03 lines that LancaLinhasProduto posts for `a`, read to the
+// end.
+Linhas linhasPendentes(Lancador& l, const LinhasProduto& a);
+// Whether one of `linhas` has the Num2 and Num3 given, as the server compares
+// text (case and trailing blanks aside); a Null on either side matches nothing.
+bool temLinhaCom(const Linhas& linhas, const QVariant& num2, const QVariant& num3);
 
 // The product a staging line is posted under: its legacy code shaped as the
 // product masters shaped it, or the substitute code of the window for a

@@ -16,6 +16,8 @@ private slots:
     void relatorios_data();
     void relatorios();
     void promocao();
+    void linhasDoDocumento_data();
+    void linhasDoDocumento();
     void fornecedores();
     void fornecedoresDoMesmoDiaPorNumero();
     void outrosCredores();
@@ -250,6 +252,36 @@ void TstTerceiros::promocao()
                      {"Afecta", "C-"}});
     QCOMPARE(e.pendentes(QStringLiteral("VqCl03")), QStringLiteral("2"));
     QCOMPARE(e.pendentes(QStringLiteral("VqPr03")), QStringLiteral("2"));
+}
+
+void TstTerceiros::linhasDoDocumento_data()
+{
+    QTest::addColumn<QString>("num2");
+    QTest::addColumn<QString>("num3");
+    QTest::addColumn<QString>("modulo");  // the type's module afterwards
+    QTest::addColumn<int>("movimentos");  // MovProduto rows written
+    QTest::newRow("as mesmas") << "VD" << "9004" << "FC" << 2;
+    QTest::newRow("como o servidor compara") << "vd  " << "9004 " << "FC" << 2;
+    QTest::newRow("outra série") << "VD" << "9005" << "CL" << 0;
+    QTest::newRow("outro tipo") << "FT" << "9004" << "CL" << 0;
+}
+
+void TstTerceiros::linhasDoDocumento()
+{
+    // A current-account document whose pending lines carry its own Num2 and
+    // Num3 (text compared as the server compares it) turns its type into an
+    // invoicing one and posts them; lines of another series stay pending.
+    QFETCH(QString, num2);
+    QFETCH(QString, num3);
+    QFETCH(QString, modulo);
+    QFETCH(int, movimentos);
+    Empresa e;
+    e.clientes({{{"Num3", "9004"}, {"Num2", "VD"}, {"Num1", "2"}}});
+    e.linhas({{{"Num3", num3}, {"Num2", num2}, {"Num1", "2"}}});
+    QCOMPARE(e.corre(QStringLiteral("MovCliente")), kFim);
+    QCOMPARE(e.tipoMov(QStringLiteral("VD1"), "Modulo"), modulo);
+    QCOMPARE(e.movimentos().size(), movimentos);
+    QCOMPARE(e.pendentes(QStringLiteral("VqPr03")), movimentos ? QString() : QStringLiteral("1"));
 }
 
 void TstTerceiros::fornecedores()

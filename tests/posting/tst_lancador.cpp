@@ -21,6 +21,7 @@ private slots:
     void valores();
     void custos_data();
     void custos();
+    void precosDeEntradasSeguidas();
     void localizacao_data();
     void localizacao();
     void produtoNaoEncontrado_data();
@@ -31,6 +32,7 @@ private slots:
     void companheiras();
     void guiaComHistorico();
     void marcasDoDocumento();
+    void ordemDasLinhas();
     void numeros_data();
     void numeros();
     void colunasDaLinha();
@@ -187,6 +189,22 @@ void TstLancador::custos()
     QCOMPARE(quantia(pr.value("UltPrecoCompra")) + u'/' + quantia(pr.value("UltPrecoCusto")) + u'/'
                  + quantia(pr.value("PrecoMedioCusto")),
              produto);
+}
+
+void TstLancador::precosDeEntradasSeguidas()
+{
+    // A product bought at 10, then 12, then 10 again: it ends priced at the
+    // last purchase, although its prices were 10 once already this run.
+    Posto p;
+    p.linhas({{{"PUni", 10}}, {{"PUni", 12}}, {{"PUni", 10}}}, {{"CMed", kNulo}});
+    LinhasProduto a = p.factura(QStringLiteral("ST"), QStringLiteral("E+"));
+    LancaLinhasProduto(p.l, a);
+    QCOMPARE(p.movimentos().size(), 3);
+    const QSqlRecord pr =
+        p.registos(QStringLiteral("Produtos"), QStringLiteral("WHERE Codigo='000000000000001'")).value(0);
+    QCOMPARE(quantia(pr.value("UltPrecoCompra")) + u'/' + quantia(pr.value("UltPrecoCusto")) + u'/'
+                 + quantia(pr.value("PrecoMedioCusto")),
+             QStringLiteral("10/10/10"));
 }
 
 void TstLancador::localizacao_data()
@@ -388,6 +406,33 @@ void TstLancador::marcasDoDocumento()
     LancaLinhasProduto(p.l, a);
     QCOMPARE(p.movimentos().size(), 300);
     QCOMPARE(p.pendentes(), QStringList{QStringLiteral("151")});
+}
+
+void TstLancador::ordemDasLinhas()
+{
+    // A document's rows go in together, several to a statement: a line whose
+    // product is missing has no cost columns, so its rows go by a statement of
+    // their own. The target still gets every row once, in the lines' order,
+    // each followed by its companion.
+    Posto p;
+    p.op.produtoNaoEncontradoTexto = QString();
+    QList<QVariantMap> ls;
+    for (int i = 1; i <= 21; ++i)
+        ls << QVariantMap{{"Codi", i == 18 ? "999" : "1"}, {"Quan", i}};
+    p.linhas(ls);
+    LinhasProduto a = p.factura();
+    LancaLinhasProduto(p.l, a);
+    const QList<QSqlRecord> r = p.movimentos();
+    QCOMPARE(r.size(), 42);
+    for (int i = 0; i < 42; ++i) {
+        const QString onde = QStringLiteral("linha %1").arg(i);
+        QVERIFY2(quantia(r[i].value("QuantNormal")) == quantia(i / 2 + 1), qPrintable(onde));
+        QVERIFY2(r[i].value("Tipo").toString() == (i % 2 ? QStringLiteral("Z07") : QStringLiteral("C07")),
+                 qPrintable(onde));
+        QVERIFY2(r[i].value("Codigo").toString().endsWith(i / 2 + 1 == 18 ? QStringLiteral("999") : QStringLiteral("001")),
+                 qPrintable(onde));
+    }
+    QVERIFY(p.pendentes().isEmpty());
 }
 
 void TstLancador::numeros_data()
