@@ -14,21 +14,17 @@
 //
 // With --guarda, the company of each size is left in PASTA/<linhas>, its
 // staging and target databases as the run left them, to compare runs.
-#include "caixas.h"
 #include "copia.h"
 #include "demomovimentos.h"
+#include "janela.h"
 #include "memoria.h"
-#include "app/ligacoes.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMap>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
 #include <cstdio>
@@ -58,64 +54,6 @@ int vigiaLigacao(sqlite3* h, const char**, const sqlite3_api_routines*)
     return SQLITE_OK;
 }
 
-// Answers every message box of the window ("Sim" where there is one, else
-// "OK") and keeps the last one's text and the longest wait between two of its
-// turns: the window hands out its events no less often than that.
-class Operador : public QObject {
-public:
-    Operador()
-    {
-        connect(&m_relogio, &QTimer::timeout, this, [this] { turno(); });
-        m_relogio.start(10);
-    }
-    void reinicia()
-    {
-        m_maiorPausa = 0;
-        m_entreTurnos.start();
-    }
-    qint64 maiorPausa() const { return m_maiorPausa; }
-    QString ultimaCaixa() const { return m_ultima; }
-    // Step 3's time by what the status line said, up to its first "->" or
-    // "...": the seconds each catalogue row took, as the window showed it.
-    void vigia(QLabel* status)
-    {
-        m_status = status;
-        m_porSeccao.clear();
-        m_seccao.start();
-    }
-    const QMap<QString, double>& porSeccao() const { return m_porSeccao; }
-
-private:
-    void turno()
-    {
-        if (m_entreTurnos.isValid())
-            m_maiorPausa = qMax(m_maiorPausa, m_entreTurnos.restart());
-        if (m_status) {
-            QString t = m_status->text().replace(u'\r', u'\n').trimmed().section(u'\n', 0, 0);
-            for (const QString& fim : {QStringLiteral("->"), QStringLiteral("...")}) {
-                if (t.contains(fim))
-                    t = t.section(fim, 0, 0);
-            }
-            m_porSeccao[t.trimmed()] += m_seccao.nsecsElapsed() / 1e9;
-            m_seccao.restart();
-        }
-        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!caixa || !caixa->isVisible())
-            return;
-        m_ultima = caixa->text();
-        if (QAbstractButton* b = teste::simOuOk(*caixa))
-            b->click();
-    }
-
-    QTimer m_relogio;
-    QElapsedTimer m_entreTurnos;
-    qint64 m_maiorPausa = 0;
-    QString m_ultima;
-    QLabel* m_status = nullptr;
-    QElapsedTimer m_seccao;
-    QMap<QString, double> m_porSeccao;
-};
-
 bool falha(const QString& t)
 {
     std::fprintf(stderr, "%s\n", qPrintable(t));
@@ -139,13 +77,8 @@ bool mede(const QString& linhas, const QString& guarda)
     teste::usaDemo(campos, dir.path());
 
     frmConversor janela;
-    ligaJanela(janela);
-    janela.arranca();
-    janela.show();
-    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoServidor"))->setText(campos.servidorTexto);
-    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoBD"))->setText(campos.baseDadosTexto);
-    janela.findChild<QLineEdit*>(QStringLiteral("txtCaminho"))->setText(campos.caminhoTexto);
-    Operador operador;
+    bench::abreJanela(janela, campos.servidorTexto, campos.baseDadosTexto, campos.caminhoTexto);
+    bench::RespondeCaixas operador;
 
     QElapsedTimer t;
     t.start();

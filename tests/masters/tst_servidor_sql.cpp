@@ -41,6 +41,7 @@ private slots:
     void antiguidadeGuardaAsDatas();
     void dataOuTextoVazioPreparadaUmaVez();
     void linhaCortadaPeloControladorEhErro();
+    void executadoNosDados();
 };
 
 namespace {
@@ -635,6 +636,60 @@ void TstServidorSql::linhaCortadaPeloControladorEhErro()
     QCOMPARE(s.instrucoes(QStringLiteral("UPDATE MovCliente SET SaldoDoc")).size(), 2);
 }
 
+
+
+// With a data folder the stand-in runs what it receives: a database created
+// over the wire is a file the embedded engine opens; identities, counts of
+// rows changed, savepoints, the first rows and text compared as the server
+// compares it come back as a server gives them.
+void TstServidorSql::executadoNosDados()
+{
+    QTemporaryDir pasta;
+    ServidorTds s({}, {}, pasta.path());
+    QVERIFY2(!s.servidor().isEmpty(), qPrintable(s.erro()));
+    {
+        Ligacao master;
+        abre(master, s, QStringLiteral("master"));
+        master.criaBaseDados(QStringLiteral("Destino"), master.colacaoDe(QStringLiteral("master")));
+    }
+    {
+        Ligacao lig;
+        abre(lig, s);
+        const Dialecto& d = lig.dialecto();
+        lig.executa(QStringLiteral("CREATE TABLE Artigos (%1, Codigo %2 NULL, Preco %3 NULL, Data %4 NULL)")
+                        .arg(d.colunaIdentidade(QStringLiteral("NumRegisto"), QStringLiteral("PK_Artigos")),
+                             d.tipoTexto(10), d.tipoQuantia(), d.tipoDataHora()));
+        const QString insere = d.insereDevolvendo(QStringLiteral("Artigos"), {QStringLiteral("Codigo"), QStringLiteral("Preco"),
+                                                                           QStringLiteral("Data")},
+                                                  QStringLiteral("NumRegisto"));
+        QCOMPARE(lig.valor(insere, {QStringLiteral("abc"), Quantia::deTexto(QStringLiteral("1.25")).variant(), QDate(2024, 3, 1)})
+                     .toLongLong(),
+                 1);
+        lig.iniciaTransacao();
+        QCOMPARE(lig.valor(insere, {QStringLiteral("def"), Quantia::deUnidades(70000).variant(), QDate(2024, 3, 2)}).toLongLong(), 2);
+        lig.pontoSalvaguarda(QStringLiteral("documento"));
+        lig.executa(d.insere(QStringLiteral("Artigos"), {QStringLiteral("Codigo")}), {QStringLiteral("ghi")});
+        lig.voltaAoPonto(QStringLiteral("documento"));
+        lig.confirma();
+        Consulta& muda = lig.prepara(QStringLiteral("UPDATE Artigos SET Preco=? WHERE Codigo=?"));
+        muda.executa({Quantia::deTexto(QStringLiteral("2.5")).variant(), QStringLiteral("ABC  ")});
+        QCOMPARE(muda.linhasAfectadas(), 1);
+        muda.executa({Quantia::deTexto(QStringLiteral("2.5")).variant(), QStringLiteral("xyz")});
+        QCOMPARE(muda.linhasAfectadas(), 0);
+        Consulta c(lig, d.primeiros(1, QStringLiteral("Codigo, Preco, Data FROM Artigos%1 ORDER BY Codigo DESC").arg(d.semBloqueio())));
+        c.executa();
+        QVERIFY(c.proxima());
+        QCOMPARE(c.valor(0).toString(), QStringLiteral("def"));
+        QCOMPARE(Quantia::deVariant(c.valor(1)), Quantia::deUnidades(70000));
+        QCOMPARE(c.valor(2).toDate(), QDate(2024, 3, 2));
+        QVERIFY(!c.proxima());
+        QCOMPARE(ContaRegistos(lig, QStringLiteral("Artigos")), 2);
+    }
+    Ligacao embutida;
+    embutida.abre(QStringLiteral("sqlite:") + pasta.path(), QStringLiteral("Destino"), QStringLiteral("sa"), QString());
+    QCOMPARE(embutida.valor(QStringLiteral("SELECT COUNT(*) FROM Artigos WHERE Codigo='ABC' AND Preco=2.5")).toInt(), 1);
+    QVERIFY(s.eventos(QStringLiteral("erro")).isEmpty());
+}
+
 QTEST_GUILESS_MAIN(TstServidorSql)
 #include "tst_servidor_sql.moc"
-

@@ -4,7 +4,7 @@ stack (Qt's ODBC driver, unixODBC, FreeTDS) sends: it accepts any login,
 answers what it is told to answer and an empty success to the rest, and
 writes one JSON line per request it receives.
 
-    servidor_tds.py REGISTO [RESPOSTAS]
+    servidor_tds.py REGISTO [RESPOSTAS] [--dados DIR]
 
 It listens on 127.0.0.1 on a free port and prints "PORTA <n>" on its standard
 output. It stops by itself when its standard input closes (the test that
@@ -43,6 +43,18 @@ regard to case) answers it:
                                                only when a value bound is "001"
   {"contem": "UPDATE MovCliente", "afectadas": 0}  rows changed (1 when not told)
 Column types: int, bigint, numeric (18, 0), money, varchar, nvarchar, datetime.
+
+With --dados DIR the server runs what it receives instead of answering from
+rules: database NAME is the SQLite file DIR/NAME.sqlite (the embedded
+engine's layout), a login names a database that must exist, and statements,
+prepared calls with their parameters and the transaction requests run there,
+translated from T-SQL (execucao_tsql.py). A result column that names a
+table's column is described by that column's declared type (money, datetime,
+int, bigint, float, varchar, varbinary), alike on every execution; an
+expression by its values. It refuses, as a server does, a request of more
+than 2100 parameters and an INSERT of more than 1000 rows of values. A statement
+that fails is answered with the server's error and also logged as
+  {"evento": "erro", "sql": "...", "traduzido": "...", "numero": 208, "texto": "..."}
 """
 import datetime
 import decimal
@@ -55,10 +67,19 @@ import sys
 import threading
 import time
 
-PRAZO = time.time() + 600
+import execucao_tsql
+
 COLACAO = bytes([0x09, 0x04, 0xD0, 0x00, 0x34])  # SQL_Latin1_General_CP1_CI_AS: code page 1252
-registo = open(sys.argv[1], 'a', buffering=1, encoding='utf-8')
-opcoes = json.load(open(sys.argv[2], encoding='utf-8')) if len(sys.argv) > 2 else []
+ARGUMENTOS = sys.argv[1:]
+DADOS = None
+if '--dados' in ARGUMENTOS:
+    i = ARGUMENTOS.index('--dados')
+    DADOS = ARGUMENTOS[i + 1]
+    del ARGUMENTOS[i:i + 2]
+# A server that runs the statements serves a whole conversion, which may take longer.
+PRAZO = time.time() + (6 * 3600 if DADOS else 600)
+registo = open(ARGUMENTOS[0], 'a', buffering=1, encoding='utf-8')
+opcoes = json.load(open(ARGUMENTOS[1], encoding='utf-8')) if len(ARGUMENTOS) > 1 else []
 if isinstance(opcoes, list):
     opcoes = {'respostas': opcoes}
 regras = opcoes.get('respostas', [])
@@ -140,10 +161,14 @@ def meta_coluna(nome, tipo):
         info = b'\x6E\x08'
     elif tipo == 'datetime':
         info = b'\x6F\x08'
-    elif tipo == 'nvarchar':
-        info = b'\xE7' + struct.pack('<H', 8000) + COLACAO
+    elif tipo == 'float':
+        info = b'\x6D\x08'
+    elif tipo in ('nvarchar', 'nvarchar(max)'):
+        info = b'\xE7' + struct.pack('<H', 0xFFFF if tipo.endswith('(max)') else 8000) + COLACAO
+    elif tipo in ('varbinary', 'varbinary(max)'):
+        info = b'\xA5' + struct.pack('<H', 0xFFFF if tipo.endswith('(max)') else 8000)
     else:
-        info = b'\xA7' + struct.pack('<H', 8000) + COLACAO
+        info = b'\xA7' + struct.pack('<H', 0xFFFF if tipo.endswith('(max)') else 8000) + COLACAO
     return struct.pack('<IH', 0, 1) + info + b_varchar(nome)
 
 
@@ -184,6 +209,156 @@ def resultado(regra):
         for (nome, tipo), v in zip(colunas, linha):
             t += valor_coluna(tipo, v)
     return t, len(regra.get('linhas', []))
+
+
+# ---- Results of statements run on the data ---------------------------------------
+
+INT32 = (-2 ** 31, 2 ** 31 - 1)
+
+
+def tipo_dos_valores(valores):
+    """The column type a server would describe for these values."""
+    inteiro = real = texto = binario = largo = False
+    for v in valores:
+        if v is None:
+            continue
+        t = type(v)
+        if t is int:
+            inteiro = True
+            largo = largo or not INT32[0] <= v <= INT32[1]
+        elif t is float:
+            real = True
+        elif t is bytes:
+            binario = True
+        else:
+            texto = True
+    if texto or (binario and (inteiro or real)):
+        return 'varchar'
+    if binario:
+        return 'varbinary'
+    if real:
+        return 'float'
+    if inteiro:
+        return 'bigint' if largo else 'int'
+    return 'varchar'
+
+
+def plp(b):
+    if b is None:
+        return b'\xFF' * 8
+    return struct.pack('<Q', len(b)) + (struct.pack('<I', len(b)) + b if b else b'') + struct.pack('<I', 0)
+
+
+def coluna_de_texto(valores):
+    """(type, encoded values) of a text column: varchar in the session's code
+    page unless a value has a character it lacks, max when a value is long."""
+    try:
+        b = [None if v is None else (v if isinstance(v, str) else str(v)).encode('cp1252') for v in valores]
+        tipo = 'varchar'
+    except UnicodeEncodeError:
+        b = [None if v is None else (v if isinstance(v, str) else str(v)).encode('utf-16-le') for v in valores]
+        tipo = 'nvarchar'
+    if any(x is not None and len(x) > 8000 for x in b):
+        return tipo + '(max)', [plp(x) for x in b]
+    return tipo, [b'\xFF\xFF' if x is None else struct.pack('<H', len(x)) + x for x in b]
+
+
+def data_hora_tds(v):
+    """A date kept as text, as a datetime column's value (days since 1900 and
+    three-hundredths of a second); the empty text is 1900-01-01, as a server
+    stores it. None for a text that is no date."""
+    if v == '':
+        return b'\x08' + struct.pack('<iI', 0, 0)
+    if type(v) is int and 19000101 <= v <= 99991231:
+        # "yyyymmdd" given to a date column that keeps it as a number
+        v = '%04d-%02d-%02d' % (v // 10000, v // 100 % 100, v % 100)
+    try:
+        d = datetime.datetime.fromisoformat(v)
+    except (TypeError, ValueError):
+        return None
+    dias = (d.date() - datetime.date(1900, 1, 1)).days
+    tiques = round(((d.hour * 3600 + d.minute * 60 + d.second) * 1000000 + d.microsecond) * 3 / 10000)
+    return b'\x08' + struct.pack('<iI', dias, tiques)
+
+
+def codifica_coluna(tipo, valores):
+    """The values encoded for a column of `tipo`; None when one does not fit it."""
+    if tipo in ('int', 'bigint', 'float', 'money'):
+        if any(v is not None and type(v) not in (int, float) for v in valores):
+            return None
+        if tipo in ('int', 'bigint') and any(type(v) is float for v in valores):
+            tipo = 'float'
+    if tipo == 'int' and any(v is not None and not INT32[0] <= v <= INT32[1] for v in valores):
+        tipo = 'bigint'
+    if tipo == 'int':
+        return tipo, [b'\x00' if v is None else b'\x04' + struct.pack('<i', v) for v in valores]
+    if tipo == 'bigint':
+        return tipo, [b'\x00' if v is None else b'\x08' + struct.pack('<q', v) for v in valores]
+    if tipo == 'float':
+        return tipo, [b'\x00' if v is None else b'\x08' + struct.pack('<d', v) for v in valores]
+    if tipo == 'money':
+        r = []
+        for v in valores:
+            if v is None:
+                r.append(b'\x00')
+            else:
+                u = int((decimal.Decimal(repr(v)) * 10000).to_integral_value(decimal.ROUND_HALF_EVEN))
+                r.append(b'\x08' + struct.pack('<iI', u >> 32, u & 0xFFFFFFFF))
+        return tipo, r
+    if tipo == 'datetime':
+        r = []
+        for v in valores:
+            if v is None:
+                r.append(b'\x00')
+                continue
+            b = data_hora_tds(v) if type(v) in (str, int) else None
+            if b is None:
+                return None
+            r.append(b)
+        return tipo, r
+    if tipo == 'varbinary':
+        if any(v is not None and type(v) is not bytes for v in valores):
+            return None
+        if any(v is not None and len(v) > 8000 for v in valores):
+            return 'varbinary(max)', [plp(v) for v in valores]
+        return tipo, [b'\xFF\xFF' if v is None else struct.pack('<H', len(v)) + v for v in valores]
+    if tipo == 'varchar':
+        return coluna_de_texto(valores)
+    return None
+
+
+def resultado_dados(colunas, linhas):
+    """COLMETADATA and ROW tokens of a result; `colunas` are (name, type)
+    pairs, the type that of the column the result names (None for an
+    expression: then the values choose it)."""
+    metas = []
+    por_coluna = []
+    for i, (nome, tipo) in enumerate(colunas):
+        valores = [l[i] for l in linhas]
+        r = codifica_coluna(tipo, valores) if tipo else None
+        if r is None:
+            r = codifica_coluna(tipo_dos_valores(valores), valores)
+        tipo, cod = r
+        metas.append(meta_coluna(nome, tipo))
+        por_coluna.append(cod)
+    partes = [b'\x81', struct.pack('<H', len(colunas))] + metas
+    for linha in zip(*por_coluna) if por_coluna else []:
+        partes.append(b'\xD1')
+        partes.extend(linha)
+    return b''.join(partes)
+
+
+def valor_para_dados(tipo, v):
+    """A parameter's value as the embedded engine binds it: amounts whole as
+    integers and otherwise as reals, bytes as blobs, the rest as it came."""
+    if v is None:
+        return None
+    if tipo in ('decimal', 'money'):
+        d = decimal.Decimal(v)
+        return int(d) if d == d.to_integral_value() else float(d)
+    if tipo in ('varbinary', 'binary', 'image', 'binario'):
+        return bytes.fromhex(v)
+    return v
 
 
 def regra_de(sql, valores):
@@ -381,23 +556,54 @@ def texto_de(tipo, b):
 def parametros(corpo):
     r = Leitor(corpo)
     if r.u16() == 0xFFFF:
-        proc = {10: 'sp_executesql', 11: 'sp_prepare', 12: 'sp_execute', 13: 'sp_prepexec', 15: 'sp_unprepare'}.get(r.u16(), 'proc')
+        proc = {2: 'sp_cursoropen', 10: 'sp_executesql', 11: 'sp_prepare', 12: 'sp_execute', 13: 'sp_prepexec', 15: 'sp_unprepare'}.get(r.u16(), 'proc')
     else:
         r.p -= 2
         proc = r.toma(r.u16() * 2).decode('utf-16-le')
     r.u16()
     lista = []
-    while not r.fim():
-        p = le_parametro(r)
-        if len(p) == 2:  # texts come back as (nome, (tipo, valor))
-            p = (p[0], p[1][0], p[1][1])
-        lista.append(p)
+    d = corpo
+    fim = len(d)
+    p = r.p
+    while p < fim:
+        # The kinds every row binds (short texts, whole numbers, amounts)
+        # read here in one go; the rest by le_parametro.
+        n = d[p]
+        q = p + 2 + 2 * n
+        tipo = d[q]
+        if tipo == 0xA7 and d[q + 1:q + 3] != b'\xFF\xFF':
+            comprimento = d[q + 8] | d[q + 9] << 8
+            if comprimento == 0xFFFF:
+                lista.append((d[p + 1:q - 1].decode('utf-16-le'), 'varchar', None))
+                p = q + 10
+            else:
+                lista.append((d[p + 1:q - 1].decode('utf-16-le'), 'varchar',
+                              d[q + 10:q + 10 + comprimento].decode('cp1252', 'replace')))
+                p = q + 10 + comprimento
+            continue
+        if tipo == 0x26:
+            comprimento = d[q + 2]
+            nome = d[p + 1:q - 1].decode('utf-16-le')
+            if comprimento == 0:
+                lista.append((nome, 'int', None))
+            else:
+                lista.append((nome, {1: 'tinyint', 2: 'smallint', 4: 'int', 8: 'bigint'}[comprimento],
+                              int.from_bytes(d[q + 3:q + 3 + comprimento], 'little', signed=True)))
+            p = q + 3 + comprimento
+            continue
+        r.p = p
+        x = le_parametro(r)
+        if len(x) == 2:  # texts come back as (nome, (tipo, valor))
+            x = (x[0], x[1][0], x[1][1])
+        lista.append(x)
+        p = r.p
     return proc, lista
 
 
 def valor_registado(tipo, v):
     r = {'tipo': tipo, 'valor': v}
-    if isinstance(v, str) and tipo in ('varchar', 'nvarchar', 'char', 'nchar'):
+    # Where the statements run, the data holds what a date column kept.
+    if not DADOS and isinstance(v, str) and tipo in ('varchar', 'nvarchar', 'char', 'nchar'):
         d = como_data(v)
         if d is not None:
             r['como_data'] = d
@@ -411,6 +617,7 @@ class Sessao:
         self.c = ligacao
         self.buffer = b''
         self.preparadas = {}
+        self.dados = execucao_tsql.Execucao(DADOS) if DADOS else None
 
     def le_pacote(self, espera=None):
         """One whole message (type, payload); None at the end; 'tempo' when
@@ -451,6 +658,8 @@ class Sessao:
     def responde(self, sql, rpc, valores=()):
         """The answer to a statement, as tokens; None when a cancel came instead.
         `valores` are (type, value) pairs."""
+        if self.dados:
+            return self.responde_dados(sql, rpc, valores)
         regra = regra_de(sql, [v for (_, v) in valores])
         t = b''
         linhas = 0
@@ -478,6 +687,32 @@ class Sessao:
         else:
             t += done(0xFD, 0x12 if falhou else 0x10, linhas if regra and 'colunas' in regra else 1)
         return t
+
+    def responde_dados(self, sql, rpc, valores):
+        """The answer of the statements run on the data."""
+        feitas = []
+        falha = None
+        try:
+            for r in self.dados.executa(sql or '', [valor_para_dados(t, v) for (t, v) in valores], rpc):
+                feitas.append(r)
+        except execucao_tsql.ErroServidor as e:
+            falha = e
+            escreve({'evento': 'erro', 'sql': sql, 'traduzido': getattr(e, 'traduzido', None), 'numero': e.numero,
+                     'texto': e.texto})
+        partes = []
+        token = 0xFF if rpc else 0xFD
+        for i, (colunas, linhas, conta) in enumerate(feitas):
+            if colunas is not None:
+                partes.append(resultado_dados(colunas, linhas))
+            ultima = i == len(feitas) - 1 and falha is None
+            estado = (0 if ultima and not rpc else 0x01) | (0x10 if conta is not None else 0)
+            partes.append(done(token, estado, conta or 0))
+        if falha is not None:
+            partes.append(erro_token(falha.numero, falha.texto))
+            partes.append(done(token, 0x02 | (0x01 if rpc else 0), 0))
+        elif not feitas:
+            partes.append(done(token, 0x01 if rpc else 0, 0))
+        return b''.join(partes)
 
     def trata_rpc(self, p):
         cabecalhos = struct.unpack('<I', p[:4])[0]
@@ -533,6 +768,14 @@ class Sessao:
                 ib, cch = struct.unpack('<HH', p[68:72])
                 base = p[ib:ib + 2 * cch].decode('utf-16-le')
                 escreve({'evento': 'login', 'base': base})
+                if self.dados:
+                    try:
+                        self.dados.usa(base or 'master')
+                    except execucao_tsql.ErroServidor:
+                        self.c.sendall(pacote(4, erro_token(4060, 'Cannot open database "%s" requested by the '
+                                                                  'login. The login failed.' % base)
+                                              + done(0xFD, 0x02)))
+                        return
                 self.c.sendall(resposta_login(base))
             elif tipo == 0x01:
                 cabecalhos = struct.unpack('<I', p[:4])[0]
@@ -544,15 +787,33 @@ class Sessao:
             elif tipo == 0x03:
                 self.trata_rpc(p)
             elif tipo == 0x0E:
-                pedido = struct.unpack('<H', p[struct.unpack('<I', p[:4])[0]:][:2])[0]
+                corpo = p[struct.unpack('<I', p[:4])[0]:]
+                pedido = struct.unpack('<H', corpo[:2])[0]
                 escreve({'evento': 'transaccao', 'pedido': {5: 'inicio', 7: 'confirma', 8: 'desfaz'}.get(pedido, str(pedido))})
+                # A commit or rollback may ask for the next transaction to begin at once.
+                continua = pedido in (7, 8) and len(corpo) > 3 + 2 * corpo[2] and corpo[3 + 2 * corpo[2]] == 1
                 t = b''
+                if self.dados:
+                    try:
+                        if pedido == 5:
+                            self.dados.inicia()
+                        elif pedido == 7:
+                            self.dados.confirma(continua)
+                        elif pedido == 8:
+                            self.dados.desfaz(continua)
+                    except Exception as e:
+                        escreve({'evento': 'erro', 'pedido': pedido, 'texto': str(e)})
+                        self.envia(erro_token(3902, str(e)) + done(0xFD, 0x02))
+                        continue
                 if pedido == 5:
                     corpo = bytes([8, 8]) + b'\x01' * 8 + bytes([0])
                     t += b'\xE3' + struct.pack('<H', len(corpo)) + corpo
                 elif pedido in (7, 8):
                     corpo = bytes([9 if pedido == 7 else 10, 0, 8]) + b'\x01' * 8
                     t += b'\xE3' + struct.pack('<H', len(corpo)) + corpo
+                    if continua:
+                        corpo = bytes([8, 8]) + b'\x01' * 8 + bytes([0])
+                        t += b'\xE3' + struct.pack('<H', len(corpo)) + corpo
                 self.envia(t + done())
             elif tipo == 0x06:
                 escreve({'evento': 'cancelamento'})
@@ -562,11 +823,15 @@ class Sessao:
 
 
 def atende(ligacao):
+    sessao = None
     try:
-        Sessao(ligacao).corre()
+        sessao = Sessao(ligacao)
+        sessao.corre()
     except (OSError, ValueError, IndexError, struct.error) as e:
         escreve({'evento': 'falha', 'texto': str(e)})
     finally:
+        if sessao is not None and sessao.dados:
+            sessao.dados.fecha()
         ligacao.close()
 
 

@@ -4,7 +4,7 @@
 
 namespace conv::teste {
 
-ServidorTds::ServidorTds(const QJsonArray& respostas, const QString& formatoData)
+ServidorTds::ServidorTds(const QJsonArray& respostas, const QString& formatoData, const QString& dados)
 {
     QJsonObject opcoes{{QStringLiteral("respostas"), respostas}};
     if (!formatoData.isEmpty())
@@ -16,8 +16,11 @@ ServidorTds::ServidorTds(const QJsonArray& respostas, const QString& formatoData
     }
     regras.close();
     m_processo.setProgram(QStringLiteral("python3"));
-    m_processo.setArguments({QStringLiteral(SERVIDOR_TDS_PY), m_dir.filePath(QStringLiteral("registo.jsonl")),
-                             regras.fileName()});
+    QStringList argumentos{QStringLiteral(SERVIDOR_TDS_PY), m_dir.filePath(QStringLiteral("registo.jsonl")),
+                           regras.fileName()};
+    if (!dados.isEmpty())
+        argumentos << QStringLiteral("--dados") << dados;
+    m_processo.setArguments(argumentos);
     m_processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_processo.start();
     if (!m_processo.waitForStarted(10000)) {

@@ -13,10 +13,13 @@ namespace conv::teste {
 // (Qt's ODBC driver, unixODBC, FreeTDS) talks to it, and what arrives is read
 // back as events. `respostas` are the answers it gives (see the script);
 // `formatoData` the session's date format ("dmy" for a login that reads dates
-// day first), the server's default when empty.
+// day first), the server's default when empty. With `dados`, a folder, it runs
+// what it receives on the SQLite files there instead (database NAME is the file
+// dados/NAME.sqlite, the embedded engine's layout) and `respostas` go unused.
 class ServidorTds {
 public:
-    explicit ServidorTds(const QJsonArray& respostas = {}, const QString& formatoData = {});
+    explicit ServidorTds(const QJsonArray& respostas = {}, const QString& formatoData = {},
+                         const QString& dados = {});
     ~ServidorTds();
     ServidorTds(const ServidorTds&) = delete;
     ServidorTds& operator=(const ServidorTds&) = delete;
