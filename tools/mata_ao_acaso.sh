@@ -8,6 +8,9 @@
 # Needs the build (./test.sh or scripts/compila.sh) first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Batches of a thousand documents unless told otherwise: the demo then fills
+# several, and a kill falls between two of them more often.
+export CONVERSOR_DOCUMENTOS_POR_LOTE=${CONVERSOR_DOCUMENTOS_POR_LOTE:-1000}
 vezes=${1:-50}
 linhas=${2:-20000}
 tmp=$(mktemp -d)

@@ -262,6 +262,16 @@ void Diario::reproduz(Ligacao& lig, const QByteArray& dados)
 
 // ---- LoteConversao -----------------------------------------------------------
 
+int LoteConversao::documentosPorLote()
+{
+    static const int n = [] {
+        bool ok = false;
+        const int v = qEnvironmentVariableIntValue("CONVERSOR_DOCUMENTOS_POR_LOTE", &ok);
+        return ok && v > 0 ? v : 5000;
+    }();
+    return n;
+}
+
 LoteConversao::LoteConversao(Ligacao& destino, Ligacao& origem, int tamanho)
     : m_destino(destino)
     , m_origem(origem)
@@ -278,6 +288,11 @@ LoteConversao::LoteConversao(Ligacao& destino, Ligacao& origem, int tamanho)
     // follows it: a power cut may then lose the staging side, which is
     // replayed, never the target side alone.
     m_destino.sincronizacaoTotal();
+    // The embedded engine's target keeps a batch's pages in 64 MiB of cache
+    // rather than 32, so they go to its log once at the commit rather than
+    // spilling there as the batch grows.
+    if (m_destino.sqlite())
+        m_destino.executaDirecto(QStringLiteral("PRAGMA cache_size=-65536"));
     m_destino.iniciaTransacao();
     try {
         m_origem.iniciaTransacao();

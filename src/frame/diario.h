@@ -54,7 +54,12 @@ private:
 // staging side is rolled back too, and the error goes on.
 class LoteConversao {
 public:
-    LoteConversao(Ligacao& destino, Ligacao& origem, int tamanho = 1000);
+    // Units in a batch: 5000, unless CONVERSOR_DOCUMENTOS_POR_LOTE gives
+    // another number (the tests that stop runs between batches use smaller
+    // ones). A large conversion writes its index pages at random, so a batch
+    // that keeps them in memory until its commit writes each far less often.
+    static int documentosPorLote();
+    LoteConversao(Ligacao& destino, Ligacao& origem, int tamanho = documentosPorLote());
     ~LoteConversao();
     LoteConversao(const LoteConversao&) = delete;
     LoteConversao& operator=(const LoteConversao&) = delete;

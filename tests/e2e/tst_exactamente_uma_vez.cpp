@@ -42,6 +42,8 @@ Corrida corre(const QString& pasta, const QStringList& argumentos, const QString
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("CONVERSOR_TERMINA_APOS"));
+    // Batches of a thousand documents: the demo then fills several.
+    env.insert(QStringLiteral("CONVERSOR_DOCUMENTOS_POR_LOTE"), QStringLiteral("1000"));
     if (!paragem.isEmpty())
         env.insert(QStringLiteral("CONVERSOR_TERMINA_APOS"), paragem);
     p.setProcessEnvironment(env);
