@@ -24,6 +24,7 @@
 #include <execinfo.h>
 #include <pthread.h>
 #include <sqlite3.h>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -47,7 +48,9 @@ public:
         sa.sa_flags = SA_RESTART;
         sigemptyset(&sa.sa_mask);
         sigaction(SIGUSR2, &sa, nullptr);
-        v.m_amostras.resize(40000);
+        // Left unwritten until sampled: the pages untouched count in no
+        // process's memory, the benchmark's peak among them.
+        v.m_amostras.reset(new Amostra[kAmostras]);
         v.m_ultimoTurno = agora();
         v.m_ativa = true;
         v.m_fio = std::thread([&v] { v.vigia(); });
@@ -129,7 +132,7 @@ private:
     {
         Vigia& v = eu();
         const int i = v.m_proxima.load();
-        if (i < int(v.m_amostras.size())) {
+        if (i < kAmostras) {
             Amostra& a = v.m_amostras[i];
             a.n = backtrace(a.quadros, 48);
             std::memcpy(a.sql, v.m_sql, sizeof a.sql);
@@ -238,7 +241,8 @@ private:
     qint64 m_amostra = 0;
     int m_limite = 100;
     pthread_t m_principal{};
-    std::vector<Amostra> m_amostras;
+    static constexpr int kAmostras = 40000;
+    std::unique_ptr<Amostra[]> m_amostras;
     std::atomic<int> m_proxima{0};
     std::atomic<bool> m_pedida{false};
     std::atomic<qint64> m_ultimoTurno{0};
