@@ -3,9 +3,9 @@
 // catalogue row ticked, its message boxes answered as an operator would. Each
 // size runs in a process of its own: seconds of each step, product lines per
 // second of step 3, peak memory, the longest the window went without handling
-// its events during step 3, and the product-lines copy against sqlite3's own
-// .import of the same rows; on the standard error, step 3's seconds by what
-// its status line said. The statements step 3 runs per product line are
+// its events during step 2 and during step 3, and the product-lines copy
+// against sqlite3's own .import of the same rows; on the standard error, step
+// 3's seconds by what its status line said. The statements step 3 runs per product line are
 // counted too, on both connections, and the round trips they would be on a
 // server: each statement is one, but a savepoint's release, which a server
 // has no statement for.
@@ -18,6 +18,7 @@
 #include "demomovimentos.h"
 #include "janela.h"
 #include "memoria.h"
+#include "vigia.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,6 +42,7 @@ std::atomic<qint64> g_libertacoes{0};
 
 int contaInstrucao(unsigned, void*, void* instrucao, void*)
 {
+    bench::Vigia::instrucao(static_cast<sqlite3_stmt*>(instrucao));
     ++g_instrucoes;
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(instrucao));
     if (sql && qstrnicmp(sql, "RELEASE", 7) == 0)
@@ -62,8 +64,10 @@ bool falha(const QString& t)
 
 // One size, in this process: prints step 2's seconds, step 3's seconds and
 // processor seconds (all threads), peak memory in MiB, the longest pause of
-// the window in ms, the copy's seconds, the import's seconds, the statements
-// of step 3 and the round trips they would be on a server.
+// the window in ms during step 3, the copy's seconds, the import's seconds,
+// the statements of step 3, the round trips they would be on a server and the
+// longest pause during step 2. With BENCH_VIGIA naming a file, what the
+// window was doing in each pause over 100 ms is added to that file.
 bool mede(const QString& linhas, const QString& guarda)
 {
     QTemporaryDir temporaria;
@@ -79,11 +83,19 @@ bool mede(const QString& linhas, const QString& guarda)
     frmConversor janela;
     bench::abreJanela(janela, campos.servidorTexto, campos.baseDadosTexto, campos.caminhoTexto);
     bench::RespondeCaixas operador;
+    const QString vigia = qEnvironmentVariable("BENCH_VIGIA");
+    if (!vigia.isEmpty()) {
+        bench::Vigia::inicia(vigia);
+        bench::Vigia::fase("passo 2");
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(vigiaLigacao));
+    }
 
     QElapsedTimer t;
+    operador.reinicia();
     t.start();
     janela.findChild<QPushButton*>(QStringLiteral("cmdConverterDBF_SQL"))->click();
     const double passo2 = t.nsecsElapsed() / 1e9;
+    const qint64 pausa2 = operador.maiorPausa();
     if (!operador.ultimaCaixa().startsWith(QStringLiteral("Fim de Conversão de DBF para SQL")))
         return falha(operador.ultimaCaixa());
 
@@ -91,6 +103,7 @@ bool mede(const QString& linhas, const QString& guarda)
     for (int i = 0; i < tabelas->topLevelItemCount(); ++i)
         tabelas->topLevelItem(i)->setCheckState(0, Qt::Checked);
     operador.reinicia();
+    bench::Vigia::fase("passo 3");
     t.restart();
     const std::clock_t cpu = std::clock();
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(vigiaLigacao));
@@ -107,6 +120,7 @@ bool mede(const QString& linhas, const QString& guarda)
     const qint64 instrucoes = g_instrucoes;
     const qint64 idas = instrucoes - g_libertacoes;
     sqlite3_reset_auto_extension();
+    bench::Vigia::termina();
     if (operador.ultimaCaixa() != QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."))
         return falha(operador.ultimaCaixa());
     const double memoria = picoMemoria();
@@ -117,8 +131,8 @@ bool mede(const QString& linhas, const QString& guarda)
     const std::optional<bench::MedidaCopia> m = bench::medeCopia(campos.caminhoTexto, copia, erro);
     if (!m)
         return falha(erro);
-    std::printf("%.2f %.2f %.2f %.0f %lld %.2f %.2f %lld %lld\n", passo2, passo3, passo3Cpu, memoria,
-                operador.maiorPausa(), m->copia, m->importacao, instrucoes, idas);
+    std::printf("%.2f %.2f %.2f %.0f %lld %.2f %.2f %lld %lld %lld\n", passo2, passo3, passo3Cpu, memoria,
+                operador.maiorPausa(), m->copia, m->importacao, instrucoes, idas, pausa2);
     return true;
 }
 
@@ -138,16 +152,17 @@ int main(int argc, char** argv)
         a.remove(1, 2);
     }
 
-    std::printf("%-10s %10s %10s %10s %12s %10s %10s %10s %8s %8s %8s\n", "linhas", "passo 2 s", "passo 3 s",
-                "p3 cpu s", "passo 3 l/s", "total s", "pico MiB", "pausa ms", "copia", "instr/l", "idas/l");
+    std::printf("%-10s %10s %10s %10s %12s %10s %10s %9s %9s %8s %8s %8s\n", "linhas", "passo 2 s", "passo 3 s",
+                "p3 cpu s", "passo 3 l/s", "total s", "pico MiB", "pausa2 ms", "pausa3 ms", "copia", "instr/l",
+                "idas/l");
     for (const QString& linhas : bench::tamanhos(a)) {
         const std::optional<QList<QByteArray>> r = bench::medeAParte({QStringLiteral("--parte"), linhas, guarda});
-        if (!r || r->size() != 9)
+        if (!r || r->size() != 10)
             return 1;
         const double passo2 = r->at(0).toDouble(), passo3 = r->at(1).toDouble();
-        std::printf("%-10s %10.2f %10.2f %10s %12.0f %10.2f %10s %10s %8.2f %8.2f %8.2f\n", qPrintable(linhas), passo2,
-                    passo3, r->at(2).constData(), linhas.toDouble() / passo3, passo2 + passo3, r->at(3).constData(),
-                    r->at(4).constData(), r->at(5).toDouble() / r->at(6).toDouble(),
+        std::printf("%-10s %10.2f %10.2f %10s %12.0f %10.2f %10s %9s %9s %8.2f %8.2f %8.2f\n", qPrintable(linhas),
+                    passo2, passo3, r->at(2).constData(), linhas.toDouble() / passo3, passo2 + passo3,
+                    r->at(3).constData(), r->at(9).constData(), r->at(4).constData(), r->at(5).toDouble() / r->at(6).toDouble(),
                     r->at(7).toDouble() / linhas.toDouble(), r->at(8).toDouble() / linhas.toDouble());
         std::fflush(stdout);
     }

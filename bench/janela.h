@@ -2,6 +2,7 @@
 // The real window as the benchmarks that run it whole drive it: its message
 // boxes answered as an operator would, its connection fields filled in.
 #include "caixas.h"
+#include "vigia.h"
 #include "app/ligacoes.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,6 +44,7 @@ public:
 private:
     void turno()
     {
+        Vigia::turno();
         if (m_entreTurnos.isValid())
             m_maiorPausa = qMax(m_maiorPausa, m_entreTurnos.restart());
         if (m_status) {

@@ -1,6 +1,7 @@
 #include "ligacao.h"
 #include "diario.h"
 #include "erros.h"
+#include "janela.h"
 #include "ligacao_motor.h"
 #include "paginacodigo.h"
 #include <QAtomicInt>
@@ -12,7 +13,9 @@
 #include <QSqlField>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlite3.h>
@@ -96,6 +99,18 @@ void preparaSqlite(sqlite3* h)
                  nullptr, nullptr, nullptr);
 }
 
+// The engine calls back every so many steps of its virtual machine while a
+// statement runs: often enough for a frame every few milliseconds, rarely
+// enough to cost nothing; the window itself yields at most every few
+// milliseconds.
+constexpr int kPassosEntreCedencias = 20000;
+
+int cedeNaInstrucao(void* janela)
+{
+    static_cast<Janela*>(janela)->cede();
+    return 0; // never interrupts the statement
+}
+
 } // namespace
 
 void ContagemCampo::soma(QList<ContagemCampo>& lista, const QString& tabela, const QString& campo, qint64 n)
@@ -166,6 +181,15 @@ void Ligacao::fecha()
         g_recolha->m_pagina = paginaCodigo();
         m_substituicoes.clear();
     }
+    // The last connection to a database copies the whole log back into it
+    // as it closes, and waits for the disk: done first, while the window
+    // yields, the close finds nothing left to copy. Only what was committed
+    // moves, so nothing changes but where the wait falls.
+    if (m_sqlite && m_janela && sqlite3_get_autocommit(m_sqlite))
+        semParar([h = m_sqlite] {
+            return sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        });
+    m_janela = nullptr;
     for (auto& [texto, st] : m_proprias)
         sqlite3_finalize(st);
     m_proprias.clear();
@@ -405,27 +429,68 @@ QVariant Ligacao::valor(const QString& sql, const QVariantList& valores, const Q
 
 void Ligacao::executaDirecto(const QString& sql)
 {
-    directo(sql);
+    directo(sql, true);
     if (m_diario && m_emTransacao)
         m_diario->regista(sql, {});
 }
 
-void Ligacao::directo(const QString& sql)
+void Ligacao::cedeA(Janela& janela)
+{
+    m_janela = &janela;
+    if (m_sqlite)
+        sqlite3_progress_handler(m_sqlite, kPassosEntreCedencias, &cedeNaInstrucao, m_janela);
+}
+
+int Ligacao::semParar(const std::function<int()>& trabalho)
+{
+    if (!m_janela)
+        return trabalho();
+    // The window is asked for its turns here, not from the other thread.
+    if (m_sqlite)
+        sqlite3_progress_handler(m_sqlite, 0, nullptr, nullptr);
+    // Most commits end within the first wait, and the window is not asked
+    // for a turn it does not need.
+    std::future<int> r = std::async(std::launch::async, trabalho);
+    while (r.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        m_janela->cede();
+    if (m_sqlite)
+        sqlite3_progress_handler(m_sqlite, kPassosEntreCedencias, &cedeNaInstrucao, m_janela);
+    return r.get();
+}
+
+void Ligacao::directo(const QString& sql, bool demorado)
 {
     if (!aberta())
         throw fechada();
     if (m_sqlite) {
         // A handful of texts (a document's savepoint, its release, the batch's
         // commit) come back thousands of times a run: each is prepared once.
+        // A text of several statements runs as it is, each time.
         sqlite3_stmt*& st = m_proprias[sql];
         int rc = SQLITE_OK;
         if (!st) {
             const QByteArray texto = sql.toUtf8();
+            const char* resto = nullptr;
             rc = sqlite3_prepare_v3(m_sqlite, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &st,
-                                    nullptr);
+                                    &resto);
+            if (rc == SQLITE_OK && resto && !QByteArray(resto).trimmed().isEmpty()) {
+                sqlite3_finalize(st);
+                m_proprias.erase(sql);
+                char* erro = nullptr;
+                auto executa = [h = m_sqlite, &texto, &erro] {
+                    return sqlite3_exec(h, texto.constData(), nullptr, nullptr, &erro);
+                };
+                rc = demorado ? semParar(executa) : executa();
+                const QString mensagem = erro ? QString::fromUtf8(erro) : QString();
+                sqlite3_free(erro);
+                if (rc != SQLITE_OK)
+                    throw ErroBD(rc & 0xff, mensagem);
+                return;
+            }
         }
         if (rc == SQLITE_OK) {
-            rc = sqlite3_step(st);
+            auto executa = [st] { return sqlite3_step(st); };
+            rc = demorado ? semParar(executa) : executa();
             if (rc == SQLITE_DONE || rc == SQLITE_ROW)
                 rc = SQLITE_OK;
         }
@@ -463,7 +528,7 @@ void Ligacao::confirma()
     if (!aberta())
         throw fechada();
     if (m_sqlite) {
-        directo(QStringLiteral("COMMIT"));
+        directo(QStringLiteral("COMMIT"), true);
     } else {
         if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_odbc, SQL_COMMIT)))
             throw erroOdbc();
@@ -478,7 +543,7 @@ void Ligacao::confirmaEContinua()
     if (!aberta())
         throw fechada();
     if (m_sqlite) {
-        directo(QStringLiteral("COMMIT"));
+        directo(QStringLiteral("COMMIT"), true);
         confirmado();
         directo(QStringLiteral("BEGIN"));
     } else if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_odbc, SQL_COMMIT))) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,6 +22,7 @@ namespace conv {
 class Consulta;
 class Diario;
 class Instrucao;
+class Janela;
 class PaginaCodigo;
 
 // How many times something was met, by table and field.
@@ -60,6 +62,14 @@ public:
     // Closes; statements prepared on the connection can no longer run.
     void fecha();
 
+    // Until it closes, the connection lets `janela` yield while the embedded
+    // engine works for long in this process: inside long statements, and
+    // while a commit or the copy of its log into the database waits for the
+    // disk, which then runs on a thread of its own. Nothing else may run on
+    // the connection meanwhile: the window refuses a second command while one
+    // runs. On a server it changes nothing.
+    void cedeA(Janela& janela);
+
     const Dialecto& dialecto() const { return *m_dialecto; }
     bool sqlite() const { return m_dialecto->sqlite(); }
     QSqlDatabase db() const;
@@ -80,7 +90,9 @@ public:
     Consulta& prepara(const QString& sql);
     // A statement sent once as it is, unprepared and without values: what
     // changes the session (USE) or the server (CREATE DATABASE) must not run
-    // inside a prepared call, whose effect on the session ends with it.
+    // inside a prepared call, whose effect on the session ends with it. On
+    // the embedded engine it may take long (an index built over a large
+    // table sorts all its keys in one go) and goes through semParar().
     void executaDirecto(const QString& sql);
 
     void iniciaTransacao();
@@ -149,8 +161,12 @@ private:
     // Commits and goes on in a new transaction at once.
     void confirmaEContinua();
     // A statement of the connection's own (transactions, savepoints): never
-    // recorded in the journal.
-    void directo(const QString& sql);
+    // recorded in the journal. `demorado` (a commit, which may wait for the
+    // disk; a statement sent as it is): through semParar().
+    void directo(const QString& sql, bool demorado = false);
+    // On the embedded engine: `trabalho` on a thread of its own while the
+    // window yields, when one was given; else here.
+    int semParar(const std::function<int()>& trabalho);
     void confirmado();
     void abreSqlite(const QString& servidor, const QString& baseDados);
     void abreOdbc(const QString& servidor, const QString& baseDados, const QString& login,
@@ -165,6 +181,7 @@ private:
     bool m_emTransacao = false;
     bool m_perdida = false;
     Diario* m_diario = nullptr;
+    Janela* m_janela = nullptr;
     const Dialecto* m_dialecto;
     sqlite3* m_sqlite = nullptr;  // the embedded engine's connection
     void* m_odbc = nullptr;       // the ODBC connection handle (SQLHDBC) on SQL Server

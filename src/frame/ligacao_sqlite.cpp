@@ -3,6 +3,7 @@
 // cost as much as the rest of a wide insert.
 #include "ligacao_motor.h"
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -104,7 +105,7 @@ public:
         m_linha = false;
         m_pendente = false;
         m_afectadas = 0;
-        const int rc = sqlite3_step(m_st);
+        const int rc = primeiroPasso();
         if (rc == SQLITE_ROW) {
             m_aberta = true;
             m_pendente = true;
@@ -116,6 +117,28 @@ public:
             if (rc != SQLITE_DONE)
                 throw erro(rc);
         }
+    }
+
+    // A reading that sorts (the keys of a walk, in their order) sorts every
+    // row in its first step, and a count of a whole table walks all of it,
+    // each in one go that the engine does not interrupt to let the window
+    // yield: that step runs through semParar(). A reading whose first step
+    // turns out quick (a probe served by an index) runs here from then on.
+    int primeiroPasso()
+    {
+        if (m_ordena < 0)
+            m_ordena = cede() && sqlite3_stmt_readonly(m_st)
+                       && (m_sql.contains(QStringLiteral("ORDER BY"), Qt::CaseInsensitive)
+                           || m_sql.contains(QStringLiteral("GROUP BY"), Qt::CaseInsensitive)
+                           || m_sql.contains(QStringLiteral("COUNT("), Qt::CaseInsensitive));
+        if (!m_ordena || !cede())
+            return sqlite3_step(m_st);
+        QElapsedTimer t;
+        t.start();
+        const int rc = semParar([st = m_st] { return sqlite3_step(st); });
+        if (t.elapsed() < 2)
+            m_ordena = 0;
+        return rc;
     }
 
     bool proxima() override
@@ -206,6 +229,7 @@ private:
 
     sqlite3_stmt* m_st = nullptr;
     std::vector<std::string> m_utf8; // texts bound in place, kept until bound again
+    int m_ordena = -1;       // the first step through semParar(): 1 yes, 0 no, -1 not known yet
     bool m_aberta = false;   // a row stepped to, the statement not reset yet
     bool m_pendente = false; // the first row, stepped to by executa(), not yet given
     bool m_linha = false;    // on a row

@@ -41,6 +41,7 @@ bool AbreLigacao(Janela& janela, Ligacao& lig, const QString& servidor, const QS
         if (tipo != QStringLiteral("SQL"))
             throw ErroBD(-1, QStringLiteral("Tipo de login desconhecido: \"%1\".").arg(tipoLogin));
         lig.abre(servidor, baseDados, login, password, commandTimeout, connectionTimeout);
+        lig.cedeA(janela);
         return true;
     } catch (const ErroBD& e) {
         if (!silencioso)

@@ -1,4 +1,3 @@
-#include "cedencia.h"
 #include "passo5.h"
 #include "percurso.h"
 #include "precos.h"
@@ -129,7 +128,6 @@ void cmdCalculaPrecos_Click(Janela& janela)
         Ligacao leitura, escrita;
         if (!abre(janela, leitura) || !abre(janela, escrita))
             return;
-        const CedeDuranteInstrucoes cedeLeitura(janela, leitura), cedeEscrita(janela, escrita);
         comecaPasso5(janela, QStringLiteral("Actualizando preços de Compra nas Fichas (Passo 1/2)"));
         janela.ocupado(true);
         precosEntradas(janela, leitura, escrita);

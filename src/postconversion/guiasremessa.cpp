@@ -1,4 +1,3 @@
-#include "cedencia.h"
 #include "passo5.h"
 #include "percurso.h"
 #include "frame/main.h"
@@ -16,7 +15,6 @@ void numera(Janela& janela)
         if (!AbreLigacao(janela, *l, janela.servidor(), janela.baseDados(), janela.login(), janela.password(), 120, 60,
                          false))
             return;
-    const CedeDuranteInstrucoes cedeLeitura(janela, leitura), cedeEscrita(janela, escrita);
     comecaPasso5(janela, QStringLiteral("Reordenação de Guias de Remessa"));
     janela.ocupado(true);
 

@@ -1,4 +1,3 @@
-#include "cedencia.h"
 #include "passo5.h"
 #include "frame/erros.h"
 #include "frame/main.h"
@@ -131,7 +130,6 @@ void cmdLimpaNulos_Click(Janela& janela)
         if (!AbreLigacao(janela, lig, janela.servidor(), janela.baseDados(), janela.login(), janela.password(), 120,
                          60, false))
             return;
-        const CedeDuranteInstrucoes cede(janela, lig);
         comecaPasso5(janela, QStringLiteral("Verificação de campos vazios"));
         janela.ocupado(true);
         falhas = aplicaOmissoes(janela, lig);

@@ -1,5 +1,4 @@
 #include "calculapmc.h"
-#include "cedencia.h"
 #include "passo5.h"
 #include "percurso.h"
 #include "precos.h"
@@ -443,7 +442,6 @@ void cmdCalcularPMC_Click(Janela& janela)
                 if (!AbreLigacao(janela, *l, janela.servidor(), janela.baseDados(), janela.login(), janela.password(),
                                  120, 60, false))
                     return;
-            const CedeDuranteInstrucoes cedeLeitura(janela, leitura), cedeEscrita(janela, escrita);
             Recalculo(janela, leitura, escrita).executa();
         },
         Janela::Icone::Nenhum);

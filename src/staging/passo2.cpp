@@ -87,7 +87,9 @@ void preparaPassagem(Ligacao& passagem)
     const QString equivalencia = d.tipoTexto(3) + QStringLiteral(" NULL");
     passagem.executa(d.adicionaColuna(QStringLiteral("VqTb10"), QStringLiteral("Equivalencia"), equivalencia));
     passagem.executa(d.adicionaColuna(QStringLiteral("VqTb11"), QStringLiteral("Equivalencia"), equivalencia));
-    passagem.executa(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4 ASC,%5 ASC,%6 ASC,%7 ASC,%8 ASC)")
+    // Each index sorts every product line's key in one go: sent as it is, so
+    // that the window keeps answering while the engine sorts.
+    passagem.executaDirecto(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4 ASC,%5 ASC,%6 ASC,%7 ASC,%8 ASC)")
                          .arg(d.sqlite() ? QString() : QStringLiteral("NONCLUSTERED "),
                               d.cita(QStringLiteral("Clie_Convertido_Num3_Num2_Num1")), d.cita(QStringLiteral("VQPR03")),
                               d.cita(QStringLiteral("CLIE")), d.cita(QStringLiteral("CONVERTIDO")),
@@ -95,7 +97,7 @@ void preparaPassagem(Ligacao& passagem)
                               d.cita(QStringLiteral("NUM1"))));
     // The lines of one document, whatever its party: the movement converter
     // looks them up by number for every document it posts.
-    passagem.executa(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4 ASC,%5 ASC)")
+    passagem.executaDirecto(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4 ASC,%5 ASC)")
                          .arg(d.sqlite() ? QString() : QStringLiteral("NONCLUSTERED "),
                               d.cita(QStringLiteral("Num1_Convertido")), d.cita(QStringLiteral("VQPR03")),
                               d.cita(QStringLiteral("NUM1")), d.cita(QStringLiteral("CONVERTIDO"))));

@@ -1,6 +1,7 @@
 #include "basedados.h"
 #include "frame/ligacao_motor.h"
 #include "frame/main.h"
+#include "operador.h"
 #include <QtTest>
 
 using namespace conv;
@@ -23,6 +24,8 @@ private slots:
     void quantiaComoVariant();
     void destinosDosParametros_data();
     void destinosDosParametros();
+    void instrucaoLongaCede();
+    void esperaCede();
 };
 
 namespace {
@@ -349,6 +352,45 @@ void TstLigacao::destinosDosParametros()
     for (const auto& [tabela, campo] : destinosParametros(sql))
         r << tabela + u'.' + campo;
     QCOMPARE(r, destinos);
+}
+
+// A connection a step opens for the window: one statement over many rows
+// lets the window take its turns while it runs.
+void TstLigacao::instrucaoLongaCede()
+{
+    ServidorTeste s;
+    teste::Operador op;
+    Ligacao lig;
+    QVERIFY(AbreLigacao(op, lig, s.servidor(), s.baseDestino(), QStringLiteral("sa"), {}, 120, 60, false));
+    QCOMPARE(lig.valor(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<200000) "
+                                      "SELECT MAX(i) FROM n"))
+                 .toLongLong(),
+             200000);
+    QVERIFY2(op.cedencias > 10, qPrintable(QString::number(op.cedencias)));
+}
+
+// A statement that waits in the engine (for the disk in a commit or an index
+// build; for a lock here) lets the window take its turns: the connection
+// holding the lock lets it go at the window's first turn, and the index is
+// built.
+void TstLigacao::esperaCede()
+{
+    ServidorTeste s;
+    teste::Operador op;
+    Ligacao lig, outra;
+    QVERIFY(AbreLigacao(op, lig, s.servidor(), s.baseDestino(), QStringLiteral("sa"), {}, 120, 60, false));
+    abre(outra, s);
+    outra.iniciaTransacao();
+    outra.executa(QStringLiteral("INSERT INTO TabPostal (Codigo) VALUES ('1')"));
+    op.aoCeder = [&] {
+        if (outra.emTransacao())
+            outra.confirma();
+    };
+    lig.executaDirecto(QStringLiteral("CREATE INDEX Postal_Descricao ON TabPostal (Descricao)"));
+    QVERIFY(op.cedencias > 0);
+    QVERIFY(!outra.emTransacao());
+    QCOMPARE(lig.valor(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name='Postal_Descricao'")).toInt(), 1);
+    QCOMPARE(codigos(lig), QStringList{QStringLiteral("1")});
 }
 
 QTEST_GUILESS_MAIN(TstLigacao)

@@ -1,7 +1,9 @@
 #include "basedados.h"
 #include "operador.h"
+#include "passagem.h"
 #include "masters/definicoes.h"
 #include "masters/passo3.h"
+#include "masters/seccao.h"
 #include <QtTest>
 
 using namespace conv;
@@ -57,6 +59,7 @@ private slots:
     void paraAntesDaPergunta();
     void semParametros();
     void semBasePassagem();
+    void ligacoesDeConversaoCedem();
 };
 
 void TstPasso3::paraAntesDaPergunta_data()
@@ -139,6 +142,24 @@ void TstPasso3::semBasePassagem()
     QVERIFY(a.movimentos.isEmpty());
     QVERIFY(!a.op.ocupadoAgora);
     QVERIFY(!QFileInfo::exists(a.servidor.pasta() + QStringLiteral("/VQ_Destino.sqlite")));
+}
+
+// The staging and target connections a converter of step 3 opens let the
+// window yield inside a statement over many rows, as its row loops do between
+// rows.
+void TstPasso3::ligacoesDeConversaoCedem()
+{
+    teste::EmpresaComOperador e;
+    Ligacao origem, destino;
+    abreLigacoesConversao(e.op, origem, destino);
+    for (Ligacao* lig : {&origem, &destino}) {
+        const int antes = e.op.cedencias;
+        QCOMPARE(lig->valor(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n "
+                                           "WHERE i<200000) SELECT MAX(i) FROM n"))
+                     .toLongLong(),
+                 200000);
+        QVERIFY2(e.op.cedencias - antes > 10, qPrintable(QString::number(e.op.cedencias - antes)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstPasso3)
