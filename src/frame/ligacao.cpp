@@ -162,6 +162,7 @@ bool Ligacao::aberta() const
 void Ligacao::fecha()
 {
     m_preparadas.clear();
+    m_derivados.clear();
     // Statements still held by their callers lose their engine statement now:
     // they cannot outlive the connection they were prepared on.
     const std::set<Instrucao*> restantes = std::move(m_instrucoes);

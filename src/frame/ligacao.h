@@ -2,6 +2,7 @@
 #include "dialecto.h"
 #include "erros.h"
 #include "quantia.h"
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -139,6 +140,11 @@ public:
     // (handed to the RecolhaSubstituicoes living when it closes, if any).
     const QList<ContagemCampo>& substituicoes() const { return m_substituicoes; }
 
+    // Texts a routine derives from the database's schema (a copy statement's
+    // column list, say), by the routine's own key: kept while the connection
+    // stays open, since nothing a conversion runs changes those tables.
+    QHash<QString, QString>& derivados() { return m_derivados; }
+
     // The error of a failed call, as ErroBD.
     static ErroBD erroDe(const QSqlError& e);
 
@@ -190,6 +196,7 @@ private:
     QList<ContagemCampo> m_substituicoes;
     std::set<Instrucao*> m_instrucoes; // every engine statement open on the connection
     std::map<QString, Preparada> m_preparadas;
+    QHash<QString, QString> m_derivados;
     std::map<QString, sqlite3_stmt*> m_proprias; // directo()'s statements, embedded engine
 
     std::size_t m_limite = 256;

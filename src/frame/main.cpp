@@ -128,6 +128,8 @@ QSqlRecord colunasDe(Ligacao& lig, const QString& tabela)
     return r;
 }
 
+QString copiaDeRegisto(Ligacao& lig, const QString& tabela, const QString& destino, const QString& campoExcluido);
+
 } // namespace
 
 qint64 DuplicaRegisto(Ligacao& lig, const QString& tabela, qint64 numRegisto, const QString& campoExcluido,
@@ -138,7 +140,22 @@ qint64 DuplicaRegisto(Ligacao& lig, const QString& tabela, qint64 numRegisto, co
     // The destination's columns that the source has too, by name; a column
     // the source lacks keeps the destination's default. The row itself goes
     // from table to table in one statement, without coming to the program: a
-    // row of a hundred columns is copied for every delivery-note line.
+    // row of a hundred columns is copied for every delivery-note line, so the
+    // statement is made once a connection.
+    QString& sql = lig.derivados()[QStringLiteral("DuplicaRegisto\x1f%1\x1f%2\x1f%3").arg(tabela, destino, campoExcluido)];
+    if (sql.isEmpty())
+        sql = copiaDeRegisto(lig, tabela, destino, campoExcluido);
+    Consulta& copia = lig.prepara(sql);
+    copia.executa({numRegisto});
+    const qint64 novo = copia.proxima() ? copia.valor(0).toLongLong() : 0;
+    copia.termina();
+    return novo;
+}
+
+namespace {
+
+QString copiaDeRegisto(Ligacao& lig, const QString& tabela, const QString& destino, const QString& campoExcluido)
+{
     const QSqlRecord origem = colunasDe(lig, tabela);
     const QSqlRecord colunasDestino = colunasDe(lig, destino);
     QSet<QString> daOrigem;
@@ -154,13 +171,11 @@ qint64 DuplicaRegisto(Ligacao& lig, const QString& tabela, qint64 numRegisto, co
         if (daOrigem.contains(nome.toUpper()))
             colunas << nome;
     }
-    Consulta& copia = lig.prepara(
-        lig.dialecto().copiaDevolvendo(destino, tabela, colunas, QStringLiteral("NumRegisto"), QStringLiteral("NumRegisto")));
-    copia.executa({numRegisto});
-    const qint64 novo = copia.proxima() ? copia.valor(0).toLongLong() : 0;
-    copia.termina();
-    return novo;
+    return lig.dialecto().copiaDevolvendo(destino, tabela, colunas, QStringLiteral("NumRegisto"),
+                                          QStringLiteral("NumRegisto"));
 }
+
+} // namespace
 
 QVariant SeNulo(const QVariant& conteudo, bool numerico, const QVariant& omissaoDada)
 {
