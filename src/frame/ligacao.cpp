@@ -888,17 +888,37 @@ void Consulta::liberta()
 
 Consulta& Consulta::executa(const QVariantList& valores)
 {
+    const QVariantList* partes[] = {&valores};
+    return executaPartes(partes);
+}
+
+Consulta& Consulta::executaPartes(std::span<const QVariantList* const> partes)
+{
     m_falhou = false;
     Instrucao& m = motor();
-    if (valores.size() != m.parametros())
+    qsizetype n = 0;
+    for (const QVariantList* p : partes)
+        n += p->size();
+    if (n != m.parametros())
         throw ErroBD(-1, QStringLiteral("Parameter count mismatch: %1 values for %2 parameters in \"%3\".")
-                             .arg(valores.size())
+                             .arg(n)
                              .arg(m.parametros())
                              .arg(m_sql));
-    for (int i = 0; i < valores.size(); ++i)
-        ligaValor(m, i, valores.at(i));
+    int i = 0;
+    for (const QVariantList* p : partes) {
+        for (const QVariant& v : *p)
+            ligaValor(m, i++, v);
+    }
     m.executa();
-    registaEscrita(valores);
+    if (partes.size() == 1) {
+        registaEscrita(*partes.front());
+    } else if (m_escreve && m_lig && m_lig->m_diario && m_lig->m_emTransacao) {
+        QVariantList todos;
+        todos.reserve(n);
+        for (const QVariantList* p : partes)
+            todos += *p;
+        registaEscrita(todos);
+    }
     return *this;
 }
 

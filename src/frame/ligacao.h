@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -264,6 +265,9 @@ public:
 
     // Binds the values in order (one per ?) and executes; throws ErroBD.
     Consulta& executa(const QVariantList& valores = {});
+    // The same with the values given in parts, one after another (the rows
+    // of a multi-row INSERT), without joining them first.
+    Consulta& executaPartes(std::span<const QVariantList* const> partes);
     bool proxima();
     QVariant valor(int i) const;
     QVariant valor(const QString& coluna) const;

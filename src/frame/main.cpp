@@ -401,7 +401,31 @@ QString GeraGUID()
             uchar(b[2]), uchar(b[3] >> 24), uchar(b[3] >> 16), uchar(b[3] >> 8), uchar(b[3]));
     u.data3 = quint16((u.data3 & 0x0FFF) | 0x4000);
     u.data4[0] = uchar((u.data4[0] & 0x3F) | 0x80);
-    return u.toString(QUuid::WithBraces).toUpper();
+    // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" written straight into one
+    // text: a row of the larger tables takes one, and formatting then
+    // changing case would make two more texts for each.
+    static const char16_t kHex[] = u"0123456789ABCDEF";
+    QString t(38, Qt::Uninitialized);
+    char16_t* p = reinterpret_cast<char16_t*>(t.data());
+    auto poe = [&p](quint64 v, int digitos) {
+        for (int k = digitos - 1; k >= 0; --k)
+            *p++ = kHex[(v >> (4 * k)) & 0xF];
+    };
+    *p++ = u'{';
+    poe(u.data1, 8);
+    *p++ = u'-';
+    poe(u.data2, 4);
+    *p++ = u'-';
+    poe(u.data3, 4);
+    *p++ = u'-';
+    poe((quint64(u.data4[0]) << 8) | u.data4[1], 4);
+    *p++ = u'-';
+    quint64 resto = 0;
+    for (int k = 2; k < 8; ++k)
+        resto = (resto << 8) | u.data4[k];
+    poe(resto, 12);
+    *p++ = u'}';
+    return t;
 }
 
 // ---- Error trap ----------------------------------------------------------

@@ -209,11 +209,11 @@ void Insercoes::insere(const QString& tabela, const std::vector<NovaLinha>& linh
             c = std::make_unique<Consulta>(m_destino, m_destino.dialecto().insere(tabela, primeira.colunas()) + linha.repeated(n - 1),
                                            false);
         }
-        QVariantList valores;
-        valores.reserve(qsizetype(primeira.valores.size()) * n);
+        std::vector<const QVariantList*> valores;
+        valores.reserve(j - i);
         for (std::size_t k = i; k < j; ++k)
-            valores += linhas[k].valores;
-        c->executa(valores);
+            valores.push_back(&linhas[k].valores);
+        c->executaPartes(valores);
         c->termina();
         i = j;
     }

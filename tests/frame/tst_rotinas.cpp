@@ -1,6 +1,7 @@
 #include "frame/iva.h"
 #include "frame/main.h"
 #include "frame/quantia.h"
+#include <QUuid>
 #include <QtTest>
 
 using namespace conv;
@@ -248,6 +249,14 @@ void TstRotinas::guid()
     QVERIFY2(forma.match(a).hasMatch(), qPrintable(a));
     QCOMPARE(a.size(), 38);
     QVERIFY(a != b);
+    // Each is a random (version 4) identifier that reads back as itself.
+    for (int i = 0; i < 200; ++i) {
+        const QString g = GeraGUID();
+        const QUuid u(g);
+        QCOMPARE(u.toString(QUuid::WithBraces).toUpper(), g);
+        QCOMPARE(u.version(), QUuid::Random);
+        QCOMPARE(u.variant(), QUuid::DCE);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstRotinas)
