@@ -292,7 +292,7 @@ LoteConversao::LoteConversao(Ligacao& destino, Ligacao& origem, int tamanho)
     // rather than 32, so they go to its log once at the commit rather than
     // spilling there as the batch grows.
     if (m_destino.sqlite())
-        m_destino.executaDirecto(QStringLiteral("PRAGMA cache_size=-65536"));
+        m_destino.directo(QStringLiteral("PRAGMA cache_size=-65536"));
     m_destino.iniciaTransacao();
     try {
         m_origem.iniciaTransacao();

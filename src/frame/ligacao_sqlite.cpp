@@ -66,13 +66,7 @@ public:
 
     int parametros() const override { return int(m_utf8.size()); }
 
-    void texto(int i, const QString& t) override
-    {
-        if (std::optional<QString> a = ajusta(i, t))
-            utf8(i, *a);
-        else
-            utf8(i, t);
-    }
+    void texto(int i, const QString& t) override { texto(i, QStringView(t)); }
     void texto(int i, QStringView t) override
     {
         if (std::optional<QString> a = ajusta(i, t))

@@ -18,18 +18,8 @@ void le(Ligacao& destino, TipoDocumento& t)
 
 TipoDocumento leTipoDocumento(Lancador& l, const QString& chave)
 {
-    const Lancador::TipoMovimento& m = l.tipoMovimento(chave);
-    TipoDocumento t;
+    TipoDocumento t{l.tipoMovimento(chave)};
     t.chave = chave;
-    t.codigo = m.codigo;
-    t.afectaCli = m.afectaCli;
-    t.afectaFor = m.afectaFor;
-    t.afectaStk = m.afectaStk;
-    t.afectaBan = m.afectaBan;
-    t.afectaCaixa = m.afectaCaixa;
-    t.modulo = m.modulo;
-    t.afectaIva = m.afectaIva;
-    t.proximoNumero = m.proximoNumero;
     return t;
 }
 

@@ -12,13 +12,11 @@
 // and its dates.
 namespace conv {
 
-// A movement type as TabTipoMov holds it, found by the document's legacy key.
-struct TipoDocumento {
-    QString chave;  // the legacy key
-    QString codigo; // blank: no type has the key
-    QString afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa, modulo;
-    int afectaIva = 0;
-    QString proximoNumero; // the next number of the type's series, 8 digits
+// A movement type as TabTipoMov holds it (codigo blank: no type has the key;
+// proximoNumero the next number of its series, 8 digits), found by the
+// document's legacy key.
+struct TipoDocumento : Lancador::TipoMovimento {
+    QString chave; // the legacy key
 
     bool encontrado() const { return !codigo.trimmed().isEmpty(); }
 };
