@@ -1042,6 +1042,12 @@ Instrucao::~Instrucao()
         m_lig->m_instrucoes.erase(this);
 }
 
+bool Instrucao::semAjuste() const
+{
+    const PaginaCodigo* p = m_lig ? m_lig->m_pagina.get() : nullptr;
+    return !p || p->completa();
+}
+
 std::optional<QString> Instrucao::ajusta(int i, QStringView t)
 {
     const PaginaCodigo* p = m_lig ? m_lig->m_pagina.get() : nullptr;

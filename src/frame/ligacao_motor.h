@@ -61,6 +61,9 @@ protected:
     // `t` as the connection's code page holds it; nullopt when unchanged. A
     // replacement is counted against the table and field the value goes to.
     std::optional<QString> ajusta(int i, QStringView t);
+    // Whether ajusta() leaves every text as it is and counts nothing: then a
+    // text bound again unchanged needs no second look.
+    bool semAjuste() const;
     // Whether the connection lets a window yield, and Ligacao::semParar.
     bool cede() const { return m_lig->m_janela; }
     int semParar(const std::function<int()>& trabalho) { return m_lig->semParar(trabalho); }

@@ -4,6 +4,7 @@
 #include "ligacao_motor.h"
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <bit>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ public:
             throw ErroBD(SQLITE_MISUSE, QStringLiteral("Unable to execute multiple statements at a time"));
         }
         m_utf8.assign(size_t(sqlite3_bind_parameter_count(m_st)), std::string());
+        m_ligados.assign(m_utf8.size(), Ligado());
+        m_semAjuste = semAjuste();
     }
 
     void liberta() override
@@ -59,6 +62,7 @@ public:
         if (m_st)
             sqlite3_finalize(m_st);
         m_st = nullptr;
+        m_ligados.clear();
         m_aberta = false;
         m_linha = false;
         m_pendente = false;
@@ -66,30 +70,83 @@ public:
 
     int parametros() const override { return int(m_utf8.size()); }
 
-    void texto(int i, const QString& t) override { texto(i, QStringView(t)); }
+    // The engine keeps a parameter's value from one execution to the next, so
+    // a value bound again as it was (most of a wide row's columns: the same
+    // constants, the document's date and type on every line) is left as it
+    // is. A text is the same when it is the very text bound last, which is
+    // held until it is replaced: a shared text cannot change under its holders.
+    void texto(int i, const QString& t) override
+    {
+        Ligado& l = m_ligados[size_t(i)];
+        if (l.tipo == Ligado::Texto && l.texto.constData() == t.constData() && l.texto.size() == t.size())
+            return;
+        texto(i, QStringView(t));
+        if (m_semAjuste) {
+            l.tipo = Ligado::Texto;
+            l.texto = t;
+        }
+    }
     void texto(int i, QStringView t) override
     {
+        m_ligados[size_t(i)].esquece();
         if (std::optional<QString> a = ajusta(i, t))
             utf8(i, *a);
         else
             utf8(i, t);
     }
-    void inteiro(int i, qint64 v, bool) override { sqlite3_bind_int64(m_st, i + 1, v); }
-    void duplo(int i, double v) override { sqlite3_bind_double(m_st, i + 1, v); }
+    void inteiro(int i, qint64 v, bool) override
+    {
+        if (m_ligados[size_t(i)].guarda(Ligado::Inteiro, v))
+            sqlite3_bind_int64(m_st, i + 1, v);
+    }
+    void duplo(int i, double v) override
+    {
+        if (m_ligados[size_t(i)].guarda(Ligado::Duplo, std::bit_cast<qint64>(v)))
+            sqlite3_bind_double(m_st, i + 1, v);
+    }
     void quantia(int i, Quantia q) override
     {
         // The column's numeric affinity keeps a whole amount as an integer.
         if (q.inteira())
-            sqlite3_bind_int64(m_st, i + 1, q.unidades() / 10000);
+            inteiro(i, q.unidades() / 10000, true);
         else
-            sqlite3_bind_double(m_st, i + 1, q.paraDouble());
+            duplo(i, q.paraDouble());
     }
-    void data(int i, QDate d) override { texto(i, d.toString(Qt::ISODate)); }
+    void data(int i, QDate d) override
+    {
+        if (!m_ligados[size_t(i)].guarda(Ligado::Data, d.toJulianDay()))
+            return;
+        // yyyy-MM-dd, as QDate::toString(Qt::ISODate) gives it (the empty
+        // text outside years 0 to 9999), without its general formatter.
+        std::string& b = m_utf8[size_t(i)];
+        const int ano = d.year();
+        if (ano < 0 || ano > 9999) {
+            b.clear();
+        } else {
+            b.resize(10);
+            const int partes[] = {ano / 100, ano % 100, -1, d.month(), -1, d.day()};
+            char* o = b.data();
+            for (int p : partes) {
+                if (p < 0) {
+                    *o++ = '-';
+                } else {
+                    *o++ = char('0' + p / 10);
+                    *o++ = char('0' + p % 10);
+                }
+            }
+        }
+        sqlite3_bind_text(m_st, i + 1, b.data(), int(b.size()), SQLITE_STATIC);
+    }
     void bytes(int i, const QByteArray& b) override
     {
+        m_ligados[size_t(i)].esquece();
         sqlite3_bind_blob(m_st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
-    void nulo(int i) override { sqlite3_bind_null(m_st, i + 1); }
+    void nulo(int i) override
+    {
+        if (m_ligados[size_t(i)].guarda(Ligado::Nulo, 0))
+            sqlite3_bind_null(m_st, i + 1);
+    }
 
     void executa() override
     {
@@ -188,9 +245,12 @@ public:
             return QVariant(QMetaType::fromType<QString>());
         case SQLITE_BLOB:
             return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_st, i)), sqlite3_column_bytes(m_st, i));
-        default:
-            return QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(m_st, i)),
-                           sqlite3_column_bytes16(m_st, i) / int(sizeof(QChar)));
+        default: {
+            // Read as the database keeps it: asked for UTF-16, the engine
+            // would convert into a buffer of its own first.
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
+            return QString::fromUtf8(t, sqlite3_column_bytes(m_st, i));
+        }
         }
     }
 
@@ -202,15 +262,18 @@ private:
     void utf8(int i, QStringView t)
     {
         std::string& b = m_utf8[size_t(i)];
-        b.clear();
         const char16_t* p = t.utf16();
         const qsizetype n = t.size();
+        b.resize(size_t(n));
+        char* o = b.data();
         qsizetype k = 0;
-        b.reserve(size_t(n));
         for (; k < n && p[k] < 0x80; ++k)
-            b.push_back(char(p[k]));
-        if (k < n)
-            b.append(t.mid(k).toUtf8().toStdString());
+            o[k] = char(p[k]);
+        if (k < n) {
+            const QByteArray resto = t.sliced(k).toUtf8();
+            b.resize(size_t(k));
+            b.append(resto.constData(), size_t(resto.size()));
+        }
         // data() is never a null pointer, so the empty text is not bound as Null.
         sqlite3_bind_text(m_st, i + 1, b.data(), int(b.size()), SQLITE_STATIC);
     }
@@ -221,8 +284,33 @@ private:
         return ErroBD(rc & 0xff, h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc)));
     }
 
+    // What a parameter was last bound to, when it can be told again cheaply.
+    struct Ligado {
+        enum Tipo : char { Nada, Texto, Inteiro, Duplo, Data, Nulo } tipo = Nada;
+        qint64 valor = 0; // the integer, the double's bits or the date's day
+        QString texto;
+        void esquece()
+        {
+            tipo = Nada;
+            texto = QString();
+        }
+        // Records `t`, `v`; false when they are what is bound already.
+        bool guarda(Tipo t, qint64 v)
+        {
+            if (tipo == t && valor == v)
+                return false;
+            if (tipo == Texto)
+                texto = QString();
+            tipo = t;
+            valor = v;
+            return true;
+        }
+    };
+
     sqlite3_stmt* m_st = nullptr;
     std::vector<std::string> m_utf8; // texts bound in place, kept until bound again
+    std::vector<Ligado> m_ligados;
+    bool m_semAjuste = false;
     int m_ordena = -1;       // the first step through semParar(): 1 yes, 0 no, -1 not known yet
     bool m_aberta = false;   // a row stepped to, the statement not reset yet
     bool m_pendente = false; // the first row, stepped to by executa(), not yet given

@@ -18,6 +18,7 @@ private slots:
     void pontoSemTransaccaoOuNomeInvalido();
     void valoresLigadosELidos();
     void valoresLigadosUmAUm();
+    void valoresRepetidosEntreExecucoes();
     void instrucaoDepoisDeFechar();
     void quantiaDecimal_data();
     void quantiaDecimal();
@@ -257,6 +258,63 @@ void TstLigacao::valoresLigadosUmAUm()
         QCOMPARE(l.valor(1).toString(), QString());
         QVERIFY(!l.valor(1).isNull());
         QVERIFY(l.valor(2).isNull());
+    }
+    QVERIFY(!l.proxima());
+}
+
+// One prepared insert executed row after row, as a section writes: a value
+// that comes back as it was, or changes in place, or changes only its kind
+// (Null and the empty text, a whole amount and a fraction), is stored as the
+// row gives it.
+void TstLigacao::valoresRepetidosEntreExecucoes()
+{
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    lig.executa(QStringLiteral("CREATE TABLE V (T varchar(30), I integer, Q money, D datetime, N varchar(5))"));
+    Consulta c(lig, QStringLiteral("INSERT INTO V (T, I, Q, D, N) VALUES (?, ?, ?, ?, ?)"), false);
+    const QVariant nulo(QMetaType::fromType<QString>());
+    QString texto = QStringLiteral("abc");
+    const QDate dia(2024, 3, 1);
+    struct Linha {
+        QVariantList valores;
+        QVariantList lidos; // T, I, Q, D, N as read back; an invalid QVariant for Null
+    };
+    QList<Linha> linhas;
+    auto junta = [&](const QVariantList& v, const QVariantList& lidos) {
+        c.executa(v);
+        linhas.append({v, lidos});
+    };
+    junta({texto, 7, Quantia::deTexto(QStringLiteral("12.5")).variant(), dia, nulo},
+          {QStringLiteral("abc"), 7, 12.5, QStringLiteral("2024-03-01"), QVariant()});
+    junta({texto, 7, Quantia::deTexto(QStringLiteral("12.5")).variant(), dia, nulo},
+          {QStringLiteral("abc"), 7, 12.5, QStringLiteral("2024-03-01"), QVariant()});
+    texto[0] = u'x';
+    junta({texto, 8, Quantia(3).variant(), dia, QStringLiteral("")},
+          {QStringLiteral("xbc"), 8, 3, QStringLiteral("2024-03-01"), QString()});
+    junta({QStringLiteral("xbc"), 8, 3.5, QDate(1, 1, 1), nulo},
+          {QStringLiteral("xbc"), 8, 3.5, QDate(1, 1, 1).toString(Qt::ISODate), QVariant()});
+    junta({QString(), QVariant(), 3.5, QDate(10000, 1, 1), QString()},
+          {QString(), QVariant(), 3.5, QDate(10000, 1, 1).toString(Qt::ISODate), QString()});
+    junta({QString(), QVariant(), Quantia(3).variant(), QDate(-5, 1, 1), QString()},
+          {QString(), QVariant(), 3, QDate(-5, 1, 1).toString(Qt::ISODate), QString()});
+    junta({QStringLiteral("Açores €"), 9, Quantia(3).variant(), QDate(9999, 12, 31), nulo},
+          {QStringLiteral("Açores €"), 9, 3, QStringLiteral("9999-12-31"), QVariant()});
+
+    Consulta l(lig, QStringLiteral("SELECT T, I, Q, D, N FROM V ORDER BY rowid"));
+    l.executa();
+    for (int i = 0; i < linhas.size(); ++i) {
+        QVERIFY(l.proxima());
+        for (int k = 0; k < 5; ++k) {
+            const QVariant esperado = linhas.at(i).lidos.at(k);
+            const QVariant lido = l.valor(k);
+            if (!esperado.isValid()) {
+                QVERIFY2(lido.isNull(), qPrintable(QStringLiteral("linha %1, coluna %2").arg(i).arg(k)));
+                continue;
+            }
+            QVERIFY2(!lido.isNull(), qPrintable(QStringLiteral("linha %1, coluna %2").arg(i).arg(k)));
+            QCOMPARE(lido.toString(), esperado.toString());
+        }
     }
     QVERIFY(!l.proxima());
 }
