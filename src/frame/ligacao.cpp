@@ -779,19 +779,27 @@ void ligaValor(Instrucao& m, int i, const QVariant& v)
         m.texto(i, t.isNull() ? vazio : t);
         break;
     }
+    // The integers read where they are: toLongLong() goes through the
+    // general conversion, which costs more than binding them.
     case QMetaType::Int:
+        m.inteiro(i, *static_cast<const int*>(v.constData()), false);
+        break;
+    case QMetaType::LongLong:
+        m.inteiro(i, *static_cast<const qlonglong*>(v.constData()), true);
+        break;
+    case QMetaType::Bool:
+        m.inteiro(i, *static_cast<const bool*>(v.constData()) ? 1 : 0, false);
+        break;
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-    case QMetaType::Bool:
         m.inteiro(i, v.toLongLong(), false);
         break;
     case QMetaType::UInt:
     case QMetaType::Long:
     case QMetaType::ULong:
-    case QMetaType::LongLong:
     case QMetaType::ULongLong:
         m.inteiro(i, v.toLongLong(), true);
         break;

@@ -64,10 +64,30 @@ QString textoDe(const QVariant& v)
 
 std::optional<QDate> dataLegado(const QVariant& v)
 {
-    const QString t = textoDe(v).trimmed();
+    const QString texto = textoDe(v);
+    const QStringView t = QStringView(texto).trimmed();
     if (t.size() != 10)
         return std::nullopt;
-    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    // Nearly every legacy date is eight digits in dd/MM/yyyy: read at once,
+    // as the general parser reads them. Anything else goes to that parser.
+    if (t[2] == u'/' && t[5] == u'/') {
+        int digitos[8];
+        int k = 0;
+        for (const int p : {0, 1, 3, 4, 6, 7, 8, 9}) {
+            const char16_t c = t[p].unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            digitos[k++] = c - u'0';
+        }
+        if (k == 8) {
+            const QDate d(digitos[4] * 1000 + digitos[5] * 100 + digitos[6] * 10 + digitos[7],
+                          digitos[2] * 10 + digitos[3], digitos[0] * 10 + digitos[1]);
+            if (!d.isValid())
+                return std::nullopt;
+            return d;
+        }
+    }
+    const QDate d = QDate::fromString(t.toString(), QStringLiteral("dd/MM/yyyy"));
     if (!d.isValid())
         return std::nullopt;
     return d;

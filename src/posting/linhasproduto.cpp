@@ -160,7 +160,13 @@ Linhas linhasPendentes(Lancador& l, const LinhasProduto& a)
         onde += QStringLiteral(" AND Tipo=?");
         valores << a.TipoLinha;
     }
-    const QString le = selecao(l.origem.dialecto(), QStringLiteral("VqPr03"), kCampos, QStringLiteral("WHERE ") + onde);
+    // A handful of conditions come back for every document: each statement's
+    // text is made once, by dialect.
+    const Dialecto& d = l.origem.dialecto();
+    static QHash<QString, QString> textos[2];
+    QString& le = textos[d.sqlite() ? 1 : 0][onde];
+    if (le.isEmpty())
+        le = selecao(d, QStringLiteral("VqPr03"), kCampos, QStringLiteral("WHERE ") + onde);
     return leLinhas(l.origem.prepara(le), valores, int(std::size(kCampos)));
 }
 

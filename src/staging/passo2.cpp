@@ -95,12 +95,15 @@ void preparaPassagem(Ligacao& passagem)
                               d.cita(QStringLiteral("CLIE")), d.cita(QStringLiteral("CONVERTIDO")),
                               d.cita(QStringLiteral("NUM3")), d.cita(QStringLiteral("NUM2")),
                               d.cita(QStringLiteral("NUM1"))));
-    // The lines of one document, whatever its party: the movement converter
-    // looks them up by number for every document it posts.
+    // The lines of one document by its number, and a supplier's among them:
+    // the movement converter looks them up for every document it posts, and a
+    // number recurs across parties and series, the more the larger the company.
+    // Without CONVERTIDO, which the lines' rows answer, marking a line
+    // converted leaves this index as it is.
     passagem.executaDirecto(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4 ASC,%5 ASC)")
                          .arg(d.sqlite() ? QString() : QStringLiteral("NONCLUSTERED "),
-                              d.cita(QStringLiteral("Num1_Convertido")), d.cita(QStringLiteral("VQPR03")),
-                              d.cita(QStringLiteral("NUM1")), d.cita(QStringLiteral("CONVERTIDO"))));
+                              d.cita(QStringLiteral("Num1_Forn")), d.cita(QStringLiteral("VQPR03")),
+                              d.cita(QStringLiteral("NUM1")), d.cita(QStringLiteral("FORN"))));
 }
 
 QString resumoFinal(const ResumoCopia& resumo, bool semSementes, bool semPreparacao)

@@ -3,6 +3,7 @@
 #include "passagem.h"
 #include "frame/main.h"
 #include "masters/passo3.h"
+#include "masters/passagem.h"
 #include <QtTest>
 
 using namespace conv;
@@ -28,6 +29,8 @@ private slots:
     void eliminaOutrosCredores();
     void clientesSemLinhas();
     void unidades();
+    void datasLegado_data();
+    void datasLegado();
 };
 
 namespace {
@@ -726,4 +729,37 @@ void TstMestres::unidades()
 }
 
 QTEST_GUILESS_MAIN(TstMestres)
+// A legacy date is dd/MM/yyyy, blanks around it aside; anything else, or a
+// day the calendar lacks, is no date.
+void TstMestres::datasLegado_data()
+{
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<QDate>("data"); // invalid: no date
+    QTest::newRow("data") << QVariant(QStringLiteral("01/02/2024")) << QDate(2024, 2, 1);
+    QTest::newRow("com brancos") << QVariant(QStringLiteral("  31/12/1999 ")) << QDate(1999, 12, 31);
+    QTest::newRow("29 de fevereiro") << QVariant(QStringLiteral("29/02/2024")) << QDate(2024, 2, 29);
+    QTest::newRow("29 de fevereiro sem bissexto") << QVariant(QStringLiteral("29/02/2023")) << QDate();
+    QTest::newRow("31 de abril") << QVariant(QStringLiteral("31/04/2024")) << QDate();
+    QTest::newRow("dia 0") << QVariant(QStringLiteral("00/01/2024")) << QDate();
+    QTest::newRow("mes 13") << QVariant(QStringLiteral("01/13/2024")) << QDate();
+    QTest::newRow("ano 0") << QVariant(QStringLiteral("01/01/0000")) << QDate();
+    QTest::newRow("ano 1") << QVariant(QStringLiteral("01/01/0001")) << QDate(1, 1, 1);
+    QTest::newRow("dia de um digito") << QVariant(QStringLiteral(" 1/02/2024")) << QDate();
+    QTest::newRow("tracos") << QVariant(QStringLiteral("01-02-2024")) << QDate();
+    QTest::newRow("letra") << QVariant(QStringLiteral("01/02/202a")) << QDate();
+    QTest::newRow("vazia") << QVariant(QStringLiteral("  /  /    ")) << QDate();
+    QTest::newRow("curta") << QVariant(QStringLiteral("1/2/2024")) << QDate();
+    QTest::newRow("nula") << QVariant() << QDate();
+}
+
+void TstMestres::datasLegado()
+{
+    QFETCH(QVariant, valor);
+    QFETCH(QDate, data);
+    const std::optional<QDate> lida = dataLegado(valor);
+    QCOMPARE(lida.has_value(), data.isValid());
+    if (lida)
+        QCOMPARE(*lida, data);
+}
+
 #include "tst_mestres.moc"
