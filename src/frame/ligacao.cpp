@@ -37,9 +37,14 @@ int comparaSqlsrv(void*, int n1, const void* v1, int n2, const void* v2)
         --n1;
     while (n2 > 0 && b[n2 - 1] == ' ')
         --n2;
+    // Equal bytes are equal in any case (the index probes that call this
+    // compare mostly equal keys); ASCII letters that differ are folded.
+    const int n = std::min(n1, n2);
     int i = 0;
-    for (; i < n1 && i < n2; ++i) {
+    for (; i < n; ++i) {
         unsigned char x = a[i], y = b[i];
+        if (x == y)
+            continue;
         if (x >= 0x80 || y >= 0x80)
             break;
         if (x >= 'A' && x <= 'Z')
@@ -49,12 +54,15 @@ int comparaSqlsrv(void*, int n1, const void* v1, int n2, const void* v2)
         if (x != y)
             return x < y ? -1 : 1;
     }
-    if (i == n1 || i == n2) {
+    if (i == n) {
         if (n1 == n2)
             return 0;
         return i == n1 ? -1 : 1;
     }
-    // Non-ASCII from here on: compare the rest by Unicode case folding.
+    // Non-ASCII from here on: compare the rest by Unicode case folding, from
+    // the start of the character (the bytes before it are the same in both).
+    while (i > 0 && (a[i] & 0xC0) == 0x80)
+        --i;
     QString ra = QString::fromUtf8(reinterpret_cast<const char*>(a + i), n1 - i);
     QString rb = QString::fromUtf8(reinterpret_cast<const char*>(b + i), n2 - i);
     int c = ra.compare(rb, Qt::CaseInsensitive);

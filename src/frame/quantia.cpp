@@ -2,6 +2,7 @@
 #include "main.h"
 #include <QLocale>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -37,21 +38,34 @@ Quantia Quantia::deDouble(double v)
     const double limite = double(std::numeric_limits<qint64>::max()) / 10000.0;
     if (std::fabs(v) >= limite)
         return deUnidades(v < 0 ? -std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::max());
+    // Most amounts are a double nearest to a number of four decimals or
+    // fewer. Below 2^38 two such numbers lie farther apart than a double's
+    // own step, so that number is the double's shortest decimal text and the
+    // amount itself.
+    if (std::fabs(v) < 0x1p38) {
+        const qint64 u = qint64(std::nearbyint(v * 10000.0));
+        if (double(u) / 10000.0 == v)
+            return deUnidades(u);
+    }
     // Round from the shortest decimal text of the double, so that a value such
     // as 2.00005 is the exact half it was written as, not the binary neighbour.
-    const QString t = QString::number(std::fabs(v), 'f', QLocale::FloatingPointShortest);
-    const int p = t.indexOf(u'.');
-    const QString inteira = p < 0 ? t : t.left(p);
-    const QString fraccao = p < 0 ? QString() : t.mid(p + 1);
+    char texto[400]; // the longest fixed form of a double under the limit above, with room
+    const std::to_chars_result t =
+        std::to_chars(texto, texto + sizeof texto, std::fabs(v), std::chars_format::fixed);
     __int128 num = 0;
     __int128 den = 1;
-    for (QChar c : inteira)
-        num = num * 10 + (c.unicode() - '0');
-    for (QChar c : fraccao) {
-        if (den > __int128(1) << 100)
-            break; // digits this far down cannot change the ten-thousandth
-        num = num * 10 + (c.unicode() - '0');
-        den *= 10;
+    bool fraccao = false;
+    for (const char* c = texto; c < t.ptr; ++c) {
+        if (*c == '.') {
+            fraccao = true;
+            continue;
+        }
+        if (fraccao) {
+            if (den > __int128(1) << 100)
+                break; // digits this far down cannot change the ten-thousandth
+            den *= 10;
+        }
+        num = num * 10 + (*c - '0');
     }
     const qint64 u = dividePar(num * 10000, den);
     return deUnidades(v < 0 ? -u : u);
@@ -170,13 +184,16 @@ Quantia Quantia::deVariant(const QVariant& v)
     if (v.metaType() == QMetaType::fromType<Quantia>())
         return v.value<Quantia>();
     switch (v.typeId()) {
-    case QMetaType::Int:
+    // The common kinds read where they are, past the general conversion.
+    case QMetaType::Double:
+        return deDouble(*static_cast<const double*>(v.constData()));
     case QMetaType::LongLong:
+        return deUnidades(*static_cast<const qlonglong*>(v.constData()) * 10000);
+    case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::Short:
         return deUnidades(v.toLongLong() * 10000);
-    case QMetaType::Double:
     case QMetaType::Float:
         return deDouble(v.toDouble());
     case QMetaType::Bool:

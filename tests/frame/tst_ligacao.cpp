@@ -19,6 +19,8 @@ private slots:
     void valoresLigadosELidos();
     void valoresLigadosUmAUm();
     void valoresRepetidosEntreExecucoes();
+    void comparacaoComoNoServidor_data();
+    void comparacaoComoNoServidor();
     void instrucaoDepoisDeFechar();
     void quantiaDecimal_data();
     void quantiaDecimal();
@@ -317,6 +319,43 @@ void TstLigacao::valoresRepetidosEntreExecucoes()
         }
     }
     QVERIFY(!l.proxima());
+}
+
+// Text compares as the server's case-insensitive collation compares it:
+// case and trailing blanks aside, accented letters by their own case.
+void TstLigacao::comparacaoComoNoServidor_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("ordem");
+    QTest::newRow("iguais") << "C0001" << "C0001" << 0;
+    QTest::newRow("maiusculas") << "abc" << "ABC" << 0;
+    QTest::newRow("brancos no fim") << "abc  " << "ABC" << 0;
+    QTest::newRow("brancos no inicio contam") << " abc" << "abc" << -1;
+    QTest::newRow("vazio e brancos") << "" << "   " << 0;
+    QTest::newRow("menor") << "abc" << "abd" << -1;
+    QTest::newRow("letra depois do sublinhado") << "a_" << "aB" << -1;
+    QTest::newRow("prefixo") << "ab" << "ABC" << -1;
+    QTest::newRow("maior") << "Z" << "a" << 1;
+    QTest::newRow("acentos por caixa") << "João" << "JOÃO" << 0;
+    QTest::newRow("acento depois de igual") << "ÉA" << "éb" << -1;
+    QTest::newRow("acento contra letra") << "aé" << "ab" << 1;
+    QTest::newRow("letra contra acento") << "Joa" << "Joã" << -1;
+    QTest::newRow("acento e prefixo") << "Ção" << "çãoX" << -1;
+}
+
+void TstLigacao::comparacaoComoNoServidor()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, ordem);
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    const QString sql = QStringLiteral("SELECT CASE WHEN ? < ? COLLATE SQLSRV THEN -1 WHEN ? = ? COLLATE SQLSRV THEN 0 "
+                                       "ELSE 1 END");
+    QCOMPARE(lig.valor(sql, {a, b, a, b}).toInt(), ordem);
+    QCOMPARE(lig.valor(sql, {b, a, b, a}).toInt(), -ordem);
 }
 
 // A statement kept past its connection's end cannot run, and never touches

@@ -48,6 +48,12 @@ void TstRotinas::quantia_data()
     QTest::newRow("meio negativo") << -2.00015 << "-2.0002";
     QTest::newRow("binario inexacto") << 0.1 + 0.2 << "0.3";
     QTest::newRow("grande") << 123456789.1234 << "123456789.1234";
+    QTest::newRow("desconto de cinco casas") << 12.5 / 100.0 * 33.37 << "4.1712";
+    QTest::newRow("minimo") << 1e-300 << "0";
+    // The double nearest to 123456789012.34565 reads 123456789012.34566.
+    QTest::newRow("grande de cinco casas") << 123456789012.34565 << "123456789012.3457";
+    QTest::newRow("alem de 2^38") << 274877906944.5 << "274877906944.5";
+    QTest::newRow("alem de 2^38, cinco casas") << 274877906944.00005 << "274877906944.0001";
 }
 
 void TstRotinas::quantia()
