@@ -3,6 +3,7 @@
 #include "frame/main.h"
 #include "masters/formas.h"
 #include "masters/passagem.h"
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -185,55 +186,73 @@ bool temLinhaCom(const Linhas& linhas, const QVariant& num2, const QVariant& num
 
 void poeConstantesMovProduto(Lancador& l, NovaLinha& n)
 {
-    n.poe("Fechado", QStringLiteral("S"));
-    n.poe("Caixa", kVazio);
-    for (const char* c : {"QuantConvert", "Cubicagem1", "Cubicagem2", "Cubicagem3", "QuantCubicagem"})
-        n.poe(c, 0);
-    n.poe("DescontoPerGeral", 0);
-    n.poe("ValDescontoGeral", 0);
-    n.poe("PVPAplicado", QStringLiteral("D"));
-    n.poe("Portes", 0);
-    for (const char* c : {"ArmazemDest", "TipoEncomenda", "NumEncomenda"})
-        n.poe(c, kVazio);
-    n.poe("RegiEncomenda", 0);
-    for (const char* c : {"TipoGuia", "NumGuia", "DataGuia", "Estacao", "Sexo", "Referencia", "Modelo", "Cor",
-                          "Tamanho", "Comprimento"})
-        n.poe(c, kVazio);
-    for (const char* c : {"ObsLinha", "Chave", "ContaContab"})
-        n.poe(c, kVazio);
-    n.poe("OutUniCod", kVazio);
-    n.poe("OutUniQuant", 0);
-    for (const char* c : {"ImpTrans", "Cambio"})
-        n.poe(c, kVazio);
-    n.poe("ValCambio", 1);
-    for (const char* c : {"VendedorFixo", "Lote", "DataValidade", "DataFabrico", "NumOrdemGuias"})
-        n.poe(c, kVazio);
-    for (const char* c : {"TaxaIRS", "IncidIRS", "ValorIRS", "Felbrin"})
-        n.poe(c, 0);
-    for (const char* c : {"NumControlo", "Rotura"})
-        n.poe(c, kVazio);
-    n.poe("SelecFecha", 1);
-    for (const char* c : {"DocPublicidade", "DocAssinatura", "NumOrdemAssiPub"})
-        n.poe(c, kVazio);
-    n.poe("Ordem_EDI", 0);
-    n.poe("DataDevolucao", kVazio);
-    n.poe("CodigoBarras", kVazio);
-    for (const char* c : {"Paletes", "Pecas", "Bonus"})
-        n.poe(c, 0);
-    n.poe("Kordano", kVazio);
-    n.poe("CalculoFacturaDesconto", 0);
-    for (const char* c : {"IGIF_Produto", "IGIF_NumContrato", "Promocao", "ArmazemTemporario"})
-        n.poe(c, kVazio);
-    n.poe("ArmazemTemporario_QtyChecked", 0);
-    n.poe("Referencia_Troca", kVazio);
-    n.poe("ConfPassa", 5);
-    n.poe("Integrou", QStringLiteral("N"));
-    n.poe("Utilizador", QStringLiteral("00"));
+    // The same columns and values on every row but the clock: made once, and
+    // copied in (a copy shares each text), around the row's DataSys.
+    static const std::array<NovaLinha, 2> constantes = [] {
+        std::array<NovaLinha, 2> partes;
+        {
+            NovaLinha& n = partes[0];
+            n.poe("Fechado", QStringLiteral("S"));
+            n.poe("Caixa", kVazio);
+            for (const char* c : {"QuantConvert", "Cubicagem1", "Cubicagem2", "Cubicagem3", "QuantCubicagem"})
+                n.poe(c, 0);
+            n.poe("DescontoPerGeral", 0);
+            n.poe("ValDescontoGeral", 0);
+            n.poe("PVPAplicado", QStringLiteral("D"));
+            n.poe("Portes", 0);
+            for (const char* c : {"ArmazemDest", "TipoEncomenda", "NumEncomenda"})
+                n.poe(c, kVazio);
+            n.poe("RegiEncomenda", 0);
+            for (const char* c : {"TipoGuia", "NumGuia", "DataGuia", "Estacao", "Sexo", "Referencia", "Modelo", "Cor",
+                                  "Tamanho", "Comprimento"})
+                n.poe(c, kVazio);
+            for (const char* c : {"ObsLinha", "Chave", "ContaContab"})
+                n.poe(c, kVazio);
+            n.poe("OutUniCod", kVazio);
+            n.poe("OutUniQuant", 0);
+            for (const char* c : {"ImpTrans", "Cambio"})
+                n.poe(c, kVazio);
+            n.poe("ValCambio", 1);
+            for (const char* c : {"VendedorFixo", "Lote", "DataValidade", "DataFabrico", "NumOrdemGuias"})
+                n.poe(c, kVazio);
+            for (const char* c : {"TaxaIRS", "IncidIRS", "ValorIRS", "Felbrin"})
+                n.poe(c, 0);
+            for (const char* c : {"NumControlo", "Rotura"})
+                n.poe(c, kVazio);
+            n.poe("SelecFecha", 1);
+            for (const char* c : {"DocPublicidade", "DocAssinatura", "NumOrdemAssiPub"})
+                n.poe(c, kVazio);
+            n.poe("Ordem_EDI", 0);
+            n.poe("DataDevolucao", kVazio);
+            n.poe("CodigoBarras", kVazio);
+            for (const char* c : {"Paletes", "Pecas", "Bonus"})
+                n.poe(c, 0);
+            n.poe("Kordano", kVazio);
+            n.poe("CalculoFacturaDesconto", 0);
+            for (const char* c : {"IGIF_Produto", "IGIF_NumContrato", "Promocao", "ArmazemTemporario"})
+                n.poe(c, kVazio);
+            n.poe("ArmazemTemporario_QtyChecked", 0);
+            n.poe("Referencia_Troca", kVazio);
+            n.poe("ConfPassa", 5);
+            n.poe("Integrou", QStringLiteral("N"));
+            n.poe("Utilizador", QStringLiteral("00"));
+        }
+        {
+            NovaLinha& n = partes[1];
+            for (const char* c : {"Armazem_PMCusto", "Armazem_UPCompra", "Armazem_UPCusto", "IvaCustos_Taxa",
+                                  "IvaCustos_Valor"})
+                n.poe(c, 0);
+            n.poe("IdentificaRelacionado", kVazio);
+        }
+        return partes;
+    }();
+    auto junta = [&n](const NovaLinha& c) {
+        n.nomes.insert(n.nomes.end(), c.nomes.begin(), c.nomes.end());
+        n.valores.append(c.valores);
+    };
+    junta(constantes[0]);
     n.poe("DataSys", MomentoAtual(l.destino));
-    for (const char* c : {"Armazem_PMCusto", "Armazem_UPCompra", "Armazem_UPCusto", "IvaCustos_Taxa",
-                          "IvaCustos_Valor"})
-        n.poe(c, 0);
-    n.poe("IdentificaRelacionado", kVazio);
+    junta(constantes[1]);
 }
 
 ProdutoDaLinha produtoDaLinha(Lancador& l, const QVariant& codi, const QVariant& tPro, const QVariant& nome,
