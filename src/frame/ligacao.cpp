@@ -191,12 +191,16 @@ void Ligacao::fecha()
         m_substituicoes.clear();
     }
     // The last connection to a database copies the whole log back into it
-    // as it closes, and waits for the disk: done first, while the window
-    // yields, the close finds nothing left to copy. Only what was committed
-    // moves, so nothing changes but where the wait falls.
+    // as it closes, waits for the disk, and deletes the log, whose blocks
+    // the system frees at once (tens of ms for a large company's): done
+    // first, while the window yields, the close finds nothing left to copy
+    // and an empty log. Only what was committed moves, so nothing changes but
+    // where the wait falls. A reader on another connection is not waited
+    // for: then the log is copied as far as it can be and left as it is.
     if (m_sqlite && m_janela && sqlite3_get_autocommit(m_sqlite))
         semParar([h = m_sqlite] {
-            return sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            sqlite3_busy_timeout(h, 0);
+            return sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         });
     m_janela = nullptr;
     for (auto& [texto, st] : m_proprias)
