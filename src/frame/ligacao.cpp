@@ -37,13 +37,13 @@ int comparaSqlsrv(void*, int n1, const void* v1, int n2, const void* v2)
         --n1;
     while (n2 > 0 && b[n2 - 1] == ' ')
         --n2;
-    // Equal bytes are equal in any case (the index probes that call this
-    // compare mostly equal keys); ASCII letters that differ are folded.
+    // Equal ASCII bytes first (the index probes that call this compare
+    // mostly equal keys); ASCII letters that differ are folded.
     const int n = std::min(n1, n2);
     int i = 0;
     for (; i < n; ++i) {
         unsigned char x = a[i], y = b[i];
-        if (x == y)
+        if (x == y && x < 0x80)
             continue;
         if (x >= 0x80 || y >= 0x80)
             break;
@@ -59,10 +59,7 @@ int comparaSqlsrv(void*, int n1, const void* v1, int n2, const void* v2)
             return 0;
         return i == n1 ? -1 : 1;
     }
-    // Non-ASCII from here on: compare the rest by Unicode case folding, from
-    // the start of the character (the bytes before it are the same in both).
-    while (i > 0 && (a[i] & 0xC0) == 0x80)
-        --i;
+    // Non-ASCII from here on: compare the rest by Unicode case folding.
     QString ra = QString::fromUtf8(reinterpret_cast<const char*>(a + i), n1 - i);
     QString rb = QString::fromUtf8(reinterpret_cast<const char*>(b + i), n2 - i);
     int c = ra.compare(rb, Qt::CaseInsensitive);

@@ -77,32 +77,31 @@ public:
     // held until it is replaced: a shared text cannot change under its holders.
     void texto(int i, const QString& t) override
     {
+        paraLigar();
         Ligado& l = m_ligados[size_t(i)];
         if (l.tipo == Ligado::Texto && l.texto.constData() == t.constData() && l.texto.size() == t.size())
             return;
-        texto(i, QStringView(t));
-        if (m_semAjuste) {
+        if (ligaTexto(i, QStringView(t)) && m_semAjuste) {
             l.tipo = Ligado::Texto;
             l.texto = t;
         }
     }
     void texto(int i, QStringView t) override
     {
-        m_ligados[size_t(i)].esquece();
-        if (std::optional<QString> a = ajusta(i, t))
-            utf8(i, *a);
-        else
-            utf8(i, t);
+        paraLigar();
+        ligaTexto(i, t);
     }
     void inteiro(int i, qint64 v, bool) override
     {
+        paraLigar();
         if (m_ligados[size_t(i)].guarda(Ligado::Inteiro, v))
-            sqlite3_bind_int64(m_st, i + 1, v);
+            ligado(i, sqlite3_bind_int64(m_st, i + 1, v));
     }
     void duplo(int i, double v) override
     {
+        paraLigar();
         if (m_ligados[size_t(i)].guarda(Ligado::Duplo, std::bit_cast<qint64>(v)))
-            sqlite3_bind_double(m_st, i + 1, v);
+            ligado(i, sqlite3_bind_double(m_st, i + 1, v));
     }
     void quantia(int i, Quantia q) override
     {
@@ -114,6 +113,7 @@ public:
     }
     void data(int i, QDate d) override
     {
+        paraLigar();
         if (!m_ligados[size_t(i)].guarda(Ligado::Data, d.toJulianDay()))
             return;
         // yyyy-MM-dd, as QDate::toString(Qt::ISODate) gives it (the empty
@@ -135,17 +135,19 @@ public:
                 }
             }
         }
-        sqlite3_bind_text(m_st, i + 1, b.data(), int(b.size()), SQLITE_STATIC);
+        ligado(i, sqlite3_bind_text(m_st, i + 1, b.data(), int(b.size()), SQLITE_STATIC));
     }
     void bytes(int i, const QByteArray& b) override
     {
+        paraLigar();
         m_ligados[size_t(i)].esquece();
         sqlite3_bind_blob(m_st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
     void nulo(int i) override
     {
+        paraLigar();
         if (m_ligados[size_t(i)].guarda(Ligado::Nulo, 0))
-            sqlite3_bind_null(m_st, i + 1);
+            ligado(i, sqlite3_bind_null(m_st, i + 1));
     }
 
     void executa() override
@@ -255,11 +257,36 @@ public:
     }
 
 private:
+    // The engine takes no value while a read of the statement is still open:
+    // a new execution's values end that read first, as executa() would.
+    void paraLigar()
+    {
+        if (m_aberta)
+            termina();
+    }
+    // A value the engine refused is not the one bound: the next one is bound
+    // whatever it is.
+    bool ligado(int i, int rc)
+    {
+        if (rc == SQLITE_OK)
+            return true;
+        m_ligados[size_t(i)].esquece();
+        return false;
+    }
+    // `t` bound as the connection's code page holds it; false when refused.
+    bool ligaTexto(int i, QStringView t)
+    {
+        m_ligados[size_t(i)].esquece();
+        if (std::optional<QString> a = ajusta(i, t))
+            return utf8(i, *a);
+        return utf8(i, t);
+    }
+
     // The database keeps its text in UTF-8: a text bound in UTF-16 would be
     // converted by the engine into a buffer it allocates at every execution.
     // Each parameter keeps its own buffer instead, which stops growing after
     // the first rows.
-    void utf8(int i, QStringView t)
+    bool utf8(int i, QStringView t)
     {
         std::string& b = m_utf8[size_t(i)];
         const char16_t* p = t.utf16();
@@ -275,7 +302,7 @@ private:
             b.append(resto.constData(), size_t(resto.size()));
         }
         // data() is never a null pointer, so the empty text is not bound as Null.
-        sqlite3_bind_text(m_st, i + 1, b.data(), int(b.size()), SQLITE_STATIC);
+        return ligado(i, sqlite3_bind_text(m_st, i + 1, b.data(), int(b.size()), SQLITE_STATIC));
     }
 
     ErroBD erro(int rc) const

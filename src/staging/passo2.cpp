@@ -95,15 +95,27 @@ void preparaPassagem(Ligacao& passagem)
                               d.cita(QStringLiteral("CLIE")), d.cita(QStringLiteral("CONVERTIDO")),
                               d.cita(QStringLiteral("NUM3")), d.cita(QStringLiteral("NUM2")),
                               d.cita(QStringLiteral("NUM1"))));
-    // The lines of one document by its number, and a supplier's among them:
-    // the movement converter looks them up for every document it posts, and a
-    // number recurs across parties and series, the more the larger the company.
-    // Without CONVERTIDO, which the lines' rows answer, marking a line
-    // converted leaves this index as it is.
-    passagem.executaDirecto(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4 ASC,%5 ASC)")
-                         .arg(d.sqlite() ? QString() : QStringLiteral("NONCLUSTERED "),
-                              d.cita(QStringLiteral("Num1_Forn")), d.cita(QStringLiteral("VQPR03")),
-                              d.cita(QStringLiteral("NUM1")), d.cita(QStringLiteral("FORN"))));
+    // The lines of one document by its number, whatever its party, and a
+    // supplier's among them: the movement converter looks them up for every
+    // document it posts, and a number recurs across parties and series, the
+    // more the larger the company. A file without FORN keeps the index by
+    // number alone.
+    bool comFornecedor = true;
+    try {
+        passagem.valor(QStringLiteral("SELECT %1 FROM %2 WHERE 1=0")
+                           .arg(d.cita(QStringLiteral("FORN")), d.cita(QStringLiteral("VQPR03"))));
+    } catch (const ErroBD&) {
+        comFornecedor = false;
+    }
+    QString colunas = d.cita(QStringLiteral("NUM1")) + QStringLiteral(" ASC,") + d.cita(QStringLiteral("CONVERTIDO"))
+                      + QStringLiteral(" ASC");
+    if (comFornecedor)
+        colunas += u',' + d.cita(QStringLiteral("FORN")) + QStringLiteral(" ASC");
+    passagem.executaDirecto(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                                .arg(d.sqlite() ? QString() : QStringLiteral("NONCLUSTERED "),
+                                     d.cita(comFornecedor ? QStringLiteral("Num1_Convertido_Forn")
+                                                          : QStringLiteral("Num1_Convertido")),
+                                     d.cita(QStringLiteral("VQPR03")), colunas));
 }
 
 QString resumoFinal(const ResumoCopia& resumo, bool semSementes, bool semPreparacao)

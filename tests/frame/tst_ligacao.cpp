@@ -19,6 +19,7 @@ private slots:
     void valoresLigadosELidos();
     void valoresLigadosUmAUm();
     void valoresRepetidosEntreExecucoes();
+    void valoresNovosComLeituraAberta();
     void comparacaoComoNoServidor_data();
     void comparacaoComoNoServidor();
     void instrucaoDepoisDeFechar();
@@ -319,6 +320,27 @@ void TstLigacao::valoresRepetidosEntreExecucoes()
         }
     }
     QVERIFY(!l.proxima());
+}
+
+// A statement executed again before its last read was read to the end runs
+// with its new values, and keeps them.
+void TstLigacao::valoresNovosComLeituraAberta()
+{
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    Consulta c(lig, QStringLiteral("SELECT ? UNION ALL SELECT 0"));
+    for (const QVariant& v : {QVariant(1), QVariant(2), QVariant(2), QVariant(QStringLiteral("AAAA")),
+                              QVariant(QStringLiteral("BB")), QVariant(QStringLiteral("BB"))}) {
+        c.executa({v});
+        QVERIFY(c.proxima());
+        QCOMPARE(c.valor(0).toString(), v.toString()); // the second row left unread
+    }
+    c.termina();
+    c.executa({QStringLiteral("BB")});
+    QVERIFY(c.proxima());
+    QCOMPARE(c.valor(0).toString(), QStringLiteral("BB"));
+    c.termina();
 }
 
 // Text compares as the server's case-insensitive collation compares it:

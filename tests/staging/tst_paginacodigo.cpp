@@ -87,8 +87,7 @@ void TstPaginaCodigo::passo2ContaSubstituicoes()
         demo::EscritorDbf(dbf.filePath(QStringLiteral("VqTb10.dbf")), {demo::campoTexto(QStringLiteral("CODI"), 4)}).fecha();
         demo::EscritorDbf(dbf.filePath(QStringLiteral("VqTb11.dbf")), {demo::campoTexto(QStringLiteral("CODI"), 4)}).fecha();
         demo::EscritorDbf(dbf.filePath(QStringLiteral("VqPr03.dbf")),
-                          {demo::campoTexto(QStringLiteral("CLIE"), 10), demo::campoTexto(QStringLiteral("FORN"), 10),
-                           demo::campoTexto(QStringLiteral("NUM1"), 8),
+                          {demo::campoTexto(QStringLiteral("CLIE"), 10), demo::campoTexto(QStringLiteral("NUM1"), 8),
                            demo::campoTexto(QStringLiteral("NUM2"), 2), demo::campoTexto(QStringLiteral("NUM3"), 2)})
             .fecha();
     }

@@ -155,6 +155,7 @@ void TstPasso2::passo2Completo()
     QCOMPARE(conta(passagem, QStringLiteral("SELECT COUNT(*) FROM VqTb10 WHERE Equivalencia IS NULL")), 3);
     QCOMPARE(conta(passagem, QStringLiteral("SELECT COUNT(*) FROM VqTb11 WHERE Equivalencia IS NULL")), 3);
     QCOMPARE(conta(passagem, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name='Clie_Convertido_Num3_Num2_Num1'")), 1);
+    QCOMPARE(conta(passagem, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name='Num1_Convertido_Forn'")), 1);
 
     // Rows: deleted ones skipped, every row "N", never a Null.
     Consulta c(passagem, QStringLiteral("SELECT NumRegisto, CONVERTIDO, CLIE, FORN, DATA, QUAN, PUNI, ACTI FROM VQPR03 ORDER BY NumRegisto"));
