@@ -48,9 +48,9 @@ NovaLinha movProduto(Lancador& l, const LinhasProduto& a, const QVariantList& r,
                      const QString& ivaTabela, bool comIvaTabela)
 {
     NovaLinha n;
-    // A MovProduto row has about a hundred columns: room for them at once.
-    n.nomes.reserve(112);
-    n.valores.reserve(112);
+    // A MovProduto row has up to 115 columns: room for them at once.
+    n.nomes.reserve(120);
+    n.valores.reserve(120);
     n.poe("Codigo", x.codigo);
     n.poe("Descricao", r.at(Nome).isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(textoDe(r.at(Nome)).left(50)));
     if (companheira) {
