@@ -14,6 +14,7 @@ enum Tipo : quint8 { Nulo, Texto, Inteiro, Duplo, Montante, Data, DataHora, Byte
 
 const QString kDiario = QStringLiteral("ConversaoDiario");
 const QString kEstado = QStringLiteral("ConversaoEstado");
+const QString kOrigens = QStringLiteral("ConversaoOrigem");
 constexpr quint32 kVersao = 1;
 
 void escreveValor(QDataStream& s, const QVariant& v)
@@ -116,6 +117,9 @@ std::pair<QString, qint64> estado(Ligacao& destino, Ligacao& origem)
                             .arg(kDiario, destino.sqlite() ? QStringLiteral("INTEGER") : QStringLiteral("bigint"),
                                  destino.dialecto().tipoTexto(40),
                                  destino.sqlite() ? QStringLiteral("BLOB") : QStringLiteral("varbinary(max)")));
+    if (!existeTabela(destino, kOrigens))
+        destino.executa(QStringLiteral("CREATE TABLE %1 (Linha %2 NOT NULL, Origem %2 NOT NULL)")
+                            .arg(kOrigens, destino.dialecto().tipoTexto(40)));
     QString identidade;
     qint64 lote = 0;
     {
@@ -262,6 +266,47 @@ void Diario::reproduz(Ligacao& lig, const QByteArray& dados)
 
 // ---- LoteConversao -----------------------------------------------------------
 
+// Every document the row converts marks its staging rows, so the first batch
+// that marked anything is where the target comes to hold something of this
+// copy; the record goes with that batch, in the target's transaction.
+void LoteConversao::registaOrigem()
+{
+    if (m_linha.isEmpty() || m_origemRegistada)
+        return;
+    if (m_eliminar)
+        m_destino.executa(QStringLiteral("DELETE FROM %1 WHERE Linha=? AND Origem<>?").arg(kOrigens),
+                          {m_linha, m_identidade});
+    const bool registada =
+        m_destino.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Linha=? AND Origem=?").arg(kOrigens),
+                        {m_linha, m_identidade})
+            .toLongLong()
+        > 0;
+    if (!registada)
+        m_destino.executa(QStringLiteral("INSERT INTO %1 (Linha, Origem) VALUES (?, ?)").arg(kOrigens),
+                          {m_linha, m_identidade});
+    m_origemRegistada = true;
+}
+
+QSet<QString> LoteConversao::linhasDeOutraCopia(Ligacao& destino, Ligacao& origem)
+{
+    if (!existeTabela(destino, kOrigens))
+        return {};
+    // A staging database made anew has no identity yet: every copy the
+    // target recorded is another one.
+    QString identidade;
+    if (existeTabela(origem, kEstado))
+        identidade = origem.valor(QStringLiteral("SELECT Identidade FROM %1").arg(kEstado)).toString().trimmed();
+    QSet<QString> outras;
+    {
+        Consulta& c = destino.prepara(QStringLiteral("SELECT DISTINCT Linha FROM %1 WHERE Origem<>?").arg(kOrigens));
+        c.executa({identidade});
+        while (c.proxima())
+            outras.insert(c.valor(0).toString().trimmed().toUpper());
+        c.termina();
+    }
+    return outras;
+}
+
 int LoteConversao::documentosPorLote()
 {
     static const int n = [] {
@@ -272,10 +317,12 @@ int LoteConversao::documentosPorLote()
     return n;
 }
 
-LoteConversao::LoteConversao(Ligacao& destino, Ligacao& origem, int tamanho)
+LoteConversao::LoteConversao(Ligacao& destino, Ligacao& origem, const QString& linha, bool eliminar, int tamanho)
     : m_destino(destino)
     , m_origem(origem)
     , m_tamanho(tamanho)
+    , m_linha(linha.trimmed().toUpper())
+    , m_eliminar(eliminar)
 {
     if (!m_destino.aberta() || !m_origem.aberta())
         return;
@@ -309,8 +356,10 @@ LoteConversao::~LoteConversao()
     if (!m_aberto)
         return;
     // Leaving by an error: what the target kept is committed with its marks;
-    // a target whose transaction the engine ended kept nothing of the batch.
-    if (m_destino.transaccaoPerdida() || !m_destino.aberta() || !m_origem.aberta()) {
+    // when the engine ended the transaction of either database, that side
+    // kept nothing of the batch, and the other side gives it up too.
+    if (m_destino.transaccaoPerdida() || m_origem.transaccaoPerdida() || !m_destino.aberta()
+        || !m_origem.aberta()) {
         abandona();
         return;
     }
@@ -341,6 +390,7 @@ void LoteConversao::termina()
 void LoteConversao::abandona()
 {
     m_aberto = false;
+    m_origemRegistada = false;
     m_origem.defineDiario(nullptr);
     m_origem.desfaz();
     m_destino.desfaz();
@@ -350,10 +400,18 @@ void LoteConversao::abandona()
 void LoteConversao::confirmaLote(bool continua)
 {
     m_linhas = 0;
-    if (m_destino.transaccaoPerdida()) {
-        abandona();
-        throw ErroBD(3902, QStringLiteral("A transacção da base de dados destino terminou antes de ser confirmada; "
-                                          "nada do último lote ficou escrito."));
+    // A batch whose transaction the engine ended on either database is given
+    // up on both, and the error that ended it goes on: committing the other
+    // side would part the target's rows from the staging marks that record
+    // them (and on the staging side, the batch's record would commit by
+    // itself, claiming marks that are gone).
+    for (Ligacao* lig : {&m_destino, &m_origem}) {
+        try {
+            lig->exigeTransaccaoViva();
+        } catch (...) {
+            abandona();
+            throw;
+        }
     }
     qint64 lote = 0;
     try {
@@ -367,6 +425,7 @@ void LoteConversao::confirmaLote(bool continua)
             lote = m_proximo++;
             m_destino.executa(QStringLiteral("INSERT INTO %1 (Id, Origem, Dados) VALUES (?, ?, ?)").arg(kDiario),
                               {lote, m_identidade, m_diario.serializa()});
+            registaOrigem();
         }
         if (continua)
             m_destino.confirmaEContinua();

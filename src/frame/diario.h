@@ -2,6 +2,7 @@
 #include "ligacao.h"
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -48,10 +49,15 @@ private:
 //  - when a batch opens, a target batch that the staging database never
 //    received (a run stopped between the two commits) is replayed there
 //    first, so the marks are brought into line with the target before
-//    anything is converted.
+//    anything is converted;
+//  - the target keeps, in ConversaoOrigem, which staging copies each
+//    catalogue row converted documents from (step 2 run again makes another
+//    copy, with every row pending), so that a row is never converted a
+//    second time from a new copy without its delete step.
 // An error leaving the batch commits what was written before it, unless the
-// target lost its transaction under it (the engine rolled it back): then the
-// staging side is rolled back too, and the error goes on.
+// engine ended the transaction of either database under it (a deadlock, a
+// lost session, a trigger that rolled back, a full disk): then the batch is
+// rolled back on both, and the error goes on.
 class LoteConversao {
 public:
     // Units in a batch: 5000, unless CONVERSOR_DOCUMENTOS_POR_LOTE gives
@@ -59,7 +65,11 @@ public:
     // ones). A large conversion writes its index pages at random, so a batch
     // that keeps them in memory until its commit writes each far less often.
     static int documentosPorLote();
-    LoteConversao(Ligacao& destino, Ligacao& origem, int tamanho = documentosPorLote());
+    // `linha` is the catalogue row's key, whose staging copy the target
+    // records with its first batch; `eliminar`, whether the row began with
+    // its delete step (what it held from other copies is gone then).
+    LoteConversao(Ligacao& destino, Ligacao& origem, const QString& linha = {}, bool eliminar = false,
+                  int tamanho = documentosPorLote());
     ~LoteConversao();
     LoteConversao(const LoteConversao&) = delete;
     LoteConversao& operator=(const LoteConversao&) = delete;
@@ -73,9 +83,17 @@ public:
     // commits what was written before the error, as far as the target kept it.
     void termina();
 
+    // The catalogue rows (their keys, upper-case) that converted documents
+    // from a staging copy other than the one `origem` holds now: step 2 was
+    // run again since, and converting them again without their delete step
+    // would write those documents twice. A run that was only stopped keeps
+    // its copy, and none of its rows is among them.
+    static QSet<QString> linhasDeOutraCopia(Ligacao& destino, Ligacao& origem);
+
 private:
     void confirmaLote(bool continua);
     void abandona();
+    void registaOrigem();
 
     Ligacao& m_destino;
     Ligacao& m_origem;
@@ -83,6 +101,9 @@ private:
     int m_linhas = 0;
     bool m_aberto = false;
     QString m_identidade; // the staging database's, in ConversaoEstado
+    QString m_linha;
+    bool m_eliminar = false;
+    bool m_origemRegistada = false;
     qint64 m_proximo = 1; // the number of the next batch
     qint64 m_confirmado = 0; // the last batch both databases hold
     qint64 m_esquecido = 0;  // the target's records up to this batch are gone

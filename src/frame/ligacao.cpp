@@ -472,6 +472,17 @@ void Ligacao::directo(const QString& sql, bool demorado)
 {
     if (!aberta())
         throw fechada();
+    exigeTransaccaoViva();
+    try {
+        directoMotor(sql, demorado);
+    } catch (const ErroBD& e) {
+        apuraFalha(e);
+        throw;
+    }
+}
+
+void Ligacao::directoMotor(const QString& sql, bool demorado)
+{
     if (m_sqlite) {
         // A handful of texts (a document's savepoint, its release, the batch's
         // commit) come back thousands of times a run: each is prepared once.
@@ -531,12 +542,17 @@ void Ligacao::iniciaTransacao()
     }
     m_emTransacao = true;
     m_perdida = false;
+    m_perdaNumero = 0;
+    m_perdaTexto.clear();
 }
 
 void Ligacao::confirma()
 {
     if (!aberta())
         throw fechada();
+    // A transaction the engine ended has nothing left to commit: a commit
+    // would only report as done what is gone.
+    exigeTransaccaoViva();
     if (m_sqlite) {
         directo(QStringLiteral("COMMIT"), true);
     } else {
@@ -552,8 +568,10 @@ void Ligacao::confirmaEContinua()
 {
     if (!aberta())
         throw fechada();
+    exigeTransaccaoViva();
     if (m_sqlite) {
         directo(QStringLiteral("COMMIT"), true);
+        m_emTransacao = false;
         confirmado();
         directo(QStringLiteral("BEGIN"));
     } else if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_odbc, SQL_COMMIT))) {
@@ -590,6 +608,8 @@ void Ligacao::desfaz()
 {
     m_emTransacao = false;
     m_perdida = false;
+    m_perdaNumero = 0;
+    m_perdaTexto.clear();
     if (m_diario)
         m_diario->limpa();
     if (m_sqlite) {
@@ -619,6 +639,7 @@ void Ligacao::pontoSalvaguarda(const QString& nome)
 void Ligacao::libertaPonto(const QString& nome)
 {
     exigeTransacao(nome);
+    exigeTransaccaoViva();
     // The server keeps its savepoints until the transaction ends; there is
     // nothing to release.
     if (sqlite())
@@ -630,16 +651,19 @@ void Ligacao::libertaPonto(const QString& nome)
 void Ligacao::voltaAoPonto(const QString& nome)
 {
     exigeTransacao(nome);
+    // Whatever the engine answers, what was written since the point is undone
+    // for the caller: its statements leave the journal first, so that a batch
+    // committed elsewhere never records what this connection no longer holds.
+    if (m_diario)
+        m_diario->voltaAoPonto(nome);
     try {
         directo((sqlite() ? QStringLiteral("ROLLBACK TO SAVEPOINT ") : QStringLiteral("ROLLBACK TRANSACTION "))
                 + nome);
-    } catch (const ErroBD&) {
+    } catch (const ErroBD& e) {
         // The point is gone only when the transaction that held it is.
-        m_perdida = true;
+        perdeTransaccao(e);
         throw;
     }
-    if (m_diario)
-        m_diario->voltaAoPonto(nome);
 }
 
 bool Ligacao::transaccaoPerdida() const
@@ -647,6 +671,53 @@ bool Ligacao::transaccaoPerdida() const
     if (!m_emTransacao)
         return false;
     return m_perdida || (m_sqlite && sqlite3_get_autocommit(m_sqlite));
+}
+
+void Ligacao::exigeTransaccaoViva() const
+{
+    if (!transaccaoPerdida())
+        return;
+    if (m_perdaTexto.isEmpty())
+        throw ErroBD(3902, QStringLiteral("A transacção da base de dados %1 terminou antes de ser confirmada; "
+                                          "nada do que nela foi escrito ficou.")
+                               .arg(m_baseDados));
+    throw ErroBD(m_perdaNumero, m_perdaTexto);
+}
+
+void Ligacao::perdeTransaccao(const ErroBD& e)
+{
+    if (!m_emTransacao || m_perdida)
+        return;
+    m_perdida = true;
+    m_perdaNumero = e.numero();
+    m_perdaTexto = e.descricao();
+}
+
+void Ligacao::apuraFalha(const ErroBD& e)
+{
+    if (!m_emTransacao || m_perdida)
+        return;
+    if (m_sqlite) {
+        if (sqlite3_get_autocommit(m_sqlite))
+            perdeTransaccao(e);
+        return;
+    }
+    if (!m_odbc)
+        return;
+    // A key already there fails the statement alone, and some conversions
+    // meet it often (a postal code already recorded); any other error may
+    // have ended the transaction (a deadlock victim, a trigger that rolled
+    // back, a lost session), and the server says whether one is still open.
+    if (e.numero() == 2627 || e.numero() == 2601)
+        return;
+    try {
+        const std::optional<QString> n =
+            odbc::directo(m_odbc, QStringLiteral("SELECT @@TRANCOUNT AS Transaccoes"), m_tempoComando, true);
+        if (!n || n->trimmed().toInt() <= 0)
+            perdeTransaccao(e);
+    } catch (const ErroBD&) {
+        perdeTransaccao(e);
+    }
 }
 
 void Ligacao::sincronizacaoTotal()
@@ -741,10 +812,29 @@ Lote::~Lote()
 {
     if (!m_aberto)
         return;
+    // Leaving by an error: what was written before it is kept, unless the
+    // engine ended the transaction under it.
+    if (m_lig.transaccaoPerdida()) {
+        m_lig.desfaz();
+        return;
+    }
     try {
         m_lig.confirma();
     } catch (const ErroBD&) {
         m_lig.desfaz();
+    }
+}
+
+void Lote::termina()
+{
+    if (!m_aberto)
+        return;
+    m_aberto = false;
+    try {
+        m_lig.confirma();
+    } catch (...) {
+        m_lig.desfaz();
+        throw;
     }
 }
 
@@ -760,7 +850,12 @@ void Lote::confirma()
     if (!m_aberto)
         return;
     m_aberto = false;
-    m_lig.confirmaEContinua();
+    try {
+        m_lig.confirmaEContinua();
+    } catch (...) {
+        m_lig.desfaz();
+        throw;
+    }
     m_aberto = true;
 }
 
@@ -921,12 +1016,13 @@ Consulta& Consulta::executaPartes(std::span<const QVariantList* const> partes)
                              .arg(n)
                              .arg(m.parametros())
                              .arg(m_sql));
+    m_lig->exigeTransaccaoViva();
     int i = 0;
     for (const QVariantList* p : partes) {
         for (const QVariant& v : *p)
             ligaValor(m, i++, v);
     }
-    m.executa();
+    executaMotor(m);
     if (partes.size() == 1) {
         registaEscrita(*partes.front());
     } else if (m_escreve && m_lig && m_lig->m_diario && m_lig->m_emTransacao) {
@@ -942,7 +1038,9 @@ Consulta& Consulta::executaPartes(std::span<const QVariantList* const> partes)
 Consulta& Consulta::executaLigados()
 {
     m_falhou = false;
-    motor().executa();
+    Instrucao& m = motor();
+    m_lig->exigeTransaccaoViva();
+    executaMotor(m);
     registaEscrita(m_ligados);
     return *this;
 }
@@ -990,12 +1088,24 @@ void Consulta::ligaNulo(int i)
         guardaLigado(m_ligados, m.parametros(), i, QVariant());
 }
 
+void Consulta::executaMotor(Instrucao& m)
+{
+    try {
+        m.executa();
+    } catch (const ErroBD& e) {
+        m_lig->apuraFalha(e);
+        throw;
+    }
+}
+
 bool Consulta::proxima()
 {
     try {
         return ativa() && m_motor->proxima();
-    } catch (const ErroBD&) {
+    } catch (const ErroBD& e) {
         m_falhou = true;
+        if (m_lig)
+            m_lig->apuraFalha(e);
         throw;
     }
 }

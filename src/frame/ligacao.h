@@ -102,8 +102,12 @@ public:
     void desfaz();
     bool emTransacao() const { return m_emTransacao; }
     // Whether the engine ended the open transaction by itself (a trigger that
-    // rolls back, a deadlock, a lost session): what was written in it is gone,
-    // and an undo to a savepoint failed for that.
+    // rolls back, a deadlock victim, a lost session, a full disk): what was
+    // written in it is gone. A failed statement inside a transaction is
+    // followed by a look at whether the transaction is still there; once it
+    // is not, every statement and commit on the connection is refused with
+    // the error that ended it, until desfaz(): nothing may run outside the
+    // transaction its caller believes open, to be committed on its own.
     bool transaccaoPerdida() const;
     // Every commit from now on is on disk before it returns (the embedded
     // engine otherwise syncs its log only at checkpoints).
@@ -165,12 +169,18 @@ private:
     };
     Consulta& preparada(const QString& sql, bool entregue);
     void exigeTransacao(const QString& nome) const;
+    // Throws the error that ended the open transaction, when the engine ended it.
+    void exigeTransaccaoViva() const;
+    // After statement `e` failed: whether it took the open transaction with it.
+    void apuraFalha(const ErroBD& e);
+    void perdeTransaccao(const ErroBD& e);
     // Commits and goes on in a new transaction at once.
     void confirmaEContinua();
     // A statement of the connection's own (transactions, savepoints): never
     // recorded in the journal. `demorado` (a commit, which may wait for the
     // disk; a statement sent as it is): through semParar().
     void directo(const QString& sql, bool demorado = false);
+    void directoMotor(const QString& sql, bool demorado);
     // On the embedded engine: `trabalho` on a thread of its own while the
     // window yields, when one was given; else here.
     int semParar(const std::function<int()>& trabalho);
@@ -187,6 +197,8 @@ private:
     bool m_master = false;
     bool m_emTransacao = false;
     bool m_perdida = false;
+    int m_perdaNumero = 0;     // the error that ended the transaction
+    QString m_perdaTexto;
     Diario* m_diario = nullptr;
     Janela* m_janela = nullptr;
     const Dialecto* m_dialecto;
@@ -240,6 +252,11 @@ public:
     void linha();
     // Commits what is pending now.
     void confirma();
+    // The rows ended well: commits what is pending and ends the transaction;
+    // throws ErroBD when that fails. Leaving without it (an error rising)
+    // commits what was written before the error, unless the engine ended
+    // the transaction: then nothing of it is kept.
+    void termina();
 
 private:
     Ligacao& m_lig;
@@ -297,6 +314,8 @@ private:
     void liberta();
     Instrucao& motor();
     Instrucao& parametro(int i); // the statement, when it has parameter i
+    // Runs `m`; a failure is looked at for the transaction it may have ended.
+    void executaMotor(Instrucao& m);
 
     // Recorded in the connection's journal, when it has one.
     void registaEscrita(const QVariantList& valores);

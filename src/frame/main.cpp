@@ -67,6 +67,11 @@ bool ExecutaSQL(Ligacao& lig, const QString& sql, const QVariantList& valores)
         lig.executa(sql, valores);
         return true;
     } catch (const ErroBD&) {
+        // An error that took the open transaction with it is no statement
+        // refused alone: what was written before it is gone, and the caller
+        // must not go on as if only this statement failed.
+        if (lig.transaccaoPerdida())
+            throw;
         return false;
     }
 }

@@ -2,8 +2,10 @@
 #include "definicoes.h"
 #include "tabelabase.h"
 #include "tesouraria.h"
+#include "frame/diario.h"
 #include "frame/erros.h"
 #include "frame/main.h"
+#include <QSet>
 
 namespace conv {
 
@@ -51,6 +53,66 @@ QString mensagemInterrupcao(const QStringList& convertidas, const QString& inter
     return t;
 }
 
+// The row of the product lines no document took: it converts every line
+// still pending, whichever row should have taken it.
+const QString kLinhasPorConverter = QStringLiteral("MOVPRODUTO_INCONSISTENCIA");
+
+// The ticked rows that converted documents from an earlier staging copy
+// (step 2 was run again since, and every staging row is pending again):
+// without the delete box, converting them would write those documents a
+// second time. So would the row of lines no document took, once any row
+// did: the lines of those documents are pending again. One question for the
+// press, before any row writes: "Sim" stops the press, "Não" leaves those
+// rows out (each with a report line) and converts the others. False when the
+// press stops.
+bool deixaConvertidasDeOutraCopia(Janela& janela, QSet<int>& deixadas)
+{
+    if (janela.eliminar() == 1)
+        return true;
+    bool algumaMarcada = false;
+    for (int i = 0; i < janela.catalogoLinhas() && !algumaMarcada; ++i)
+        algumaMarcada = janela.catalogoMarcada(i);
+    if (!algumaMarcada)
+        return true;
+    // A database that does not open is left to the rows, which say so.
+    Ligacao destino;
+    Ligacao origem;
+    if (!AbreLigacao(janela, destino, janela.servidor(), janela.baseDados(), janela.login(), janela.password(), 60, 60,
+                     true)
+        || !AbreLigacao(janela, origem, janela.servidor(), QStringLiteral("VQ_") + janela.baseDados(), janela.login(),
+                        janela.password(), 60, 60, true))
+        return true;
+    const QSet<QString> outras = LoteConversao::linhasDeOutraCopia(destino, origem);
+    if (outras.isEmpty())
+        return true;
+    QStringList legendas;
+    for (int i = 0; i < janela.catalogoLinhas(); ++i) {
+        const QString chave = janela.catalogoDestino(i).trimmed().toUpper();
+        if (janela.catalogoMarcada(i) && (outras.contains(chave) || chave == kLinhasPorConverter)) {
+            deixadas.insert(i);
+            legendas << janela.catalogoTexto(i);
+        }
+    }
+    if (legendas.isEmpty())
+        return true;
+    const QString texto =
+        QStringLiteral("A base de dados destino já recebeu documentos de uma cópia anterior da base de passagem "
+                       "(o Passo 2 foi executado de novo depois de as converter) nestas tabelas:")
+        + kCrLf + QStringLiteral("    ") + legendas.join(kCrLf + QStringLiteral("    ")) + kCrLf + kCrLf
+        + QStringLiteral("Convertê-las agora escreveria esses documentos pela segunda vez. Para as converter de novo, "
+                         "marque \"Eliminar os registos existentes na tabela destino\" (o que também desfaz o que os "
+                         "Passos 4 a 6 alteraram nessas tabelas).")
+        + kCrLf + kCrLf + QStringLiteral("Parar a conversão agora?") + kCrLf
+        + QStringLiteral("(Não: estas tabelas não são convertidas e a conversão continua com as restantes.)");
+    if (janela.mensagem(texto, Janela::Icone::Aviso, Janela::Botoes::SimNao) == Janela::Resposta::Sim)
+        return false;
+    for (const QString& l : std::as_const(legendas))
+        EscreveRelatorio(janela, QStringLiteral("Não Convertida (já recebeu documentos de uma cópia anterior da base "
+                                                "de passagem) -> ")
+                                     + l);
+    return true;
+}
+
 void executa(Janela& janela, const ConversoresPasso3& conversores)
 {
     if (janela.catalogoLinhas() == 0)
@@ -75,6 +137,10 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
         ~Relata() { RelataSubstituicoes(janela, recolha); }
     } relata{janela, recolha};
 
+    QSet<int> deixadas;
+    if (!deixaConvertidasDeOutraCopia(janela, deixadas))
+        return;
+
     QStringList convertidas;
     QString interrompida;
     for (int i = 0; i < janela.catalogoLinhas(); ++i) {
@@ -84,7 +150,7 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
             break;
         // Ticks and the delete box are read when the loop reaches the row: the
         // operator may change them while earlier rows convert.
-        if (!janela.catalogoMarcada(i))
+        if (!janela.catalogoMarcada(i) || deixadas.contains(i))
             continue;
         const QString texto = janela.catalogoTexto(i);
         QString destino = janela.catalogoDestino(i);

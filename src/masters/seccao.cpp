@@ -115,6 +115,7 @@ void executaConversor(Janela& janela, QString& destino, int eliminar, const std:
         Lote lote(destinoLig);
         Seccao s{janela, origem, destinoLig, destino, eliminar, &lote};
         seccao(s);
+        lote.termina();
     }
     janela.ocupado(false);
 }

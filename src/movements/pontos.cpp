@@ -129,6 +129,7 @@ void ConvertePontosCartoes(Janela& janela, Ligacao& LigOrigem, Ligacao& LigDesti
         const qint64 pontos = (saldo < Quantia() ? -saldo : saldo).arredondaPar(0).unidades() / 10000;
         LigDestino.executa(insereSaldo, {codigo, cartao, hoje, afecta(saldo), pontos, pontos, kSaldoInicial});
     }
+    lote.termina();
 }
 
 void ConvertePontosCreditos(Janela& janela, Ligacao& LigOrigem, Ligacao& LigDestino)
@@ -189,6 +190,7 @@ void ConvertePontosCreditos(Janela& janela, Ligacao& LigOrigem, Ligacao& LigDest
                                            afecta(credito), kSaldoInicial});
         lote.linha();
     }
+    lote.termina();
 }
 
 } // namespace conv

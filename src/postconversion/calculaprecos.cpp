@@ -74,6 +74,7 @@ void precosEntradas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
                             {compra.variant(), custo.variant(), numRegisto});
         lote.linha();
     }
+    lote.termina();
 }
 
 // Pass 2: every exit line (and exit return) takes the three prices of its
@@ -118,6 +119,7 @@ void precosSaidas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
             lote.linha();
         }
     }
+    lote.termina();
 }
 
 } // namespace

@@ -123,6 +123,7 @@ public:
             else
                 soCartoes();
             m_lote = nullptr;
+            lote.termina();
         }
         m_janela.ocupado(false);
         m_janela.statusFinal(QStringLiteral("Fim de Actualização do PMC"));

@@ -186,6 +186,7 @@ void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
             }
             ins.executaLigados();
         }
+        lote.termina();
     }
     janela.ocupado(false);
 }

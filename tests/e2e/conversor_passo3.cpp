@@ -4,10 +4,11 @@
 // print what a conversion left, to compare two runs.
 //
 //   conversor-passo3 PASTA passo2
-//   conversor-passo3 PASTA linhas [--eliminar] (DESTINO... | --todas | --mestres)
+//   conversor-passo3 PASTA linhas [--eliminar] [--nao] (DESTINO... | --todas | --mestres)
 //   conversor-passo3 PASTA fotografia
 //
-// Every message box goes to the standard error; questions are answered "Sim".
+// Every message box goes to the standard error; questions are answered "Sim"
+// (with --nao, every question after the press's confirmation "Não").
 // Exits 0 when no error box was shown, 3 when one was, 2 on a wrong call.
 #include "demo.h"
 #include "operador.h"
@@ -30,6 +31,8 @@ public:
             erros = true;
         if (botoes == Botoes::Ok)
             return Resposta::Ok;
+        if (botoes == Botoes::SimNao && nao && !texto.startsWith(QStringLiteral("Confirma a Importação")))
+            return Resposta::Nao;
         return botoes == Botoes::OkCancelar ? Resposta::Ok : Resposta::Sim;
     }
     std::optional<QString> pedeTexto(const QString& prompt, const QString&, const QString& proposta) override
@@ -40,6 +43,7 @@ public:
     void status(const QString&) override {}
     void relatorioLinha(const QString& l) override { std::fprintf(stderr, "[relatorio] %s\n", qPrintable(l)); }
     bool erros = false;
+    bool nao = false;
 };
 
 int uso()
@@ -63,6 +67,7 @@ int main(int argc, char** argv)
         teste::passo2(op);
     } else if (modo == QStringLiteral("linhas")) {
         op.eliminarValor = args.removeAll(QStringLiteral("--eliminar")) ? 1 : 0;
+        op.nao = args.removeAll(QStringLiteral("--nao")) > 0;
         op.usaCatalogo();
         for (int i = 0; i < op.catalogo.size(); ++i) {
             auto& l = op.catalogo[i];

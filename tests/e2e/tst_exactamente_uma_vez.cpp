@@ -2,11 +2,18 @@
 // under a document, then pressed again, leaves exactly what one uninterrupted
 // run leaves: the same target rows and the same staging marks.
 #include "demo.h"
+#include "passo3.h"
+#include "servidortds.h"
+#include "app/ligacoes.h"
+#include "masters/passo3.h"
 #include "frame/ligacao.h"
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QDir>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,7 +25,13 @@ private slots:
     void initTestCase();
     void paragem_data();
     void paragem();
+    void transaccaoTerminadaPeloMotor_data();
     void transaccaoTerminadaPeloMotor();
+    void sessaoPerdidaNoServidor();
+    void transaccaoTerminadaNoServidor();
+    void passo2DeNovo_data();
+    void passo2DeNovo();
+    void passo2DepoisDeParagem();
 
 private:
     // What one uninterrupted run of `argumentos` leaves on state `estado`.
@@ -37,13 +50,13 @@ struct Corrida {
 
 // One process of the step-3 runner on the demo company in `pasta`, with
 // `paragem` ("BASE:N", or empty) as the commit after which it is ended.
-Corrida corre(const QString& pasta, const QStringList& argumentos, const QString& paragem = {})
+Corrida corre(const QString& pasta, const QStringList& argumentos, const QString& paragem = {}, int lote = 1000)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("CONVERSOR_TERMINA_APOS"));
     // Batches of a thousand documents: the demo then fills several.
-    env.insert(QStringLiteral("CONVERSOR_DOCUMENTOS_POR_LOTE"), QStringLiteral("1000"));
+    env.insert(QStringLiteral("CONVERSOR_DOCUMENTOS_POR_LOTE"), QString::number(lote));
     if (!paragem.isEmpty())
         env.insert(QStringLiteral("CONVERSOR_TERMINA_APOS"), paragem);
     p.setProcessEnvironment(env);
@@ -78,6 +91,51 @@ QStringList fotografia(const QString& pasta)
     return teste::fotografiaConversao(destino, passagem);
 }
 
+// Runs `sql` on database `base` of the demo company in `pasta`.
+void executaEm(const QString& pasta, const QString& base, const QString& sql)
+{
+    teste::Operador op;
+    teste::usaDemo(op, pasta);
+    Ligacao lig;
+    lig.abre(op.servidorTexto, base, QStringLiteral("sa"), QString());
+    lig.executa(sql);
+}
+
+QStringList fotografiaDoDestino(const QString& pasta, bool semNumerosAbertura = false)
+{
+    teste::Operador op;
+    teste::usaDemo(op, pasta);
+    Ligacao destino;
+    destino.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
+    return teste::fotografiaDestino(destino, semNumerosAbertura);
+}
+
+qint64 marcadas(const QString& pasta, const QString& tabela)
+{
+    teste::Operador op;
+    teste::usaDemo(op, pasta);
+    Ligacao passagem;
+    passagem.abre(op.servidorTexto, QStringLiteral("VQ_Demo"), QStringLiteral("sa"), QString());
+    return passagem.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CONVERTIDO='S'").arg(tabela)).toLongLong();
+}
+
+// Presses, in this process, the rows `destinos` ("--mestres": the master
+// rows) of the demo company in `pasta` through the stand-in `s`, which serves
+// its files; the last message box.
+teste::Operador::Caixa pressionaPeloFio(const QString& pasta, const teste::ServidorTds& s, const QStringList& destinos)
+{
+    teste::Operador op;
+    teste::usaDemo(op, pasta);
+    op.servidorTexto = s.servidor();
+    op.passwordTexto = QStringLiteral("x");
+    op.usaCatalogo();
+    for (int i = 0; i < op.catalogo.size(); ++i)
+        op.catalogo[i].marcada = destinos == QStringList{"--mestres"} ? i < 15 : destinos.contains(op.catalogo[i].destino);
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverteTabela_Click(op, conversoresPasso3());
+    return op.caixas.isEmpty() ? teste::Operador::Caixa{} : op.caixas.last();
+}
+
 QStringList argumentosLinhas(const QStringList& linhas, bool eliminar)
 {
     QStringList a{QStringLiteral("linhas")};
@@ -91,12 +149,17 @@ QStringList argumentosLinhas(const QStringList& linhas, bool eliminar)
 void TstExactamenteUmaVez::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // Runs in this process commit small batches, so that a few hundred
+    // documents fill several (the runs in processes of their own are told
+    // their batch each time).
+    qputenv("CONVERSOR_DOCUMENTOS_POR_LOTE", "20");
     // Enough client documents (about 1 500) for more than one batch.
     const QString mestres = m_dir.filePath(QStringLiteral("mestres"));
     const QString erro = teste::criaDemo(QStringLiteral(DEMO_EXE), mestres, 60, 120, 10000, 120000);
     QVERIFY2(erro.isEmpty(), qPrintable(erro));
     Corrida c = corre(mestres, {QStringLiteral("passo2")});
     QVERIFY2(c.codigo == 0, qPrintable(c.erros));
+    QVERIFY(copiaPasta(mestres, m_dir.filePath(QStringLiteral("passo2"))));
     c = corre(mestres, {QStringLiteral("linhas"), QStringLiteral("--mestres")});
     QVERIFY2(c.codigo == 0, qPrintable(c.erros));
     const QString documentos = m_dir.filePath(QStringLiteral("documentos"));
@@ -129,23 +192,32 @@ void TstExactamenteUmaVez::paragem_data()
     QTest::addColumn<QStringList>("linhas");
     QTest::addColumn<bool>("eliminar");
     QTest::addColumn<QString>("paragem");
+    QTest::addColumn<QString>("gatilho"); // on the target, for the stopped run only
 
     const QStringList clientes{"MovCliente"};
-    QTest::newRow("documentos: após o primeiro lote no destino") << "mestres" << clientes << false << "Demo:1";
-    QTest::newRow("documentos: após o primeiro lote na passagem") << "mestres" << clientes << false << "VQ_Demo:1";
-    QTest::newRow("documentos: após o último lote no destino") << "mestres" << clientes << false << "Demo:2";
-    QTest::newRow("guias: após o destino") << "documentos" << QStringList{"MovProduto_Guias"} << false << "Demo:1";
+    QTest::newRow("documentos: após o primeiro lote no destino") << "mestres" << clientes << false << "Demo:1" << QString();
+    QTest::newRow("documentos: após o primeiro lote na passagem") << "mestres" << clientes << false << "VQ_Demo:1" << QString();
+    QTest::newRow("documentos: após o último lote no destino") << "mestres" << clientes << false << "Demo:2" << QString();
+    QTest::newRow("guias: após o destino") << "documentos" << QStringList{"MovProduto_Guias"} << false << "Demo:1" << QString();
     QTest::newRow("guias: após a passagem") << "documentos" << QStringList{"MovProduto_Guias"} << false
-                                            << "VQ_Demo:1";
+                                            << "VQ_Demo:1" << QString();
     QTest::newRow("atribuições: após o destino") << "documentos" << QStringList{"MovCliente_Atribui"} << false
-                                                 << "Demo:1";
+                                                 << "Demo:1" << QString();
     QTest::newRow("atribuições: após a passagem") << "documentos" << QStringList{"MovCliente_Atribui"} << false
-                                                  << "VQ_Demo:1";
-    QTest::newRow("saldos iniciais: após o destino") << "documentos" << QStringList{"VqCl02"} << false << "Demo:1";
+                                                  << "VQ_Demo:1" << QString();
+    QTest::newRow("saldos iniciais: após o destino") << "documentos" << QStringList{"VqCl02"} << false << "Demo:1" << QString();
     QTest::newRow("saldos iniciais: após a passagem") << "documentos" << QStringList{"VqCl02"} << false
-                                                      << "VQ_Demo:1";
-    QTest::newRow("eliminar: após o destino") << "documentos" << clientes << true << "Demo:1";
-    QTest::newRow("eliminar: após a passagem") << "documentos" << clientes << true << "VQ_Demo:1";
+                                                      << "VQ_Demo:1" << QString();
+    QTest::newRow("eliminar: após o destino") << "documentos" << clientes << true << "Demo:1" << QString();
+    QTest::newRow("eliminar: após a passagem") << "documentos" << clientes << true << "VQ_Demo:1" << QString();
+    // A statement refused under a document whose header mark was already
+    // written: the document is undone on both sides and the error ends the
+    // run, committing what came before it; stopped between the two commits,
+    // the replayed marks must not claim the undone document.
+    QTest::newRow("documento desfeito, paragem entre os dois commits")
+        << "mestres" << clientes << false << "Demo:2"
+        << "CREATE TRIGGER Recusa AFTER INSERT ON MovProduto WHEN (SELECT COUNT(*) FROM MovProduto) >= 9000 "
+           "BEGIN SELECT RAISE(ABORT, 'linha recusada'); END";
 }
 
 void TstExactamenteUmaVez::paragem()
@@ -154,49 +226,105 @@ void TstExactamenteUmaVez::paragem()
     QFETCH(QStringList, linhas);
     QFETCH(bool, eliminar);
     QFETCH(QString, paragem);
+    QFETCH(QString, gatilho);
     const QStringList argumentos = argumentosLinhas(linhas, eliminar);
     const QStringList esperado = referencia(estado, argumentos);
     QVERIFY(!esperado.isEmpty());
 
     QTemporaryDir trabalho;
     QVERIFY(copiaPasta(m_dir.filePath(estado), trabalho.path()));
+    if (!gatilho.isEmpty())
+        executaEm(trabalho.path(), QStringLiteral("Demo"), gatilho);
     Corrida c = corre(trabalho.path(), argumentos, paragem);
     QVERIFY2(c.codigo == 70, qPrintable(QStringLiteral("a corrida não parou em %1 (%2): %3")
                                             .arg(paragem)
                                             .arg(c.codigo)
                                             .arg(c.erros.right(500))));
+    if (!gatilho.isEmpty()) {
+        // The stop came with the commit the refused line made, not a batch's:
+        // the target holds fewer lines than the trigger's 9 000.
+        teste::Operador op;
+        teste::usaDemo(op, trabalho.path());
+        Ligacao destino;
+        destino.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
+        const qint64 linhasAntes = destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovProduto")).toLongLong();
+        QVERIFY2(linhasAntes > 0 && linhasAntes < 9000, qPrintable(QString::number(linhasAntes)));
+        destino.executa(QStringLiteral("DROP TRIGGER Recusa"));
+    }
     c = corre(trabalho.path(), argumentos);
     QVERIFY2(c.codigo == 0, qPrintable(c.erros));
     const QStringList depois = fotografia(trabalho.path());
     QVERIFY2(depois == esperado, qPrintable(teste::diferenca(esperado, depois)));
 }
 
+void TstExactamenteUmaVez::transaccaoTerminadaPeloMotor_data()
+{
+    QTest::addColumn<QString>("estado");
+    QTest::addColumn<QStringList>("linhas");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("gatilho");
+    QTest::addColumn<int>("lote");
+
+    // Each trigger ends the whole transaction a batch or more into the run,
+    // as a deadlock, a lost session or a full disk does on a server.
+    const auto termina = [](const QString& quando, const QString& tabela) {
+        return QStringLiteral("CREATE TRIGGER Termina AFTER %1 ON %2 WHEN %3 "
+                              "BEGIN SELECT RAISE(ROLLBACK, 'transaccao terminada pelo motor'); END")
+            .arg(quando.startsWith(u'I') ? QStringLiteral("INSERT") : QStringLiteral("UPDATE OF CONVERTIDO"), tabela,
+                 quando.mid(quando.indexOf(u' ') + 1));
+    };
+    const auto marca = [&](const QString& tabela, int n) {
+        return termina(QStringLiteral("U NEW.CONVERTIDO='S' AND (SELECT COUNT(*) FROM %1 WHERE CONVERTIDO='S') >= %2")
+                           .arg(tabela)
+                           .arg(n),
+                       tabela);
+    };
+    const QStringList clientes{"MovCliente"};
+    QTest::newRow("destino: documento de cliente")
+        << "mestres" << clientes << "Demo"
+        << termina(QStringLiteral("I (SELECT COUNT(*) FROM MovCliente) >= 1200"), QStringLiteral("MovCliente")) << 1000;
+    // The demo's 1 900 client documents mark about 5 800 lines, its 520
+    // supplier documents are marked after about 5 800 + 800 lines, and its
+    // 140 delivery notes take 760 lines more: each trigger fires some batches in.
+    QTest::newRow("passagem: marca de documento de cliente")
+        << "mestres" << clientes << "VQ_Demo" << marca(QStringLiteral("VqCl03"), 1200) << 200;
+    QTest::newRow("passagem: marca de linha de documento de cliente")
+        << "mestres" << clientes << "VQ_Demo" << marca(QStringLiteral("VqPr03"), 4000) << 200;
+    QTest::newRow("passagem: marca de documento de fornecedor")
+        << "mestres" << QStringList{"MovFornece"} << "VQ_Demo" << marca(QStringLiteral("VqFr03"), 300) << 200;
+    QTest::newRow("passagem: marca de linha de guia")
+        << "documentos" << QStringList{"MovProduto_Guias"} << "VQ_Demo" << marca(QStringLiteral("VqPr03"), 7750) << 40;
+    // Master rows commit every thousand rows: the demo's 18 postal codes go
+    // in one batch with the clients of its row.
+    QTest::newRow("destino: código postal de uma ficha de cliente")
+        << "passo2" << QStringList{"--mestres"} << "Demo"
+        << termina(QStringLiteral("I (SELECT COUNT(*) FROM TabPostal) >= 10"), QStringLiteral("TabPostal")) << 1000;
+}
+
 void TstExactamenteUmaVez::transaccaoTerminadaPeloMotor()
 {
-    const QString inicio = m_dir.filePath(QStringLiteral("mestres"));
-    const QStringList argumentos = argumentosLinhas({QStringLiteral("MovCliente")}, false);
-    const QStringList esperado = referencia(QStringLiteral("mestres"), argumentos);
+    QFETCH(QString, estado);
+    QFETCH(QStringList, linhas);
+    QFETCH(QString, base);
+    QFETCH(QString, gatilho);
+    QFETCH(int, lote);
+    const QStringList argumentos = linhas == QStringList{"--mestres"} ? QStringList{"linhas", "--mestres"}
+                                                                       : argumentosLinhas(linhas, false);
+    const QStringList esperado = referencia(estado, argumentos);
     QVERIFY(!esperado.isEmpty());
 
-    // A trigger ends the whole transaction in the second batch, as a
-    // deadlock or a lost session does on a server.
     QTemporaryDir trabalho;
-    QVERIFY(copiaPasta(inicio, trabalho.path()));
-    {
-        teste::Operador op;
-        teste::usaDemo(op, trabalho.path());
-        Ligacao destino;
-        destino.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
-        destino.executa(QStringLiteral(
-            "CREATE TRIGGER Termina AFTER INSERT ON MovCliente WHEN (SELECT COUNT(*) FROM MovCliente) >= 1200 "
-            "BEGIN SELECT RAISE(ROLLBACK, 'transaccao terminada pelo motor'); END"));
-    }
-    Corrida c = corre(trabalho.path(), argumentos);
-    QCOMPARE(c.codigo, 3);
-    QVERIFY2(c.erros.contains(QStringLiteral("transaccao terminada pelo motor")), qPrintable(c.erros));
+    QVERIFY(copiaPasta(m_dir.filePath(estado), trabalho.path()));
+    executaEm(trabalho.path(), base, gatilho);
+    Corrida c = corre(trabalho.path(), argumentos, {}, lote);
+    // The press shows the engine's error, and no closing message of success.
+    QVERIFY2(c.codigo == 3, qPrintable(QStringLiteral("saiu com %1: %2").arg(c.codigo).arg(c.erros.right(800))));
+    QVERIFY2(c.erros.contains(QStringLiteral("transaccao terminada pelo motor")), qPrintable(c.erros.right(800)));
+    QVERIFY2(!c.erros.contains(QStringLiteral("Fim da Conversão")), qPrintable(c.erros.right(800)));
 
-    // The target kept the first batch alone, and the marks claim exactly it.
-    {
+    // Client documents: the target kept the batches before the fault, and the
+    // marks claim exactly them.
+    if (linhas == QStringList{"MovCliente"}) {
         teste::Operador op;
         teste::usaDemo(op, trabalho.path());
         Ligacao destino;
@@ -204,15 +332,154 @@ void TstExactamenteUmaVez::transaccaoTerminadaPeloMotor()
         destino.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
         passagem.abre(op.servidorTexto, QStringLiteral("VQ_Demo"), QStringLiteral("sa"), QString());
         const qint64 documentos = destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovCliente")).toLongLong();
-        QVERIFY(documentos > 0 && documentos < 1200);
+        QVERIFY(documentos > 0);
+        if (base == QStringLiteral("Demo"))
+            QVERIFY(documentos < 1200);
         QCOMPARE(passagem.valor(QStringLiteral("SELECT COUNT(*) FROM VqCl03 WHERE CONVERTIDO='S'")).toLongLong(),
                  documentos);
-        destino.executa(QStringLiteral("DROP TRIGGER Termina"));
     }
+    executaEm(trabalho.path(), base, QStringLiteral("DROP TRIGGER Termina"));
     c = corre(trabalho.path(), argumentos);
-    QVERIFY2(c.codigo == 0, qPrintable(c.erros));
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
     const QStringList depois = fotografia(trabalho.path());
     QVERIFY2(depois == esperado, qPrintable(teste::diferenca(esperado, depois)));
+}
+
+// On a server the session that holds the staging marks can be lost under a
+// document (the network, the server dropping it): here the stand-in drops
+// it between a client document's header mark and its line marks, some
+// batches into the run. The press ends with the error; pressed again, the
+// run leaves what one uninterrupted run over the same server leaves.
+void TstExactamenteUmaVez::sessaoPerdidaNoServidor()
+{
+    const QString inicio = m_dir.filePath(QStringLiteral("fio"));
+    QString erro = teste::criaDemo(QStringLiteral(DEMO_EXE), inicio, 12, 30, 1200);
+    QVERIFY2(erro.isEmpty(), qPrintable(erro));
+    Corrida c = corre(inicio, {QStringLiteral("passo2")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros));
+    c = corre(inicio, {QStringLiteral("linhas"), QStringLiteral("--mestres")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros));
+    const QStringList clientes{QStringLiteral("MovCliente")};
+
+    const QString ref = m_dir.filePath(QStringLiteral("fio-ref"));
+    QVERIFY(copiaPasta(inicio, ref));
+    {
+        teste::ServidorTds s({}, {}, QDir(ref).filePath(QStringLiteral("servidor")));
+        QCOMPARE(pressionaPeloFio(ref, s, clientes).texto, teste::kFimConversao);
+    }
+    const QStringList esperado = fotografia(ref);
+
+    const QString trabalho = m_dir.filePath(QStringLiteral("fio-corte"));
+    QVERIFY(copiaPasta(inicio, trabalho));
+    const QJsonArray corta{QJsonObject{{QStringLiteral("contem"), QStringLiteral("UPDATE [VqPr03] SET CONVERTIDO")},
+                                       {QStringLiteral("corta"), 80}}};
+    teste::ServidorTds s(corta, {}, QDir(trabalho).filePath(QStringLiteral("servidor")));
+    QCOMPARE(pressionaPeloFio(trabalho, s, clientes).icone, Janela::Icone::Critico);
+    QCOMPARE(s.eventos(QStringLiteral("corte")).size(), 1);
+    QCOMPARE(pressionaPeloFio(trabalho, s, clientes).texto, teste::kFimConversao);
+    const QStringList depois = fotografia(trabalho);
+    QVERIFY2(depois == esperado, qPrintable(teste::diferenca(esperado, depois)));
+}
+
+// The server ends the transaction under a statement whose error the row
+// passes over (a postal code already recorded is refused by its key, and a
+// master row goes on): the row must not go on writing outside the
+// transaction it believes open. The press shows the error; pressed again,
+// the master rows leave what one uninterrupted press leaves.
+void TstExactamenteUmaVez::transaccaoTerminadaNoServidor()
+{
+    const QString inicio = m_dir.filePath(QStringLiteral("passo2"));
+    const QStringList mestres{QStringLiteral("--mestres")};
+    const QString ref = m_dir.filePath(QStringLiteral("mestres-fio-ref"));
+    QVERIFY(copiaPasta(inicio, ref));
+    {
+        teste::ServidorTds s({}, {}, QDir(ref).filePath(QStringLiteral("servidor")));
+        QCOMPARE(pressionaPeloFio(ref, s, mestres).texto, teste::kFimConversao);
+    }
+    const QStringList esperado = fotografia(ref);
+
+    const QString trabalho = m_dir.filePath(QStringLiteral("mestres-fio"));
+    QVERIFY(copiaPasta(inicio, trabalho));
+    executaEm(trabalho, QStringLiteral("Demo"),
+              QStringLiteral("CREATE TRIGGER Termina AFTER INSERT ON TabPostal WHEN (SELECT COUNT(*) FROM TabPostal) >= 10 "
+                             "BEGIN SELECT RAISE(ROLLBACK, 'transaccao terminada pelo servidor'); END"));
+    teste::ServidorTds s({}, {}, QDir(trabalho).filePath(QStringLiteral("servidor")));
+    const teste::Operador::Caixa fim = pressionaPeloFio(trabalho, s, mestres);
+    QCOMPARE(fim.icone, Janela::Icone::Critico);
+    QVERIFY2(fim.texto.contains(QStringLiteral("transaccao terminada pelo servidor")), qPrintable(fim.texto));
+    executaEm(trabalho, QStringLiteral("Demo"), QStringLiteral("DROP TRIGGER Termina"));
+    QCOMPARE(pressionaPeloFio(trabalho, s, mestres).texto, teste::kFimConversao);
+    const QStringList depois = fotografia(trabalho);
+    QVERIFY2(depois == esperado, qPrintable(teste::diferenca(esperado, depois)));
+}
+
+void TstExactamenteUmaVez::passo2DeNovo_data()
+{
+    QTest::addColumn<bool>("nao");
+    QTest::newRow("\"Sim\": a conversão pára") << false;
+    QTest::newRow("\"Não\" a todas as perguntas") << true;
+}
+
+// Step 2 run again after the whole catalogue converted makes a new staging
+// copy with every row pending. Pressed again without the delete box, every
+// row writes nothing twice, whatever the operator answers; with the box, the
+// whole catalogue converts everything once more.
+void TstExactamenteUmaVez::passo2DeNovo()
+{
+    QFETCH(bool, nao);
+    QTemporaryDir trabalho;
+    QVERIFY(copiaPasta(m_dir.filePath(QStringLiteral("mestres")), trabalho.path()));
+    Corrida c = corre(trabalho.path(), {QStringLiteral("linhas"), QStringLiteral("--todas")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    const QStringList convertido = fotografiaDoDestino(trabalho.path());
+    const QStringList semAberturas = fotografiaDoDestino(trabalho.path(), true);
+
+    c = corre(trabalho.path(), {QStringLiteral("passo2")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    QStringList argumentos{QStringLiteral("linhas"), QStringLiteral("--todas")};
+    if (nao)
+        argumentos << QStringLiteral("--nao");
+    c = corre(trabalho.path(), argumentos);
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    QVERIFY2(c.erros.contains(QStringLiteral("uma cópia anterior da base de passagem")), qPrintable(c.erros.right(800)));
+    const QStringList depois = fotografiaDoDestino(trabalho.path());
+    QVERIFY2(depois == convertido, qPrintable(teste::diferenca(convertido, depois)));
+
+    c = corre(trabalho.path(), {QStringLiteral("linhas"), QStringLiteral("--eliminar"), QStringLiteral("--todas")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    QVERIFY2(!c.erros.contains(QStringLiteral("uma cópia anterior da base de passagem")), qPrintable(c.erros.right(800)));
+    const QStringList outraVez = fotografiaDoDestino(trabalho.path(), true);
+    QVERIFY2(outraVez == semAberturas, qPrintable(teste::diferenca(semAberturas, outraVez)));
+}
+
+// A run stopped between the target's commit and the staging commit leaves
+// the target a record of the batch to replay; step 2 run again then makes a
+// new copy, on which that record is never replayed, whichever row runs
+// next: the new copy's client rows stay pending and the target keeps the
+// client documents it held.
+void TstExactamenteUmaVez::passo2DepoisDeParagem()
+{
+    QTemporaryDir trabalho;
+    QVERIFY(copiaPasta(m_dir.filePath(QStringLiteral("mestres")), trabalho.path()));
+    Corrida c = corre(trabalho.path(), argumentosLinhas({QStringLiteral("MovCliente")}, false), QStringLiteral("Demo:1"));
+    QCOMPARE(c.codigo, 70);
+    const auto documentosDeClientes = [&] {
+        return fotografiaDoDestino(trabalho.path()).filter(QRegularExpression(QStringLiteral("^MovCliente:")));
+    };
+    const QStringList parado = documentosDeClientes();
+    QVERIFY(!parado.isEmpty());
+
+    c = corre(trabalho.path(), {QStringLiteral("passo2")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    // Supplier documents have nothing of the earlier copy and convert; client
+    // documents are left out.
+    c = corre(trabalho.path(), argumentosLinhas({QStringLiteral("MovCliente"), QStringLiteral("MovFornece")}, false)
+                                   + QStringList{QStringLiteral("--nao")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    QVERIFY(marcadas(trabalho.path(), QStringLiteral("VqFr03")) > 0);
+    QCOMPARE(marcadas(trabalho.path(), QStringLiteral("VqCl03")), 0);
+    const QStringList depois = documentosDeClientes();
+    QVERIFY2(depois == parado, qPrintable(teste::diferenca(parado, depois)));
 }
 
 QTEST_GUILESS_MAIN(TstExactamenteUmaVez)

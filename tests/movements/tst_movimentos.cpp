@@ -288,44 +288,74 @@ void TstMovimentos::fecharAJanela()
     QCOMPARE(e.pendentes(), QString());
 }
 
+namespace {
+
+int linhaCatalogo(const teste::Operador& op, const QString& destino)
+{
+    for (int i = 0; i < op.catalogo.size(); ++i) {
+        if (op.catalogo.at(i).destino.compare(destino, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
 void TstMovimentos::passo2DeNovo_data()
 {
     QTest::addColumn<int>("resposta"); // to the question; -1: the delete box is ticked, nothing asked
     QTest::addColumn<int>("movimentos");
-    QTest::newRow("Não: nada é escrito") << int(Janela::Resposta::Nao) << 2;
-    QTest::newRow("Sim: converte outra vez") << int(Janela::Resposta::Sim) << 4;
-    QTest::newRow("com eliminação: sem pergunta") << -1 << 2;
+    QTest::addColumn<QString>("pendentes");
+    QTest::newRow("Não: a linha fica de fora, as outras convertem") << int(Janela::Resposta::Nao) << 2 << "1,2";
+    QTest::newRow("Sim: a conversão pára") << int(Janela::Resposta::Sim) << 2 << "1,2";
+    QTest::newRow("com eliminação: sem pergunta") << -1 << 2 << "";
 }
 
-// Step 2 run again over a converted company makes every staging row pending
-// while the target keeps what was converted.
+// Step 2 run again over a converted company makes another staging copy, every
+// row pending, while the target keeps what was converted from the first.
 void TstMovimentos::passo2DeNovo()
 {
     QFETCH(int, resposta);
     QFETCH(int, movimentos);
+    QFETCH(QString, pendentes);
     Empresa e;
     e.linhas({{{"Num1", "1"}}, {{"Num1", "2"}, {"Data", "16/03/2025"}}});
     QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
     QCOMPARE(e.movimentos().size(), 2);
+    // The copy step 2 makes has every row pending and no identity yet.
     e.passagem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N'"));
+    e.passagem.executa(QStringLiteral("DROP TABLE ConversaoEstado"));
     e.op.caixas.clear();
+    e.op.relatorio.clear();
 
-    const QString fim = resposta < 0 ? e.corre(QStringLiteral("MovProduto"), 1)
-                                     : e.corre(QStringLiteral("MovProduto"), 0, {Janela::Resposta(resposta)});
-    QCOMPARE(fim, kFim);
+    // Points credits are ticked too: a row with nothing from the earlier
+    // copy is not named.
+    const QStringList linhas{"MovProduto", "PontosCreditos"};
+    const QString fim = resposta < 0 ? e.corre(linhas, 1) : e.corre(linhas, 0, {Janela::Resposta(resposta)});
     QCOMPARE(e.movimentos().size(), movimentos);
+    QCOMPARE(e.pendentes(), pendentes);
     if (resposta < 0) {
+        QCOMPARE(fim, kFim);
         QCOMPARE(e.op.caixas.size(), 2); // the confirmation, the end
         return;
     }
-    QCOMPARE(e.op.caixas.size(), 3);
     const teste::Operador::Caixa& pergunta = e.op.caixas.at(1);
     QCOMPARE(pergunta.botoes, Janela::Botoes::SimNao);
-    QVERIFY2(pergunta.texto.contains(QStringLiteral("já tem documentos convertidos de MOVPRODUTO")), qPrintable(pergunta.texto));
+    QVERIFY2(pergunta.texto.contains(e.op.catalogo.at(linhaCatalogo(e.op, QStringLiteral("MovProduto"))).texto),
+             qPrintable(pergunta.texto));
+    QVERIFY2(!pergunta.texto.contains(e.op.catalogo.at(linhaCatalogo(e.op, QStringLiteral("PontosCreditos"))).texto),
+             qPrintable(pergunta.texto));
     QVERIFY2(pergunta.texto.contains(QStringLiteral("\"Eliminar os registos existentes na tabela destino\"")),
              qPrintable(pergunta.texto));
-    // "Não" leaves the staging rows pending too.
-    QCOMPARE(e.pendentes(), resposta == int(Janela::Resposta::Nao) ? QStringLiteral("1,2") : QString());
+    if (resposta == int(Janela::Resposta::Sim)) {
+        // Nothing more is converted, and no closing message says otherwise.
+        QCOMPARE(e.op.caixas.size(), 2);
+        return;
+    }
+    QCOMPARE(fim, kFim);
+    QVERIFY2(e.op.relatorio.join(u'|').contains(QStringLiteral("Não Convertida (já recebeu documentos de uma cópia "
+                                                                "anterior da base de passagem) -> ")),
+             qPrintable(e.op.relatorio.join(u'|')));
 }
 
 QTEST_GUILESS_MAIN(TstMovimentos)

@@ -5,7 +5,7 @@ is read back by the embedded engine.
 
 The T-SQL that the program sends is translated into SQLite's dialect as far
 as this program needs it: bracketed names, TOP n, WITH (NOLOCK), GETDATE(),
-SUBSTRING, "+" joining a text literal, SCOPE_IDENTITY(), SET NOCOUNT, the
+SUBSTRING, "+" joining a text literal, SCOPE_IDENTITY(), SET NOCOUNT, @@TRANCOUNT, the
 savepoints of SAVE TRANSACTION and ROLLBACK TRANSACTION, USE, CREATE and DROP
 DATABASE, the collation and code-page queries and the table definitions
 (identity columns, varchar(max), NONCLUSTERED). Text columns created here
@@ -198,6 +198,7 @@ def nome_base(t):
 # from the match), the first that matches.
 PROPRIOS = [(re.compile(padrao, re.IGNORECASE), tipo, argumento) for padrao, tipo, argumento in [
     (r'SET\s+NOCOUNT\s+(ON|OFF)$', 'semcontagem', lambda m: m.group(1).upper() == 'ON'),
+    (r'SELECT\s+@@TRANCOUNT(?:\s+AS\s+(\w+))?$', 'transaccoes', lambda m: m.group(1) or ''),
     (r'SET\s', 'nada', lambda m: None),
     (r'USE\s+(\S+)$', 'usa', lambda m: nome_base(m.group(1))),
     (r'CREATE\s+DATABASE\s+(\[[^\]]+\]|\S+)', 'criabase', lambda m: nome_base(m.group(1))),
@@ -401,6 +402,11 @@ class Execucao:
                 raise ErroServidor(*arg)
             elif tipo == 'nada':
                 yield None, None, None
+            elif tipo == 'transaccoes':
+                # The transactions open: one while the session's transaction
+                # lasts, none once it ended (committed, rolled back, or ended
+                # by the engine under a statement).
+                yield [(arg, 'int')], [[1 if self.c.in_transaction else 0]], None if self.semcontagem else 1
             elif tipo == 'semcontagem':
                 self.semcontagem = arg
                 yield None, None, None

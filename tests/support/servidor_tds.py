@@ -42,7 +42,13 @@ regard to case) answers it:
   {"contem": "FROM TabGrupoPro", "quando": "001", "colunas": [["Existe", "int"]], "linhas": [[1]]}
                                                only when a value bound is "001"
   {"contem": "UPDATE MovCliente", "afectadas": 0}  rows changed (1 when not told)
+  {"contem": "UPDATE [VqPr03]", "corta": 200}  the 200th such request (counted over
+                                               every connection) is not run: the
+                                               server drops its connection instead,
+                                               rolling back what it held open, and
+                                               logs {"evento": "corte"}
 Column types: int, bigint, numeric (18, 0), money, varchar, nvarchar, datetime.
+A "corta" rule also holds with --dados; the other rules do not.
 
 With --dados DIR the server runs what it receives instead of answering from
 rules: database NAME is the SQLite file DIR/NAME.sqlite (the embedded
@@ -364,9 +370,27 @@ def valor_para_dados(tipo, v):
 def regra_de(sql, valores):
     s = (sql or '').lower()
     for r in regras:
-        if r['contem'].lower() in s and ('quando' not in r or r['quando'] in valores):
+        if 'corta' not in r and r['contem'].lower() in s and ('quando' not in r or r['quando'] in valores):
             return r
     return None
+
+
+class LigacaoCortada(Exception):
+    pass
+
+
+def corta_se_for_a_vez(sql):
+    """Drops the connection (raises LigacaoCortada) when `sql` is the request a
+    "corta" rule counts up to."""
+    s = (sql or '').lower()
+    for r in regras:
+        if 'corta' in r and r['contem'].lower() in s:
+            with trinco:
+                r['_vistas'] = r.get('_vistas', 0) + 1
+                vez = r['_vistas'] == r['corta']
+            if vez:
+                escreve({'evento': 'corte', 'sql': sql})
+                raise LigacaoCortada()
 
 
 # ---- Texts read as dates --------------------------------------------------------
@@ -618,6 +642,7 @@ class Sessao:
         self.buffer = b''
         self.preparadas = {}
         self.dados = execucao_tsql.Execucao(DADOS) if DADOS else None
+        self.transaccoes = 0
 
     def le_pacote(self, espera=None):
         """One whole message (type, payload); None at the end; 'tempo' when
@@ -658,9 +683,13 @@ class Sessao:
     def responde(self, sql, rpc, valores=()):
         """The answer to a statement, as tokens; None when a cancel came instead.
         `valores` are (type, value) pairs."""
+        corta_se_for_a_vez(sql)
         if self.dados:
             return self.responde_dados(sql, rpc, valores)
         regra = regra_de(sql, [v for (_, v) in valores])
+        if regra is None and re.match(r'\s*SELECT\s+@@TRANCOUNT\b', sql or '', re.IGNORECASE):
+            # The transactions the session holds open, as its requests left them.
+            regra = {'colunas': [['Transaccoes', 'int']], 'linhas': [[self.transaccoes]]}
         t = b''
         linhas = 0
         falhou = False
@@ -806,6 +835,10 @@ class Sessao:
                         self.envia(erro_token(3902, str(e)) + done(0xFD, 0x02))
                         continue
                 if pedido == 5:
+                    self.transaccoes = 1
+                elif pedido in (7, 8):
+                    self.transaccoes = 1 if continua else 0
+                if pedido == 5:
                     corpo = bytes([8, 8]) + b'\x01' * 8 + bytes([0])
                     t += b'\xE3' + struct.pack('<H', len(corpo)) + corpo
                 elif pedido in (7, 8):
@@ -829,6 +862,8 @@ def atende(ligacao):
         sessao.corre()
     except (OSError, ValueError, IndexError, struct.error) as e:
         escreve({'evento': 'falha', 'texto': str(e)})
+    except LigacaoCortada:
+        pass
     finally:
         if sessao is not None and sessao.dados:
             sessao.dados.fecha()
