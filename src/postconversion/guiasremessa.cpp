@@ -7,6 +7,8 @@ namespace conv {
 namespace {
 
 const QString kFim = QStringLiteral("Fim de Reordenação de Guias de Remessa");
+// Lines numbered before a commit is due; it comes when the note at hand ends.
+constexpr int kLinhasPorConfirmacao = 1000;
 
 void numera(Janela& janela)
 {
@@ -20,8 +22,13 @@ void numera(Janela& janela)
 
     escrita.executa(QStringLiteral("UPDATE TabTipoMov SET GuiaTransp=1 WHERE Codigo='GR+'"));
 
-    {
-        Lote lote(escrita);
+    // A note is numbered whole or not at all: its lines are committed
+    // together, and many notes share a commit so the run stays fast. A run
+    // stopped between two commits leaves the notes it did not reach
+    // unnumbered, and the next press numbers them from 1 as this one would
+    // have; an error undoes the notes since the last commit alike.
+    escrita.iniciaTransacao();
+    try {
         // The lines are chosen before any number is written: the numbers
         // written never disturb the selection being walked.
         Percurso c(leitura, QStringLiteral("MovProduto"), QStringLiteral("NumRegisto,Tipo,Numero,Data,Codigo,Identifica"),
@@ -30,12 +37,18 @@ void numera(Janela& janela)
         // One note: consecutive lines of the same type, number and date.
         QVariantList nota;
         int contador = 0;
+        int pendentes = 0; // lines numbered since the last commit
         janela.progressoMaximo(double(c.total() + 1));
         while (c.proxima()) {
             janela.progressoValor(janela.progressoValorAtual() + 1);
             janela.progressoRedesenha();
             const QVariantList chave{c.valor(1), c.valor(2), c.valor(3)};
             if (chave != nota) {
+                if (pendentes >= kLinhasPorConfirmacao) {
+                    escrita.confirma();
+                    escrita.iniciaTransacao();
+                    pendentes = 0;
+                }
                 nota = chave;
                 contador = 0;
                 janela.statusFinal(QStringLiteral("Reordenação de Guias de Remessa -> ") + c.valor(1).toString()
@@ -55,8 +68,12 @@ void numera(Janela& janela)
                             {ordem, c.valor(0)});
             escrita.executa(QStringLiteral("UPDATE HistoricoGuias SET NumOrdemGuias=? WHERE NumRegisto=?"),
                             {ordem, copia});
-            lote.linha();
+            ++pendentes;
         }
+        escrita.confirma();
+    } catch (...) {
+        escrita.desfaz();
+        throw;
     }
 
     janela.ocupado(false);

@@ -1,10 +1,12 @@
-// Runs step 2 or rows of step 3 on a demo company, as the window runs them,
-// in a process of its own: what the tests that stop a run midway (and the
-// script that kills runs at random) start, stop and start again. It can also
-// print what a conversion left, to compare two runs.
+// Runs step 2, rows of step 3 or the delivery-note renumbering of step 5 on a
+// demo company, as the window runs them, in a process of its own: what the
+// tests that stop a run midway (and the script that kills runs at random)
+// start, stop and start again. It can also print what a conversion left, to
+// compare two runs.
 //
 //   conversor-passo3 PASTA passo2
 //   conversor-passo3 PASTA linhas [--eliminar] [--nao] (DESTINO... | --todas | --mestres)
+//   conversor-passo3 PASTA guias
 //   conversor-passo3 PASTA fotografia
 //
 // Every message box goes to the standard error; questions are answered "Sim"
@@ -14,6 +16,7 @@
 #include "operador.h"
 #include "app/ligacoes.h"
 #include "masters/passo3.h"
+#include "postconversion/passo5.h"
 #include <QCoreApplication>
 #include <cstdio>
 
@@ -48,7 +51,7 @@ public:
 
 int uso()
 {
-    std::fprintf(stderr, "uso: conversor-passo3 PASTA passo2 | linhas [--eliminar] DESTINO... | fotografia\n");
+    std::fprintf(stderr, "uso: conversor-passo3 PASTA passo2 | linhas [--eliminar] DESTINO... | guias | fotografia\n");
     return 2;
 }
 
@@ -75,6 +78,8 @@ int main(int argc, char** argv)
                         || args.contains(l.destino, Qt::CaseInsensitive);
         }
         cmdConverteTabela_Click(op, conversoresPasso3());
+    } else if (modo == QStringLiteral("guias")) {
+        cmdAcertaGuiasRemessa_Click(op);
     } else if (modo == QStringLiteral("fotografia")) {
         Ligacao destino;
         Ligacao passagem;

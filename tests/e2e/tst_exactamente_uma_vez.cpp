@@ -1,15 +1,19 @@
 // A run of step 3 stopped between two commits, or rolled back by the engine
 // under a document, then pressed again, leaves exactly what one uninterrupted
-// run leaves: the same target rows and the same staging marks.
+// run leaves: the same target rows and the same staging marks. The same holds
+// for the delivery-note renumbering of step 5.
 #include "demo.h"
+#include "leitura.h"
 #include "passo3.h"
 #include "servidortds.h"
 #include "app/ligacoes.h"
-#include "masters/passo3.h"
 #include "frame/ligacao.h"
+#include "frame/main.h"
+#include "masters/passo3.h"
+#include "schema/esquema.h"
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QDir>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -32,6 +36,7 @@ private slots:
     void passo2DeNovo_data();
     void passo2DeNovo();
     void passo2DepoisDeParagem();
+    void guiasRemessaParada();
 
 private:
     // What one uninterrupted run of `argumentos` leaves on state `estado`.
@@ -480,6 +485,73 @@ void TstExactamenteUmaVez::passo2DepoisDeParagem()
     QCOMPARE(marcadas(trabalho.path(), QStringLiteral("VqCl03")), 0);
     const QStringList depois = documentosDeClientes();
     QVERIFY2(depois == parado, qPrintable(teste::diferenca(parado, depois)));
+}
+
+// "4ª Execução" stopped after its first commit, then pressed again, numbers
+// every delivery note as one uninterrupted press does.
+void TstExactamenteUmaVez::guiasRemessaParada()
+{
+    // 500 GR+ notes of three lines, each line with its history copy: more
+    // lines than one commit takes, in notes that a commit after a count of
+    // lines not a multiple of three would cut.
+    QTemporaryDir inicio;
+    teste::Operador op;
+    teste::usaDemo(op, inicio.path());
+    QVERIFY(QDir().mkpath(op.servidorTexto.mid(7)));
+    esquema::criaBaseDestino(op.servidorTexto, op.baseDadosTexto, op.loginTexto, QString());
+    {
+        Ligacao lig;
+        lig.abre(op.servidorTexto, op.baseDadosTexto, op.loginTexto, QString());
+        lig.executa(QStringLiteral("INSERT INTO TabTipoMov (Codigo,GuiaTransp) VALUES ('GR+',0)"));
+        lig.iniciaTransacao();
+        for (int nota = 1; nota <= 500; ++nota) {
+            for (int linha = 1; linha <= 3; ++linha) {
+                const QVariantList v{QStringLiteral("GR+"), QStringLiteral("%1").arg(nota, 8, 10, QChar(u'0')),
+                                     QStringLiteral("2025-06-11"), QStringLiteral("P%1").arg(linha), GeraGUID(),
+                                     QString()};
+                for (const char* tabela : {"MovProduto", "HistoricoGuias"})
+                    lig.executa(QStringLiteral("INSERT INTO %1 (Tipo,Numero,Data,Codigo,Identifica,NumOrdemGuias) "
+                                               "VALUES (?,?,?,?,?,?)")
+                                    .arg(QLatin1String(tabela)),
+                                v);
+            }
+        }
+        lig.confirma();
+    }
+    const QStringList tabelas{QStringLiteral("MovProduto"), QStringLiteral("HistoricoGuias")};
+    auto fotografia = [&](const QString& pasta) {
+        teste::Operador o;
+        teste::usaDemo(o, pasta);
+        Ligacao lig;
+        lig.abre(o.servidorTexto, o.baseDadosTexto, o.loginTexto, QString());
+        return teste::fotografia(lig, tabelas);
+    };
+    auto numeradas = [&](const QString& pasta) {
+        teste::Operador o;
+        teste::usaDemo(o, pasta);
+        Ligacao lig;
+        lig.abre(o.servidorTexto, o.baseDadosTexto, o.loginTexto, QString());
+        return lig.valor(QStringLiteral("SELECT COUNT(*) FROM MovProduto WHERE NumOrdemGuias<>''")).toInt();
+    };
+
+    QTemporaryDir referencia;
+    QVERIFY(copiaPasta(inicio.path(), referencia.path()));
+    Corrida c = corre(referencia.path(), {QStringLiteral("guias")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros));
+    QCOMPARE(numeradas(referencia.path()), 1500);
+    const QStringList esperado = fotografia(referencia.path());
+
+    QTemporaryDir trabalho;
+    QVERIFY(copiaPasta(inicio.path(), trabalho.path()));
+    c = corre(trabalho.path(), {QStringLiteral("guias")}, QStringLiteral("Demo:1"));
+    QVERIFY2(c.codigo == 70, qPrintable(QStringLiteral("a corrida não parou (%1): %2").arg(c.codigo).arg(c.erros)));
+    // The stop fell inside the run: some lines numbered, others not yet.
+    const int antes = numeradas(trabalho.path());
+    QVERIFY2(antes > 0 && antes < 1500, qPrintable(QString::number(antes)));
+    c = corre(trabalho.path(), {QStringLiteral("guias")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros));
+    const QStringList depois = fotografia(trabalho.path());
+    QVERIFY2(depois == esperado, qPrintable(teste::diferenca(esperado, depois)));
 }
 
 QTEST_GUILESS_MAIN(TstExactamenteUmaVez)

@@ -353,7 +353,10 @@ void TstAntiguidade::saldoAlteradoPorOutraLigacao()
 {
     // While the window yields after the first match, another workstation
     // changes the receipt's balance: the second match stops instead of
-    // overwriting it.
+    // overwriting it. The window also yields inside long statements and
+    // commits, whenever the engine is slow: the change waits for the first
+    // match's report line, so that it lands after that match whatever the
+    // machine's load.
     ContasCorrentes c;
     const QList<qint64> ids = escreve(c, kCli,
                                       {QStringLiteral("RC 00000001 2024-01-10 C+ 100"),
@@ -361,7 +364,7 @@ void TstAntiguidade::saldoAlteradoPorOutraLigacao()
                                        QStringLiteral("FT 00000002 2024-01-05 D+ 70")});
     bool alterou = false;
     c.op.aoCeder = [&] {
-        if (alterou)
+        if (alterou || c.op.painel(Painel::Clientes).relatorio.isEmpty())
             return;
         alterou = true;
         c.outraLigacao(QStringLiteral("UPDATE MovCliente SET SaldoDoc=25 WHERE NumRegisto=?"), {ids.at(0)});

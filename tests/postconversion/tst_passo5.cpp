@@ -94,6 +94,7 @@ private slots:
     void calculaPrecosVazio();
 
     void guiasRemessa();
+    void guiasRemessaErro();
 };
 
 void TstPasso5::ligacaoFalha_data()
@@ -808,6 +809,49 @@ void TstPasso5::guiasRemessa()
               {n1a});
     cmdAcertaGuiasRemessa_Click(e.op);
     QCOMPARE(ordens({n1a}), QStringList{QStringLiteral("00000001|00000001")});
+}
+
+// An error inside a note leaves none of its lines numbered, never the first
+// ones alone: the next press numbers the note whole, as one press without the
+// error does.
+void TstPasso5::guiasRemessaErro()
+{
+    Empresa e;
+    Ligacao& l = e.lig;
+    insere(l, QStringLiteral("TabTipoMov"), QStringLiteral("Codigo,GuiaTransp"), {QStringLiteral("GR+"), 0});
+    const QString colunas = QStringLiteral("Tipo,Numero,Data,Codigo,Identifica,NumOrdemGuias");
+    for (const char* numero : {"00000001", "00000002"}) {
+        for (const char* codigo : {"P1", "P2", "P3"}) {
+            const QVariantList v{QStringLiteral("GR+"), QString::fromLatin1(numero), QStringLiteral("2025-06-11"),
+                                 QString::fromLatin1(codigo), GeraGUID(), QString()};
+            insere(l, QStringLiteral("MovProduto"), colunas, v);
+            insere(l, QStringLiteral("HistoricoGuias"), colunas, v);
+        }
+    }
+    // Each line's number and its copy's, in posting order.
+    auto ordens = [&] {
+        return teste::linhas(l, QStringLiteral("SELECT m.Numero,m.NumOrdemGuias,h.NumOrdemGuias FROM MovProduto m "
+                                               "JOIN HistoricoGuias h ON h.Identifica=m.Identifica "
+                                               "ORDER BY m.NumRegisto"));
+    };
+    // The last copy of the second note refuses its number.
+    l.executa(QStringLiteral("CREATE TRIGGER Recusa BEFORE UPDATE OF NumOrdemGuias ON HistoricoGuias "
+                             "WHEN NEW.Numero='00000002' AND NEW.Codigo='P3' "
+                             "BEGIN SELECT RAISE(ABORT, 'numero recusado'); END"));
+    cmdAcertaGuiasRemessa_Click(e.op);
+    QCOMPARE(e.op.caixas.size(), 1);
+    QCOMPARE(e.op.caixas.at(0).icone, Janela::Icone::Critico);
+    QVERIFY2(e.op.caixas.at(0).texto.contains(QStringLiteral("numero recusado")), qPrintable(e.op.caixas.at(0).texto));
+    for (const QString& r : ordens()) {
+        if (r.startsWith(QStringLiteral("00000002")))
+            QCOMPARE(r, QStringLiteral("00000002||"));
+    }
+
+    l.executa(QStringLiteral("DROP TRIGGER Recusa"));
+    cmdAcertaGuiasRemessa_Click(e.op);
+    QCOMPARE(ordens(), (QStringList{"00000001|00000001|00000001", "00000001|00000002|00000002",
+                                    "00000001|00000003|00000003", "00000002|00000001|00000001",
+                                    "00000002|00000002|00000002", "00000002|00000003|00000003"}));
 }
 
 QTEST_GUILESS_MAIN(TstPasso5)
