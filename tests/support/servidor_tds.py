@@ -42,6 +42,8 @@ regard to case) answers it:
   {"contem": "FROM TabGrupoPro", "quando": "001", "colunas": [["Existe", "int"]], "linhas": [[1]]}
                                                only when a value bound is "001"
   {"contem": "UPDATE MovCliente", "afectadas": 0}  rows changed (1 when not told)
+  {"login": "recusado", "erro": [18456, "Login failed for user 'sa'."]}
+                                               refuses every login with that error
 Column types: int, bigint, numeric (18, 0), money, varchar, nvarchar, datetime.
 
 With --dados DIR the server runs what it receives instead of answering from
@@ -768,6 +770,10 @@ class Sessao:
                 ib, cch = struct.unpack('<HH', p[68:72])
                 base = p[ib:ib + 2 * cch].decode('utf-16-le')
                 escreve({'evento': 'login', 'base': base})
+                recusa = next((r for r in regras if r.get('login') == 'recusado'), None)
+                if recusa is not None:
+                    self.c.sendall(pacote(4, erro_token(*recusa['erro']) + done(0xFD, 0x02)))
+                    return
                 if self.dados:
                     try:
                         self.dados.usa(base or 'master')
