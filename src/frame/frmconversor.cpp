@@ -715,9 +715,9 @@ void frmConversor::arranca()
 
 void frmConversor::closeEvent(QCloseEvent* evento)
 {
-    // Closing during a run: the window stays until the run ends. "Sim" asks
-    // the run to stop at its next document boundary; the run then shows
-    // what it did and the window closes (executaComando).
+    // Closing during a run: the window stays. "Sim" asks the run to stop at
+    // its next document boundary; the run then shows what it did, and the
+    // window stays with its report until it is closed again.
     if (m_executando) {
         evento->ignore();
         if (!m_interromper && PerguntaInterromper(*this))
@@ -778,6 +778,7 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
         return false;
     }
     m_executando = true;
+    bloqueiaEntradas(true);
     bool terminou = false;
     try {
         comando();
@@ -793,13 +794,35 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
         mensagem(QStringLiteral("Erro") + kCrLf + QStringLiteral("Erro desconhecido"), Icone::Critico);
     }
     mostraPendentes();
+    bloqueiaEntradas(false);
     m_executando = false;
-    if (m_interromper) {
-        m_interromper = false;
-        // After the command's own last box: what was done has been told.
-        close();
-    }
+    // An interruption ends with its run: the report stays to be read and
+    // copied, and the next close closes.
+    m_interromper = false;
     return terminou;
+}
+
+void frmConversor::bloqueiaEntradas(bool bloqueia)
+{
+    // What a run reads keeps, until the run ends, what it held at the press:
+    // the boxes cannot be typed in nor the ticks changed, while the pages,
+    // the lists and the report still scroll and answer.
+    for (QLineEdit* t : {m_txtDestinoServidor, m_txtDestinoLogin, m_txtDestinoPassword, m_txtDestinoBD, m_txtCaminho,
+                         m_txtProdutoNaoEncontrado, m_txtRetiraDigitosCodPro, m_txtRetiraDigitosCodPro_Zeros,
+                         m_txtAtribTerceiro[0], m_txtAtribTerceiro[1]})
+        t->setReadOnly(bloqueia);
+    const std::initializer_list<QAbstractButton*> botoes = {
+        m_chkCassificaPro, m_chkDeleteTabDetino, m_optLoca[0], m_optLoca[1], m_optLoca[2], m_optLoca[3],
+        m_chkRetiraDigitosCodPro_Zerar, m_chkAtribTodos[0], m_chkAtribTodos[1]};
+    for (QAbstractButton* b : botoes)
+        b->setEnabled(!bloqueia);
+    for (QTreeWidget* lista : {m_lvwTabelas, m_lvwFicheirosDBF}) {
+        for (int i = 0; i < lista->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* linha = lista->topLevelItem(i);
+            linha->setFlags(bloqueia ? linha->flags() & ~Qt::ItemIsUserCheckable
+                                     : linha->flags() | Qt::ItemIsUserCheckable);
+        }
+    }
 }
 
 // ---- What the module code reads -------------------------------------------

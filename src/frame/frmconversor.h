@@ -136,6 +136,7 @@ private:
     void lvwTabelas_ItemCheck(QTreeWidgetItem* linha, int coluna);
     void txtRetiraDigitosCodPro_LostFocus();
     void actualizaBarra();
+    void bloqueiaEntradas(bool bloqueia);
     void despejaRelatorio() const;
 
     QTabWidget* m_tabPagina = nullptr;

@@ -638,7 +638,7 @@ ErroBD erro(short tipo, void* handle, const QString& omissao)
         // A time-out, as the operator knows its number (S1T00 where the driver
         // answers in the interface's version 2).
         numero = estado == "HYT00" || estado == "S1T00" ? -2147217871 : -1;
-    return ErroBD(numero, texto);
+    return ErroBD(numero, texto, QString::fromLatin1(estado));
 }
 
 std::optional<QString> directo(void* hdbc, const QString& sql, int tempoComando, bool resultado)

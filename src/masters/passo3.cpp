@@ -148,8 +148,8 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
         janela.cede();
         if (janela.interrupcaoPedida())
             break;
-        // Ticks and the delete box are read when the loop reaches the row: the
-        // operator may change them while earlier rows convert.
+        // Ticks and the delete box are read when the loop reaches the row; the
+        // window keeps them as they were at the press until the run ends.
         if (!janela.catalogoMarcada(i) || deixadas.contains(i))
             continue;
         const QString texto = janela.catalogoTexto(i);
@@ -171,6 +171,9 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
         convertidas << texto;
     }
     if (janela.interrupcaoPedida()) {
+        // The window stays open with the report: the status line says why it
+        // stopped.
+        janela.status(QStringLiteral("Conversão interrompida."));
         janela.mensagem(mensagemInterrupcao(convertidas, interrompida), Janela::Icone::Informacao);
         return;
     }

@@ -53,11 +53,16 @@ const Omissao kOmissoes[] = {
     {"MovProduto", "Localizacao", "0", "Localizacao=''"},
 };
 
-// The statements, each on its own: one that fails is named in the list
-// returned and the next one runs.
-QStringList aplicaOmissoes(Janela& janela, Ligacao& lig)
+// What a statement could not fill, and why.
+struct Falha {
+    QString campo; // "Tabela.Coluna", or the location code's row
+    ErroBD erro;
+};
+
+// The statements, each on its own: one that fails is added to `falhas` and
+// the next one runs. Returns how many statements it ran.
+int aplicaOmissoes(Janela& janela, Ligacao& lig, QList<Falha>& falhas)
 {
-    QStringList falhas;
     const Dialecto& d = lig.dialecto();
     janela.progressoMaximo(double(std::size(kOmissoes) + 1));
     for (const Omissao& o : kOmissoes) {
@@ -86,17 +91,17 @@ QStringList aplicaOmissoes(Janela& janela, Ligacao& lig)
                                                                            QString::fromLatin1(o.condicao)),
                         valores);
         } catch (const ErroBD& e) {
-            falhas << tabela + u'.' + coluna + QStringLiteral(": ") + e.descricao();
+            falhas << Falha{tabela + u'.' + coluna, e};
         }
     }
-    return falhas;
+    return int(std::size(kOmissoes));
 }
 
 // One Localizacao row for each location that a product line uses and that is
-// not there yet; a Null location is the empty code.
-QStringList criaLocalizacoes(Ligacao& lig)
+// not there yet; a Null location is the empty code. Returns how many
+// statements it ran.
+int criaLocalizacoes(Ligacao& lig, QList<Falha>& falhas)
 {
-    QStringList falhas;
     QStringList codigos;
     try {
         Consulta& c = lig.prepara(QStringLiteral("SELECT DISTINCT Localizacao FROM MovProduto"));
@@ -105,7 +110,8 @@ QStringList criaLocalizacoes(Ligacao& lig)
             codigos << c.valor(0).toString();
         c.termina();
     } catch (const ErroBD& e) {
-        return {QStringLiteral("MovProduto.Localizacao: ") + e.descricao()};
+        falhas << Falha{QStringLiteral("MovProduto.Localizacao"), e};
+        return 1;
     }
     const QString insere = QStringLiteral("INSERT INTO Localizacao (Codigo,Descricao,Utilizador,DataSys) "
                                           "SELECT ?,?,?,%1 WHERE NOT EXISTS (SELECT 1 FROM Localizacao WHERE Codigo=?)")
@@ -114,17 +120,18 @@ QStringList criaLocalizacoes(Ligacao& lig)
         try {
             lig.executa(insere, {codigo, QStringLiteral("Localização ") + codigo, QStringLiteral("00"), codigo});
         } catch (const ErroBD& e) {
-            falhas << QStringLiteral("Localizacao '") + codigo + QStringLiteral("': ") + e.descricao();
+            falhas << Falha{QStringLiteral("Localizacao '") + codigo + u'\'', e};
         }
     }
-    return falhas;
+    return int(codigos.size());
 }
 
 } // namespace
 
 void cmdLimpaNulos_Click(Janela& janela)
 {
-    QStringList falhas;
+    QList<Falha> falhas;
+    int instrucoes = 0;
     {
         Ligacao lig;
         if (!AbreLigacao(janela, lig, janela.servidor(), janela.baseDados(), janela.login(), janela.password(), 120,
@@ -132,20 +139,29 @@ void cmdLimpaNulos_Click(Janela& janela)
             return;
         comecaPasso5(janela, QStringLiteral("Verificação de campos vazios"));
         janela.ocupado(true);
-        falhas = aplicaOmissoes(janela, lig);
+        instrucoes = aplicaOmissoes(janela, lig, falhas);
         janela.statusFinal(kTitulo + QStringLiteral("Localizacao"));
         janela.cede();
-        falhas += criaLocalizacoes(lig);
+        instrucoes += criaLocalizacoes(lig, falhas);
         janela.ocupado(false);
-        janela.statusFinal(QStringLiteral("Verificação terminada."));
     }
     if (falhas.isEmpty()) {
+        janela.statusFinal(QStringLiteral("Verificação terminada."));
         janela.mensagem(QStringLiteral("Verificação terminada."), Janela::Icone::Informacao);
         return;
     }
-    janela.mensagem(QStringLiteral("Verificação terminada.") + kCrLf + kCrLf
-                        + QStringLiteral("Não foi possível preencher:") + kCrLf + falhas.join(kCrLf),
-                    Janela::Icone::Aviso);
+    // A failure is never told as the end of the check: one error box, with
+    // the first failure's number, description and hint, and what was left
+    // unfilled (every statement ran on its own, the others may have worked).
+    QStringList campos;
+    for (const Falha& f : falhas)
+        campos << f.campo;
+    janela.mensagem(textoErro(falhas.first().erro) + kCrLf + kCrLf
+                        + (falhas.size() == instrucoes
+                               ? QStringLiteral("Nenhum campo vazio foi preenchido.")
+                               : QStringLiteral("Não foi possível preencher: ") + campos.join(QStringLiteral(", "))
+                                     + u'.'),
+                    Janela::Icone::Critico);
 }
 
 } // namespace conv

@@ -21,7 +21,8 @@ inline void comecaPasso5(Janela& janela, const QString& texto)
 // "1ª   Execução": fixed defaults for the code, unit, number and price columns
 // that the conversion left empty, and one Localizacao row for every location
 // that a product line uses. A statement that fails does not stop the others;
-// the closing message names the failures.
+// any failure ends in one error box (the first one's number, description and
+// hint, and what was left unfilled) instead of the closing message.
 void cmdLimpaNulos_Click(Janela& janela);
 
 // "2ª   Execução": every product's PrecoMedioCusto from CalculaPMC, and the

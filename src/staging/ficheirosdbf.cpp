@@ -46,16 +46,17 @@ const QList<FicheiroConhecido>& ficheirosConhecidos()
     return l;
 }
 
+QStringList ficheirosDbf(const QString& caminho)
+{
+    // An empty text would name the working directory: it lists nothing.
+    if (caminho.trimmed().isEmpty() || !QFileInfo(caminho).isDir())
+        return {};
+    return QDir(caminho).entryList({QStringLiteral("*.dbf")}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+}
+
 void txtCaminho_Change(Janela& janela)
 {
-    const QString caminho = janela.caminhoDbf();
-    QStringList nomes;
-    // An empty text would name the working directory: it lists nothing.
-    if (!caminho.trimmed().isEmpty() && QFileInfo(caminho).isDir()) {
-        QDir dir(caminho);
-        nomes = dir.entryList({QStringLiteral("*.dbf")}, QDir::Files | QDir::Hidden,
-                              QDir::Name | QDir::IgnoreCase);
-    }
+    const QStringList nomes = ficheirosDbf(janela.caminhoDbf());
     janela.cede();
     janela.ficheirosLimpa();
     for (const QString& nome : nomes) {

@@ -13,6 +13,10 @@ struct FicheiroConhecido {
 };
 const QList<FicheiroConhecido>& ficheirosConhecidos();
 
+// The "*.dbf" files (any case) of the directory `caminho`, in name order; none
+// when it is no directory.
+QStringList ficheirosDbf(const QString& caminho);
+
 // Lists the "*.dbf" files (any case) of the directory typed in txtCaminho, in
 // name order: the known ones ticked with their description, the others
 // unticked. A directory that does not exist gives an empty list.

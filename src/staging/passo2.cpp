@@ -1,5 +1,6 @@
 #include "passo2.h"
 #include "copiadbf.h"
+#include "ficheirosdbf.h"
 #include "frame/erros.h"
 #include "frame/main.h"
 #include "frame/tipomov.h"
@@ -118,6 +119,25 @@ void preparaPassagem(Ligacao& passagem)
                                      d.cita(QStringLiteral("VQPR03")), colunas));
 }
 
+// The files whose staging tables step 2 prepares for step 3 at its end (the
+// page names them as obligatory). A company may lack any other file.
+const char* const kObrigatorios[] = {"VqTb10", "VqTb11", "VqPr03"};
+
+// The obligatory files that the DBF directory does not hold, by name.
+QStringList obrigatoriosEmFalta(const QString& caminho)
+{
+    QStringList presentes;
+    for (const QString& f : ficheirosDbf(caminho))
+        presentes << f.toUpper();
+    QStringList falta;
+    for (const char* o : kObrigatorios) {
+        const QString nome = QString::fromLatin1(o) + QStringLiteral(".dbf");
+        if (!presentes.contains(nome.toUpper()))
+            falta << nome;
+    }
+    return falta;
+}
+
 QString resumoFinal(const ResumoCopia& resumo, bool semSementes, bool semPreparacao)
 {
     QString t = QStringLiteral("Fim de Conversão de DBF para SQL");
@@ -148,6 +168,19 @@ void executa(Janela& janela, ResumoCopia& resumo)
         janela.mensagem(QStringLiteral("O nome da base de dados \"%1\" não é válido: use apenas letras sem acento, "
                                        "dígitos, \"_\" e \"-\".")
                             .arg(base),
+                        Janela::Icone::Critico);
+        return;
+    }
+
+    // A wrong or empty directory is told before anything is asked or dropped:
+    // the staging database that is there, with its conversion marks, stays.
+    const QStringList falta = obrigatoriosEmFalta(janela.caminhoDbf());
+    if (!falta.isEmpty()) {
+        janela.mensagem(QStringLiteral("O Directório dos Ficheiros DBF \"%1\" não tem os ficheiros obrigatórios: %2.")
+                                .arg(janela.caminhoDbf(), falta.join(QStringLiteral(", ")))
+                            + kCrLf + kCrLf
+                            + QStringLiteral("Nada foi alterado: indique o directório com os ficheiros VQ*.dbf da "
+                                             "empresa e repita o Passo 2."),
                         Janela::Icone::Critico);
         return;
     }

@@ -2,10 +2,12 @@
 // controls; message boxes are answered as an operator would.
 #include "basedados.h"
 #include "caixas.h"
+#include "demo.h"
 #include "movimentos.h"
 #include "app/ligacoes.h"
 #include "frame/ligacao.h"
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -33,6 +35,23 @@ void abreJanela(frmConversor& janela, const teste::ServidorTeste& s)
         ->setText(QDir::cleanPath(QStringLiteral(FIXTURES_DIR "/../../staging/fixtures/passo2")));
 }
 
+// The window on the demo company in `pasta`, its DBF files copied by step 2
+// through the window's own button.
+void abreDemo(frmConversor& janela, const QString& pasta)
+{
+    ligaJanela(janela);
+    janela.arranca();
+    janela.show();
+    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoServidor"))
+        ->setText(QStringLiteral("sqlite:") + QDir(pasta).filePath(QStringLiteral("servidor")));
+    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoBD"))->setText(QStringLiteral("Demo"));
+    janela.findChild<QLineEdit*>(QStringLiteral("txtCaminho"))->setText(QDir(pasta).filePath(QStringLiteral("dbf")));
+    janela.findChild<QPushButton*>(QStringLiteral("cmdConverterDBF_SQL"))->click();
+    auto* tabelas = janela.findChild<QTreeWidget*>(QStringLiteral("lvwTabelas"));
+    for (int i = 0; i < tabelas->topLevelItemCount(); ++i)
+        tabelas->topLevelItem(i)->setCheckState(0, Qt::Checked);
+}
+
 } // namespace
 
 class TstJanelaPassos : public QObject {
@@ -43,13 +62,18 @@ private slots:
     void directorioMudaDuranteOPasso2();
     void passo5();
     void fecharDuranteUmComando();
+    void entradasFixasDuranteAConversao();
+    void interromperGuardaORelatorio();
 
 private:
-    // Answers every message box: "Sim" where there is one, else "OK".
+    // Answers every message box: "Sim" where there is one, else "OK"; after
+    // the box whose text is m_gatilho, m_depoisDeResponder runs as soon as
+    // the window next gets its events.
     void respondeCaixas();
     QTemporaryDir m_definicoes;
     QStringList m_caixas;
     QTimer m_operador;
+    QString m_gatilho;
     std::function<void()> m_depoisDeResponder;
 };
 
@@ -69,7 +93,7 @@ void TstJanelaPassos::respondeCaixas()
     QAbstractButton* escolha = teste::simOuOk(*caixa);
     QVERIFY(escolha);
     escolha->click();
-    if (m_depoisDeResponder && m_caixas.last() == QStringLiteral("Continuar a conversão?"))
+    if (m_depoisDeResponder && m_caixas.last() == m_gatilho)
         QTimer::singleShot(0, this, m_depoisDeResponder);
 }
 
@@ -129,6 +153,7 @@ void TstJanelaPassos::directorioMudaDuranteOPasso2()
     abreJanela(janela, s);
     auto* caminho = janela.findChild<QLineEdit*>(QStringLiteral("txtCaminho"));
     m_caixas.clear();
+    m_gatilho = QStringLiteral("Continuar a conversão?");
     m_depoisDeResponder = [caminho] { caminho->setText(QStringLiteral("/nao/existe")); };
     janela.findChild<QPushButton*>(QStringLiteral("cmdConverterDBF_SQL"))->click();
     m_depoisDeResponder = nullptr;
@@ -188,7 +213,8 @@ void TstJanelaPassos::passo5()
 }
 
 // Closing the window while a command runs asks first; "Sim" lets the command
-// see the request at its next yield, end there, and the window closes after it.
+// see the request at its next yield and end there; the window stays, and the
+// next close closes it.
 void TstJanelaPassos::fecharDuranteUmComando()
 {
     teste::ServidorTeste s;
@@ -208,7 +234,101 @@ void TstJanelaPassos::fecharDuranteUmComando()
     QCOMPARE(m_caixas, QStringList{QStringLiteral("A conversão está a decorrer. Interromper?")});
     QVERIFY(voltas < 1000);
     QVERIFY(!janela.executando());
+    QVERIFY(janela.isVisible());
+    QVERIFY(janela.close());
     QVERIFY(!janela.isVisible());
+    QCOMPARE(m_caixas.size(), 1);
+}
+
+// While step 3 converts the whole catalogue, the operator types in "Base de
+// Dados", ticks the delete box and unticks the last row: none of it reaches
+// the run, which converts every row into the database named at the press.
+// Once it ends, the same controls take the operator's changes again.
+void TstJanelaPassos::entradasFixasDuranteAConversao()
+{
+    QTemporaryDir pasta;
+    const QString demo = teste::criaDemo(QStringLiteral(DEMO_EXE), pasta.path(), 30, 40, 2000, 60000);
+    QVERIFY2(demo.isEmpty(), qPrintable(demo));
+    frmConversor janela;
+    abreDemo(janela, pasta.path());
+    auto* base = janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoBD"));
+    auto* eliminar = janela.findChild<QCheckBox*>(QStringLiteral("chkDeleteTabDetino"));
+    auto* tabelas = janela.findChild<QTreeWidget*>(QStringLiteral("lvwTabelas"));
+    QTreeWidgetItem* ultima = tabelas->topLevelItem(tabelas->topLevelItemCount() - 1);
+    m_caixas.clear();
+    bool duranteAConversao = false;
+    m_gatilho = QStringLiteral("Confirma a Importação ?");
+    m_depoisDeResponder = [&] {
+        duranteAConversao = janela.executando();
+        QTest::keyClicks(base, QStringLiteral("X"));
+        QTest::keyClick(eliminar, Qt::Key_Space);
+        tabelas->setCurrentItem(ultima);
+        QTest::keyClick(tabelas, Qt::Key_Space);
+    };
+    janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"))->click();
+    m_depoisDeResponder = nullptr;
+
+    QVERIFY(duranteAConversao);
+    QCOMPARE(m_caixas.first(), QStringLiteral("Confirma a Importação ?"));
+    QCOMPARE(m_caixas.last(), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    QCOMPARE(m_caixas.size(), 2);
+    QCOMPARE(base->text(), QStringLiteral("Demo"));
+    QVERIFY(!eliminar->isChecked());
+    QCOMPARE(ultima->checkState(0), Qt::Checked);
+    {
+        // The last row, the bank balances, was converted into the demo.
+        Ligacao destino;
+        destino.abre(janela.servidor(), QStringLiteral("Demo"), QStringLiteral("sa"), QString());
+        QVERIFY(destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovBanco WHERE Tipo IN ('SIB+','SIB-')")).toInt() > 0);
+    }
+
+    QTest::keyClicks(base, QStringLiteral("X"));
+    QCOMPARE(base->text(), QStringLiteral("DemoX"));
+    QTest::keyClick(eliminar, Qt::Key_Space);
+    QVERIFY(eliminar->isChecked());
+    tabelas->setCurrentItem(ultima);
+    QTest::keyClick(tabelas, Qt::Key_Space);
+    QCOMPARE(ultima->checkState(0), Qt::Unchecked);
+}
+
+// "Sim" to interrupting the whole catalogue, closing the window once the
+// report has lines: the run stops, the window stays with the report and says
+// the conversion was interrupted; the next close closes it without a question.
+void TstJanelaPassos::interromperGuardaORelatorio()
+{
+    QTemporaryDir pasta;
+    const QString demo = teste::criaDemo(QStringLiteral(DEMO_EXE), pasta.path(), 30, 40, 2000, 60000);
+    QVERIFY2(demo.isEmpty(), qPrintable(demo));
+    frmConversor janela;
+    abreDemo(janela, pasta.path());
+    m_caixas.clear();
+    QString relatorioAoFechar;
+    QTimer operador;
+    connect(&operador, &QTimer::timeout, this, [&] {
+        if (!relatorioAoFechar.isEmpty() || !janela.executando() || janela.relatorioTexto().isEmpty())
+            return;
+        relatorioAoFechar = janela.relatorioTexto();
+        QVERIFY(!janela.close());
+    });
+    operador.start(5);
+    janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"))->click();
+    operador.stop();
+
+    QVERIFY(!relatorioAoFechar.isEmpty());
+    QVERIFY2(m_caixas.contains(QStringLiteral("A conversão está a decorrer. Interromper?")),
+             qPrintable(m_caixas.join(u'|')));
+    QVERIFY2(m_caixas.last().startsWith(QStringLiteral("Conversão interrompida.")), qPrintable(m_caixas.last()));
+    QVERIFY(!m_caixas.contains(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")));
+    QVERIFY(janela.isVisible());
+    // Newest line first: what was there when the window was closed is still
+    // there, under whatever came after it.
+    QVERIFY2(janela.relatorioTexto().endsWith(relatorioAoFechar), qPrintable(janela.relatorioTexto()));
+    QTRY_COMPARE(janela.findChild<QLabel*>(QStringLiteral("lblStatus"))->text(), QStringLiteral("Conversão interrompida."));
+
+    const qsizetype caixas = m_caixas.size();
+    QVERIFY(janela.close());
+    QVERIFY(!janela.isVisible());
+    QCOMPARE(m_caixas.size(), caixas);
 }
 
 QTEST_MAIN(TstJanelaPassos)

@@ -1,10 +1,14 @@
 #include "basedados.h"
 #include "operador.h"
+#include "passagem.h"
+#include "servidortds.h"
 #include "frame/erros.h"
 #include "frame/iva.h"
 #include "frame/main.h"
 #include "frame/tipomov.h"
+#include "masters/passo3.h"
 #include <QtTest>
+#include <optional>
 
 using namespace conv;
 using conv::teste::Operador;
@@ -17,6 +21,8 @@ private slots:
     void erroTemNumeroEDescricao();
     void erroComCausaConhecida_data();
     void erroComCausaConhecida();
+    void dicaDaCausa_data();
+    void dicaDaCausa();
     void comparaComoOServidor();
     void valoresEContagens();
     void duplicaRegisto();
@@ -130,6 +136,23 @@ void TstBaseDados::erroComCausaConhecida_data()
     QTest::newRow("base inexistente no servidor") << 4060
         << "Cannot open database \"Pentavia0001\" requested by the login. The login failed."
         << "Verifique o nome da Base de Dados: não existe no servidor indicado.";
+    QTest::newRow("passagem por criar no servidor") << 4060
+        << "Cannot open database \"VQ_Pentavia0001\" requested by the login. The login failed."
+        << "A base de dados de passagem VQ_Pentavia0001 ainda não existe: execute primeiro o Passo 2.";
+    QTest::newRow("login recusado no servidor") << 18456 << "[Microsoft][ODBC Driver 18 for SQL Server][SQL Server]Login failed for user 'sa'."
+        << "O servidor recusou o Login ou a Password: verifique-os (um login do próprio servidor SQL, não do Windows).";
+    QTest::newRow("servidor sem resposta") << 0
+        << "[Microsoft][ODBC Driver 18 for SQL Server]Login timeout expired"
+        << "O Servidor SQL não responde: verifique o nome do servidor (e a instância ou a porta), a rede, e se o "
+           "serviço do SQL Server está a correr.";
+    QTest::newRow("base só de leitura no servidor") << 3906
+        << "Failed to update database \"Pentavia0001\" because the database is read-only."
+        << "A base de dados só pode ser lida: dê-lhe permissão de escrita (ao ficheiro e à sua pasta, ou no servidor) "
+           "e repita.";
+    QTest::newRow("login sem permissão") << 229
+        << "The UPDATE permission was denied on the object 'Clientes', database 'Pentavia0001', schema 'dbo'."
+        << "O Login não tem permissão para esta operação: use um Login que possa alterar a base de dados (e criar "
+           "bases de dados, no Passo 2).";
     QTest::newRow("base bloqueada") << 5 << "database is locked"
         << "Outro programa tem a base de dados aberta: feche-o (ou espere que termine) e repita.";
     QTest::newRow("pasta sem escrita") << 14 << "unable to open database file"
@@ -153,6 +176,83 @@ void TstBaseDados::erroComCausaConhecida()
         esperadas << dica;
     QCOMPARE(op.caixas.first().texto.split(QStringLiteral("\r\n")), esperadas);
     QCOMPARE(op.caixas.first().icone, Janela::Icone::Critico);
+}
+
+namespace {
+
+// The hint of each cause the operator can meet at step 3's start.
+const char* const kDicas[][2] = {
+    {"passagem", "A base de dados de passagem VQ_Destino ainda não existe: execute primeiro o Passo 2."},
+    {"destino", "Verifique o nome da Base de Dados: não existe no servidor indicado."},
+    {"tabela", "Verifique o Directório dos Ficheiros DBF do Passo 2: não tem os ficheiros VQ*.dbf a converter (ou o "
+               "Passo 2 não foi executado com eles)."},
+    {"leitura", "A base de dados só pode ser lida: dê-lhe permissão de escrita (ao ficheiro e à sua pasta, ou no "
+                "servidor) e repita."},
+    {"login", "O servidor recusou o Login ou a Password: verifique-os (um login do próprio servidor SQL, não do "
+              "Windows)."},
+    {"servidor", "O Servidor SQL não responde: verifique o nome do servidor (e a instância ou a porta), a rede, e se "
+                 "o serviço do SQL Server está a correr."},
+};
+
+} // namespace
+
+void TstBaseDados::dicaDaCausa_data()
+{
+    QTest::addColumn<QString>("causa");
+    QTest::newRow("passo 3 antes do passo 2") << QStringLiteral("passagem");
+    QTest::newRow("nome da base de dados errado") << QStringLiteral("destino");
+    QTest::newRow("ficheiro DBF não copiado") << QStringLiteral("tabela");
+    QTest::newRow("base de dados só de leitura") << QStringLiteral("leitura");
+    QTest::newRow("login recusado") << QStringLiteral("login");
+    QTest::newRow("servidor que não responde") << QStringLiteral("servidor");
+}
+
+// Step 3 on a payment-method row, each cause made for real: the boxes it
+// shows carry that cause's hint and no other.
+void TstBaseDados::dicaDaCausa()
+{
+    QFETCH(QString, causa);
+    ServidorTeste s;
+    Operador op;
+    op.usaServidor(s.servidor(), s.baseDestino());
+    op.usaCatalogo();
+    op.marcaCatalogo(QStringLiteral("PagaComo"));
+    std::optional<teste::ServidorTds> tds;
+    if (causa == QStringLiteral("destino")) {
+        op.baseDadosTexto = QStringLiteral("NaoExiste");
+    } else if (causa == QStringLiteral("tabela") || causa == QStringLiteral("leitura")) {
+        Ligacao passagem;
+        teste::abrePassagem(passagem, s.servidor(), s.baseDestino());
+        if (causa == QStringLiteral("leitura")) {
+            teste::criaTabelaPassagem(passagem, QStringLiteral("VqTb05"), QStringLiteral("Codi C2; Descr C30"),
+                                      {{QStringLiteral("N"), QStringLiteral("Numerário")}});
+            s.soLeitura(s.baseDestino());
+        }
+    } else if (causa == QStringLiteral("login")) {
+        tds.emplace(QJsonArray{QJsonObject{
+            {QStringLiteral("login"), QStringLiteral("recusado")},
+            {QStringLiteral("erro"), QJsonArray{18456, QStringLiteral("Login failed for user 'sa'.")}}}});
+        QVERIFY2(!tds->servidor().isEmpty(), qPrintable(tds->erro()));
+        op.servidorTexto = tds->servidor();
+    } else if (causa == QStringLiteral("servidor")) {
+        // A stand-in started and stopped: nothing answers at its port any more.
+        teste::ServidorTds parado;
+        QVERIFY2(!parado.servidor().isEmpty(), qPrintable(parado.erro()));
+        op.servidorTexto = parado.servidor();
+    }
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverteTabela_Click(op, conversoresPorConstruir());
+
+    QStringList ultimas;
+    for (const Operador::Caixa& c : op.caixas)
+        ultimas << c.texto.split(QStringLiteral("\r\n")).last();
+    for (const auto& [c, dica] : kDicas) {
+        const QString texto = QString::fromUtf8(dica);
+        if (causa == QLatin1String(c))
+            QVERIFY2(ultimas.contains(texto), qPrintable(ultimas.join(QStringLiteral(" | "))));
+        else
+            QVERIFY2(!ultimas.contains(texto), qPrintable(ultimas.join(QStringLiteral(" | "))));
+    }
 }
 
 void TstBaseDados::comparaComoOServidor()

@@ -352,6 +352,13 @@ void TstServidorSql::passo2PeloFio()
         f << "3" << QStringLiteral("Yilmaz \u0131") << demo::branco << demo::branco;
         f.regista();
         f.fecha();
+        // The three files step 2 prepares for step 3, without rows.
+        demo::EscritorDbf(dbf.filePath(QStringLiteral("VqTb10.dbf")), {demo::campoTexto(QStringLiteral("CODI"), 4)}).fecha();
+        demo::EscritorDbf(dbf.filePath(QStringLiteral("VqTb11.dbf")), {demo::campoTexto(QStringLiteral("CODI"), 4)}).fecha();
+        demo::EscritorDbf(dbf.filePath(QStringLiteral("VqPr03.dbf")),
+                          {demo::campoTexto(QStringLiteral("CLIE"), 10), demo::campoTexto(QStringLiteral("NUM1"), 8),
+                           demo::campoTexto(QStringLiteral("NUM2"), 2), demo::campoTexto(QStringLiteral("NUM3"), 2)})
+            .fecha();
     }
     QJsonArray regras = comPaginaCodigo(
         {regra(QStringLiteral("AS Colacao"), {coluna(QStringLiteral("Colacao"), QStringLiteral("nvarchar"))},

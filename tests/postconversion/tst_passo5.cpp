@@ -78,6 +78,8 @@ private slots:
 
     void limpaNulos();
     void limpaNulosNomeiaFalhas();
+    void baseSoLeitura_data();
+    void baseSoLeitura();
     void instrucaoLongaCede();
 
     void recalculaFormula1();
@@ -272,18 +274,75 @@ void TstPasso5::limpaNulosNomeiaFalhas()
     insere(e.lig, QStringLiteral("MovProduto"), QStringLiteral("Codigo,Unidade"), {QStringLiteral("P1"), QString()});
 
     cmdLimpaNulos_Click(e.op);
+    // One error box, never the closing message: the first failure's number
+    // and description, then what was left unfilled.
     QCOMPARE(e.op.caixas.size(), 1);
     const Operador::Caixa& caixa = e.op.caixas.at(0);
-    QCOMPARE(caixa.icone, Janela::Icone::Aviso);
+    QCOMPARE(caixa.icone, Janela::Icone::Critico);
     const QStringList partes = caixa.texto.split(kCrLf);
-    QCOMPARE(partes.mid(0, 3),
-             (QStringList{QStringLiteral("Verificação terminada."), QString(), QStringLiteral("Não foi possível preencher:")}));
-    QCOMPARE(partes.size(), 6);
-    QVERIFY2(partes.at(3).startsWith(QStringLiteral("MovFornece.Armazem: ")), qPrintable(partes.at(3)));
-    QVERIFY2(partes.at(4).startsWith(QStringLiteral("MovFornece.Numero: ")), qPrintable(partes.at(4)));
-    QVERIFY2(partes.at(5).startsWith(QStringLiteral("MovFornece.NumeroFor: ")), qPrintable(partes.at(5)));
+    QCOMPARE(partes.size(), 4);
+    bool numero = false;
+    partes.at(0).toInt(&numero);
+    QVERIFY2(numero, qPrintable(partes.at(0)));
+    QVERIFY2(partes.at(1).contains(QStringLiteral("MovFornece")), qPrintable(partes.at(1)));
+    QCOMPARE(partes.at(2), QString());
+    QCOMPARE(partes.at(3),
+             QStringLiteral("Não foi possível preencher: MovFornece.Armazem, MovFornece.Numero, MovFornece.NumeroFor."));
+    QVERIFY(!e.op.estadosFinais.contains(QStringLiteral("Verificação terminada.")));
     QCOMPARE(e.texto(QStringLiteral("SELECT Unidade FROM MovProduto")), QStringLiteral("Uni"));
     QCOMPARE(e.texto(QStringLiteral("SELECT Codigo FROM Localizacao")), QStringLiteral("0"));
+}
+
+void TstPasso5::baseSoLeitura_data()
+{
+    QTest::addColumn<int>("botao");
+    QTest::addColumn<int>("icone");
+    QTest::addColumn<QString>("fim"); // the closing caption and box a run that worked shows
+    QTest::newRow("1a") << 1 << int(Janela::Icone::Critico) << QStringLiteral("Verificação terminada.");
+    QTest::newRow("2a") << 2 << int(Janela::Icone::Nenhum) << QStringLiteral("Fim de Actualização do PMC");
+    QTest::newRow("3a") << 3 << int(Janela::Icone::Critico) << QStringLiteral("FIM de Calculo de preços");
+    QTest::newRow("4a") << 4 << int(Janela::Icone::Critico) << QStringLiteral("Fim de Reordenação de Guias de Remessa");
+}
+
+// A target the buttons cannot write, with a product, an entry line and a
+// delivery note: each button ends in one error box, with its number, its
+// description and the line that says what to check, and never says it
+// ended.
+void TstPasso5::baseSoLeitura()
+{
+    QFETCH(int, botao);
+    QFETCH(int, icone);
+    QFETCH(QString, fim);
+    Empresa e;
+    e.formula(2);
+    e.lig.executa(QStringLiteral("INSERT INTO TabTipoMov (Codigo,GuiaTransp) VALUES ('GR+',0)"));
+    produto(e.lig, QStringLiteral("P1"), QStringLiteral("Produto 1"));
+    insere(e.lig, QStringLiteral("Clientes"), QStringLiteral("Codigo,Grupo"), {QStringLiteral("C1"), QString()});
+    linha(e.lig, QStringLiteral("P1"), QStringLiteral("2024-01-02"), QStringLiteral("FF1"), QStringLiteral("E+"), 4, 10,
+          {2.5, QStringLiteral("00000001"), QStringLiteral("{A}")}, QStringLiteral("Preco,Numero,Identifica"));
+    linha(e.lig, QStringLiteral("P1"), QStringLiteral("2024-01-03"), QStringLiteral("GR+"), QStringLiteral("S+"), 1, 9,
+          {9, QStringLiteral("00000001"), QStringLiteral("{B}")}, QStringLiteral("Preco,Numero,Identifica"));
+    insere(e.lig, QStringLiteral("HistoricoGuias"), QStringLiteral("Codigo,Data,Tipo,Numero,Identifica"),
+           {QStringLiteral("P1"), QStringLiteral("2024-01-03"), QStringLiteral("GR+"), QStringLiteral("00000001"),
+            QStringLiteral("{B}")});
+    e.lig.fecha();
+    e.servidor.soLeitura(e.servidor.baseDestino());
+
+    void (*const botoes[])(Janela&) = {cmdLimpaNulos_Click, cmdCalcularPMC_Click, cmdCalculaPrecos_Click,
+                                       cmdAcertaGuiasRemessa_Click};
+    botoes[botao - 1](e.op);
+    QCOMPARE(e.op.caixas.size(), 1);
+    const Operador::Caixa& caixa = e.op.caixas.at(0);
+    QCOMPARE(int(caixa.icone), icone);
+    const QStringList partes = caixa.texto.split(kCrLf);
+    QVERIFY2(partes.size() >= 3, qPrintable(caixa.texto));
+    QCOMPARE(partes.at(0), QStringLiteral("8"));
+    QCOMPARE(partes.at(1), QStringLiteral("attempt to write a readonly database"));
+    QCOMPARE(partes.at(2), QStringLiteral("A base de dados só pode ser lida: dê-lhe permissão de escrita (ao ficheiro "
+                                          "e à sua pasta, ou no servidor) e repita."));
+    QVERIFY2(!caixa.texto.contains(fim), qPrintable(caixa.texto));
+    QVERIFY2(!e.op.estadosFinais.contains(fim), qPrintable(e.op.estadosFinais.join(u'|')));
+    QVERIFY(!e.op.ocupadoAgora);
 }
 
 // Formula 1: the price of the entries' totals up to each entry line's day;

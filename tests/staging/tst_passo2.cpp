@@ -65,6 +65,8 @@ private slots:
     void segundaExecucao();
     void respostaNao();
     void naoDeixaAPassagem();
+    void pastaSemObrigatorios_data();
+    void pastaSemObrigatorios();
     void fecharAJanela();
     void nenhumFicheiroMarcado();
     void erroGuardaOResumo();
@@ -294,6 +296,65 @@ void TstPasso2::naoDeixaAPassagem()
     abre(passagem, s, QStringLiteral("VQ_Destino"));
     QCOMPARE(tabelas(passagem), antes);
     QCOMPARE(conta(passagem, QStringLiteral("SELECT COUNT(*) FROM VqPr03 WHERE CONVERTIDO='S'")), marcadas);
+}
+
+void TstPasso2::pastaSemObrigatorios_data()
+{
+    QTest::addColumn<QStringList>("ficheiros"); // copied from the fixture directory; "-" names none
+    QTest::addColumn<QString>("emFalta");
+    QTest::newRow("vazia") << QStringList() << QStringLiteral("VqTb10.dbf, VqTb11.dbf, VqPr03.dbf");
+    QTest::newRow("inexistente") << QStringList{QStringLiteral("-")}
+                                 << QStringLiteral("VqTb10.dbf, VqTb11.dbf, VqPr03.dbf");
+    QTest::newRow("só ficheiros opcionais") << QStringList{QStringLiteral("VqCl01.dbf"), QStringLiteral("VqCl03.dbf")}
+                                            << QStringLiteral("VqTb10.dbf, VqTb11.dbf, VqPr03.dbf");
+    QTest::newRow("sem linhas de produtos")
+        << QStringList{QStringLiteral("VqCl01.dbf"), QStringLiteral("VqTb10.dbf"), QStringLiteral("VQTB11.DBF")}
+        << QStringLiteral("VqPr03.dbf");
+}
+
+// A DBF directory without the files step 2 cannot end without: it says which
+// are missing before it asks anything, and the staging database that step 3
+// has worked on keeps its tables and marks.
+void TstPasso2::pastaSemObrigatorios()
+{
+    QFETCH(QStringList, ficheiros);
+    QFETCH(QString, emFalta);
+    ServidorTeste s;
+    Operador op;
+    prepara(op, s);
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverterDBF_SQL_Click(op);
+    QStringList antes;
+    {
+        Ligacao passagem;
+        abre(passagem, s, QStringLiteral("VQ_Destino"));
+        passagem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='S' WHERE NumRegisto=1"));
+        antes = tabelas(passagem);
+    }
+
+    QTemporaryDir pasta;
+    QString caminho = pasta.path();
+    if (ficheiros == QStringList{QStringLiteral("-")})
+        caminho = QStringLiteral("/nao/existe");
+    else
+        for (const QString& f : ficheiros)
+            QVERIFY(QFile::copy(kPasta + u'/' + f, pasta.filePath(f)));
+    op.caminhoTexto = caminho;
+    txtCaminho_Change(op);
+    op.caixas.clear();
+    cmdConverterDBF_SQL_Click(op); // a question would fail the test: none is answered
+    QCOMPARE(op.caixas.size(), 1);
+    QCOMPARE(op.caixas.at(0).icone, Janela::Icone::Critico);
+    QVERIFY2(op.caixas.at(0).texto.startsWith(
+                 QStringLiteral("O Directório dos Ficheiros DBF \"%1\" não tem os ficheiros obrigatórios: %2.")
+                     .arg(caminho, emFalta)),
+             qPrintable(op.caixas.at(0).texto));
+    QVERIFY(!op.ocupadoAgora);
+    Ligacao passagem;
+    abre(passagem, s, QStringLiteral("VQ_Destino"));
+    QCOMPARE(tabelas(passagem), antes);
+    QCOMPARE(conta(passagem, QStringLiteral("SELECT COUNT(*) FROM VqPr03")), 3);
+    QCOMPARE(conta(passagem, QStringLiteral("SELECT COUNT(*) FROM VqPr03 WHERE CONVERTIDO='S'")), 1);
 }
 
 // Closing the window during the copy, "Sim" to interrupting it: the copy ends

@@ -1,4 +1,7 @@
 #include "basedados.h"
+#include "frame/ligacao.h"
+#include <QFile>
+#include <QtTest>
 
 namespace conv::teste {
 
@@ -7,6 +10,22 @@ ServidorTeste::ServidorTeste(const QString& baseDestino, const esquema::Parametr
 {
     if (!baseDestino.isEmpty())
         esquema::criaBaseDestino(servidor(), baseDestino, QStringLiteral("sa"), QString(), p);
+}
+
+void ServidorTeste::soLeitura(const QString& base) const
+{
+    {
+        // Out of the write-ahead log, whose header bytes the engine rewrites.
+        Ligacao lig;
+        lig.abre(servidor(), base, QStringLiteral("sa"), QString());
+        lig.executaDirecto(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    }
+    // Byte 18 of the header is the file format's write version: above 2 the
+    // engine opens the file and reads it, and refuses every write.
+    QFile f(m_dir.filePath(base + QStringLiteral(".sqlite")));
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(18));
+    QCOMPARE(f.write("\x03", 1), qint64(1));
 }
 
 } // namespace conv::teste

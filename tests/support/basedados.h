@@ -13,6 +13,10 @@ public:
     QString servidor() const { return QStringLiteral("sqlite:") + m_dir.path(); }
     QString pasta() const { return m_dir.path(); }
     QString baseDestino() const { return m_base; }
+    // Makes database `base` of the folder one that the engine only reads,
+    // whoever runs the test: its file says it is of a format newer than the
+    // engine writes. Every connection to it must be closed first.
+    void soLeitura(const QString& base) const;
 
 private:
     QTemporaryDir m_dir;

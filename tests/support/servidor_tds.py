@@ -47,6 +47,8 @@ regard to case) answers it:
                                                server drops its connection instead,
                                                rolling back what it held open, and
                                                logs {"evento": "corte"}
+  {"login": "recusado", "erro": [18456, "Login failed for user 'sa'."]}
+                                               refuses every login with that error
 Column types: int, bigint, numeric (18, 0), money, varchar, nvarchar, datetime.
 A "corta" rule also holds with --dados; the other rules do not.
 
@@ -370,7 +372,8 @@ def valor_para_dados(tipo, v):
 def regra_de(sql, valores):
     s = (sql or '').lower()
     for r in regras:
-        if 'corta' not in r and r['contem'].lower() in s and ('quando' not in r or r['quando'] in valores):
+        if 'contem' in r and 'corta' not in r and r['contem'].lower() in s and (
+                'quando' not in r or r['quando'] in valores):
             return r
     return None
 
@@ -797,6 +800,10 @@ class Sessao:
                 ib, cch = struct.unpack('<HH', p[68:72])
                 base = p[ib:ib + 2 * cch].decode('utf-16-le')
                 escreve({'evento': 'login', 'base': base})
+                recusa = next((r for r in regras if r.get('login') == 'recusado'), None)
+                if recusa is not None:
+                    self.c.sendall(pacote(4, erro_token(*recusa['erro']) + done(0xFD, 0x02)))
+                    return
                 if self.dados:
                     try:
                         self.dados.usa(base or 'master')
