@@ -45,9 +45,34 @@ QString tipoDaLinha(Movimentos& m, const QString& num3, const QString& num2, con
 // picked lines that had a row.
 QList<qint64> linhasPostadasAntesDoCabecalho(Movimentos& m, const QString& juncoes, const QString& condicao)
 {
-    const Linhas escolhidas = leLinhas(
-        m.origem, QStringLiteral("SELECT p.NumRegisto,p.Num1,p.Num2,p.Num3,p.Tipo FROM VqPr03 p%1 WHERE %2")
-                      .arg(juncoes, condicao));
+    // Only a line whose type and number are those of a row of this section
+    // can have one: the documents of those rows are read first, and the
+    // picked lines streamed past them.
+    QSet<QString> documentosDirectos;
+    {
+        Consulta c(m.destino, QStringLiteral("SELECT DISTINCT Tipo,Numero FROM MovProduto WHERE CliFor='' AND ConfPassa=5"));
+        c.executa();
+        while (c.proxima())
+            documentosDirectos.insert(chaveServidor(c.valor(0)) + u'\x1f' + chaveServidor(c.valor(1)));
+        c.termina();
+    }
+    if (documentosDirectos.isEmpty())
+        return {};
+    Linhas escolhidas;
+    {
+        Consulta c(m.origem, QStringLiteral("SELECT p.NumRegisto,p.Num1,p.Num2,p.Num3,p.Tipo FROM VqPr03 p%1 WHERE %2")
+                                 .arg(juncoes, condicao));
+        c.executa();
+        while (c.proxima()) {
+            const QString tipo = tipoDaLinha(m, textoDe(c.valor(3)), textoDe(c.valor(2)), textoDe(c.valor(4)));
+            if (!tipo.trimmed().isEmpty()
+                && documentosDirectos.contains(chaveServidor(tipo) + u'\x1f'
+                                               + chaveServidor(PreencheTexto(textoDe(c.valor(1)), 8))))
+                escolhidas << QVariantList{c.valor(0), c.valor(1), c.valor(2), c.valor(3), c.valor(4)};
+            m.janela.cede();
+        }
+        c.termina();
+    }
     if (escolhidas.isEmpty())
         return {};
     const DefinicoesExecucao& def = m.lancador.definicoes();
