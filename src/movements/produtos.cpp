@@ -4,6 +4,7 @@
 #include "masters/formas.h"
 #include "masters/passagem.h"
 #include "posting/linhasproduto.h"
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -39,36 +40,41 @@ QString tipoDaLinha(Movimentos& m, const QString& num3, const QString& num2, con
 // and went without lines, which were converted already. Each left a row of
 // this section, known by what it carries of its line (type, number, product,
 // quantity). A row stands for one line: the lines that one posting call takes
-// together (`condicao` picks some of them) are matched in turn, those of no
-// converted document first, since they are this section's for certain; the
-// rows matched go at once, so no other line can claim them. Returns the
-// picked lines that had a row.
-QList<qint64> linhasPostadasAntesDoCabecalho(Movimentos& m, const QString& juncoes, const QString& condicao)
+// together are matched in turn, those of no converted document first, since
+// they are this section's for certain; the rows matched go at once, so no
+// other line can claim them. The lines looked at are those of VqPr03 (alias
+// p) that `condicao` picks joined to each of `documentos` in turn; returns
+// those that had a row.
+QList<qint64> linhasPostadasAntesDoCabecalho(Movimentos& m, const QStringList& documentos, const QString& condicao)
 {
-    // Only a line whose type and number are those of a row of this section
-    // can have one: the documents of those rows are read first, and the
-    // picked lines streamed past them.
-    QSet<QString> documentosDirectos;
-    {
-        Consulta c(m.destino, QStringLiteral("SELECT DISTINCT Tipo,Numero FROM MovProduto WHERE CliFor='' AND ConfPassa=5"));
-        c.executa();
-        while (c.proxima())
-            documentosDirectos.insert(chaveServidor(c.valor(0)) + u'\x1f' + chaveServidor(c.valor(1)));
-        c.termina();
-    }
-    if (documentosDirectos.isEmpty())
+    if (documentos.isEmpty())
         return {};
+    // Only a line whose type and number are those of a row of this section
+    // can have one: each document of the lines streamed is looked up once.
+    const Dialecto& d = m.destino.dialecto();
+    Consulta& documentoDirecto = m.destino.prepara(
+        d.primeiros(1, QStringLiteral("NumRegisto FROM MovProduto WHERE Tipo=? AND Numero=? AND CliFor='' AND ConfPassa=5")));
+    QHash<QString, bool> documentosDirectos;
     Linhas escolhidas;
-    {
-        Consulta c(m.origem, QStringLiteral("SELECT p.NumRegisto,p.Num1,p.Num2,p.Num3,p.Tipo FROM VqPr03 p%1 WHERE %2")
-                                 .arg(juncoes, condicao));
+    QSet<qint64> porAtribuir;
+    for (const QString& documento : documentos) {
+        Consulta c(m.origem, QStringLiteral("SELECT p.NumRegisto,p.Num1,p.Num2,p.Num3,p.Tipo FROM VqPr03 p JOIN %1 WHERE %2")
+                                 .arg(documento, condicao));
         c.executa();
         while (c.proxima()) {
+            const qint64 numRegisto = c.valor(0).toLongLong();
             const QString tipo = tipoDaLinha(m, textoDe(c.valor(3)), textoDe(c.valor(2)), textoDe(c.valor(4)));
-            if (!tipo.trimmed().isEmpty()
-                && documentosDirectos.contains(chaveServidor(tipo) + u'\x1f'
-                                               + chaveServidor(PreencheTexto(textoDe(c.valor(1)), 8))))
+            if (porAtribuir.contains(numRegisto) || tipo.trimmed().isEmpty())
+                continue;
+            const QString numero = PreencheTexto(textoDe(c.valor(1)), 8);
+            const QString chave = chaveServidor(tipo) + u'\x1f' + chaveServidor(numero);
+            auto directo = documentosDirectos.constFind(chave);
+            if (directo == documentosDirectos.constEnd())
+                directo = documentosDirectos.insert(chave, temLinha(documentoDirecto, {tipo, numero}));
+            if (*directo) {
                 escolhidas << QVariantList{c.valor(0), c.valor(1), c.valor(2), c.valor(3), c.valor(4)};
+                porAtribuir.insert(numRegisto);
+            }
             m.janela.cede();
         }
         c.termina();
@@ -77,13 +83,9 @@ QList<qint64> linhasPostadasAntesDoCabecalho(Movimentos& m, const QString& junco
         return {};
     const DefinicoesExecucao& def = m.lancador.definicoes();
     const QString substituto = m.janela.produtoNaoEncontrado().trimmed();
-    const Dialecto& d = m.destino.dialecto();
     Consulta& linhaDirecta = m.destino.prepara(d.primeiros(
         1, QStringLiteral("NumRegisto FROM MovProduto WHERE Tipo=? AND Numero=? AND CliFor='' AND ConfPassa=5 AND "
                           "QuantNormal=? AND (Codigo=? OR Codigo=?) ORDER BY NumRegisto")));
-    QSet<qint64> porAtribuir;
-    for (const QVariantList& l : escolhidas)
-        porAtribuir.insert(l.at(0).toLongLong());
     QSet<QString> chamadas;
     QList<qint64> retomadas;
     for (const QVariantList& e : escolhidas) {
@@ -143,9 +145,12 @@ void elimina(Movimentos& m)
 {
     m.mostraEliminando();
     // Joined, not probed line by line: the staging documents have no index to
-    // probe. Each document key comes once, so a line is picked once.
+    // probe. Each document key comes once, so a line is picked once. A client
+    // document's lines carry its Num2 and Num3: only one of a kind this
+    // section posts can hold lines it picks.
     const struct { const char* tabela; const char* nome; const char* documentos; const char* juncao; } kDocumentos[] = {
-        {"VqCl03", "c", "SELECT DISTINCT Codi,Num1,Num2,Num3 FROM VqCl03 WHERE CONVERTIDO='S'",
+        {"VqCl03", "c", "SELECT DISTINCT Codi,Num1,Num2,Num3 FROM VqCl03 WHERE CONVERTIDO='S' AND "
+                        "(Num3 IN ('9012','9013') OR Num2 IN ('TF','RT','DT','LD','NP','01'))",
          "c.Codi=p.Clie AND c.Num1=p.Num1 AND c.Num2=p.Num2 AND c.Num3=p.Num3"},
         {"VqFr03", "f", "SELECT DISTINCT d.Codi,d.Num1,d.Num2 FROM VqFr03 d JOIN VqPr03 q ON q.Forn=d.Codi AND "
                         "q.Num1=d.Num1 AND q.Num3=d.Num2 AND q.Data=d.Data WHERE d.CONVERTIDO='S'",
@@ -160,17 +165,13 @@ void elimina(Movimentos& m)
         if (!existeTabela(m.origem, QString::fromLatin1(doc.tabela)))
             continue;
         const QString d = QString::fromLatin1(doc.nome);
-        juncoes += QStringLiteral(" LEFT JOIN (%1) %2 ON %3")
-                       .arg(QString::fromLatin1(doc.documentos), d, QString::fromLatin1(doc.juncao));
+        const QString juncao = QStringLiteral("(%1) %2 ON %3")
+                                   .arg(QString::fromLatin1(doc.documentos), d, QString::fromLatin1(doc.juncao));
+        juncoes += QStringLiteral(" LEFT JOIN ") + juncao;
         semDocumento += QStringLiteral(" AND %1.Codi IS NULL").arg(d);
-        comDocumento << QStringLiteral("%1.Codi IS NOT NULL").arg(d);
+        comDocumento << juncao;
     }
-    const QList<qint64> antesDoCabecalho =
-        comDocumento.isEmpty()
-            ? QList<qint64>()
-            : linhasPostadasAntesDoCabecalho(m, juncoes,
-                                             postadas + QStringLiteral(" AND (") + comDocumento.join(QStringLiteral(" OR "))
-                                                 + u')');
+    const QList<qint64> antesDoCabecalho = linhasPostadasAntesDoCabecalho(m, comDocumento, postadas);
     m.destino.executa(QStringLiteral("DELETE FROM MovProduto WHERE CliFor='' AND ConfPassa=5"));
     retomaLinhas(m, juncoes, semDocumento);
     constexpr qsizetype kPorInstrucao = 100;
