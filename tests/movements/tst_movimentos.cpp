@@ -173,9 +173,13 @@ void TstMovimentos::eliminaDuasVezes()
               {{"Num1", "7"}, {"Num3", "9006"}}});
     e.passagem.executa(QStringLiteral("UPDATE VqFr03 SET CONVERTIDO='S'"));
     e.passagem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='S' WHERE Num1 IN ('6','7')"));
+    // Another supplier's receipt of that number, without a header, posted
+    // here as the same product and quantity: the row this section writes for
+    // it is its own, not the document's line.
+    e.linhas({{{"Num1", "6"}, {"Forn", "5"}, {"Num2", "GE"}, {"Num3", "9012"}, {"Data", "01/03/2025"}}});
     QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
     const QStringList primeira = e.movimentos();
-    QCOMPARE(primeira.size(), 2);
+    QCOMPARE(primeira.size(), 3);
     for (int i = 0; i < 2; ++i) {
         QCOMPARE(e.corre(QStringLiteral("MovProduto"), 1), kFim);
         QCOMPARE(e.movimentos(), primeira);
