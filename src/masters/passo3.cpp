@@ -53,6 +53,14 @@ QString mensagemInterrupcao(const QStringList& convertidas, const QString& inter
     return t;
 }
 
+// Movement and opening-balance rows, which write documents and mark the
+// staging rows they came from (the others write master rows, each probed
+// before it is inserted).
+bool escreveDocumentos(const QString& texto)
+{
+    return texto.left(10).toUpper() == QStringLiteral("MOVIMENTOS") || texto.left(6).toUpper() == QStringLiteral("SALDOS");
+}
+
 // The row of the product lines no document took: it converts every line
 // still pending, whichever row should have taken it.
 const QString kLinhasPorConverter = QStringLiteral("MOVPRODUTO_INCONSISTENCIA");
@@ -71,7 +79,7 @@ bool deixaConvertidasDeOutraCopia(Janela& janela, QSet<int>& deixadas)
         return true;
     bool algumaMarcada = false;
     for (int i = 0; i < janela.catalogoLinhas() && !algumaMarcada; ++i)
-        algumaMarcada = janela.catalogoMarcada(i);
+        algumaMarcada = janela.catalogoMarcada(i) && escreveDocumentos(janela.catalogoTexto(i));
     if (!algumaMarcada)
         return true;
     // A database that does not open is left to the rows, which say so.
@@ -88,7 +96,8 @@ bool deixaConvertidasDeOutraCopia(Janela& janela, QSet<int>& deixadas)
     QStringList legendas;
     for (int i = 0; i < janela.catalogoLinhas(); ++i) {
         const QString chave = janela.catalogoDestino(i).trimmed().toUpper();
-        if (janela.catalogoMarcada(i) && (outras.contains(chave) || chave == kLinhasPorConverter)) {
+        if (janela.catalogoMarcada(i) && escreveDocumentos(janela.catalogoTexto(i))
+            && (outras.contains(chave) || chave == kLinhasPorConverter)) {
             deixadas.insert(i);
             legendas << janela.catalogoTexto(i);
         }

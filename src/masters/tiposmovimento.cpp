@@ -164,9 +164,10 @@ void converteSubSeccao(Seccao& s, const SubSeccao& ss)
         }
     }
 
-    Consulta porChave(s.destino,
-                      d.primeiros(1, QStringLiteral("Codigo FROM TabTipoMov WHERE Observa=? ORDER BY NumRegisto")));
-    Consulta porCodigo(s.destino, d.primeiros(1, QStringLiteral("Codigo FROM TabTipoMov WHERE Codigo=?")));
+    // Kept by the connection: every sub-section probes with the same two.
+    Consulta& porChave =
+        s.destino.prepara(d.primeiros(1, QStringLiteral("Codigo FROM TabTipoMov WHERE Observa=? ORDER BY NumRegisto")));
+    Consulta& porCodigo = s.destino.prepara(d.primeiros(1, QStringLiteral("Codigo FROM TabTipoMov WHERE Codigo=?")));
 
     QString anterior;
     int contador = 0;

@@ -154,9 +154,12 @@ void ConvertePontosCreditos(Janela& janela, Ligacao& LigOrigem, Ligacao& LigDest
         leSaldos(LigOrigem, QStringLiteral("VALO_C"), codigos,
                  [tamCodCli](const QVariant& codi) { return chaveServidor(codigoCliente(textoDe(codi), tamCodCli)); });
 
-    // The card is the client's own card record; of several, the first made.
-    Consulta& cartaoDoCliente = LigDestino.prepara(
-        d.primeiros(1, QStringLiteral("NumCartao FROM PontosCartoes WHERE Cliente=? ORDER BY NumRegisto")));
+    // The card is the client's own card record: of several, the one whose
+    // number is the card its code forms (the code's last five characters),
+    // else the first made.
+    Consulta& cartaoDoCliente = LigDestino.prepara(d.primeiros(
+        1, QStringLiteral("NumCartao FROM PontosCartoes WHERE Cliente=? "
+                          "ORDER BY CASE WHEN NumCartao=? THEN 0 ELSE 1 END,NumRegisto")));
     Consulta& creditoExiste = LigDestino.prepara(d.primeiros(
         1, QStringLiteral("NumRegisto FROM PontosCreditos WHERE Terceiro=? AND CliFor='C' AND Identifica=?")));
     const QString insereCredito =
@@ -174,7 +177,7 @@ void ConvertePontosCreditos(Janela& janela, Ligacao& LigOrigem, Ligacao& LigDest
         const Quantia credito = Quantia::deVariant(*s);
         if (credito == Quantia())
             continue;
-        cartaoDoCliente.executa({codigo});
+        cartaoDoCliente.executa({codigo, codigo.trimmed().right(5)});
         const bool comCartao = cartaoDoCliente.proxima();
         const QString cartao = comCartao ? textoDe(cartaoDoCliente.valor(0)) : QString();
         cartaoDoCliente.termina();

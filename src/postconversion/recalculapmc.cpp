@@ -5,6 +5,7 @@
 #include "frame/erros.h"
 #include "frame/main.h"
 #include <QHash>
+#include <algorithm>
 #include <vector>
 
 namespace conv {
@@ -39,12 +40,15 @@ struct Produto {
     // of cost adjustments already passed has changed in them.
     TotaisEntradas todas, ateOntem, doDia;
     Quantia alteradoTodas, alteradoDatadas;
+    // Formula 1: a line without a date was priced on the whole history, and a
+    // dated cost adjustment changed value.
+    bool semData = false, datadoMudou = false;
 
     // The running figures as before the first line.
     void reinicia(int formula)
     {
         preco = stock = fisico = alteradoTodas = alteradoDatadas = Quantia();
-        comLinhas = false;
+        comLinhas = semData = datadoMudou = false;
         cartao = MediaMovel(formula == 3);
         todas = ateOntem = doDia = TotaisEntradas();
     }
@@ -181,11 +185,14 @@ private:
     void percorreLinhas()
     {
         passaLinhas();
-        // Formula 1 prices a cost adjustment without a date on the whole
-        // history, read before the dated adjustments after it were re-priced:
-        // when both moved, one more walk on the lines as now written settles
+        // Formula 1 prices a line without a date on the whole history, read
+        // before the dated cost adjustments after it were re-priced (and the
+        // lines that follow it until the product's first entry keep that
+        // price): when a product has such a line and one of its dated
+        // adjustments moved, one more walk on the lines as now written settles
         // every figure, so that a second press changes nothing.
-        if (m_formula == 1 && m_semDataReprecado && m_datadoMudou) {
+        if (m_formula == 1
+            && std::any_of(m_produtos.begin(), m_produtos.end(), [](const Produto& p) { return p.semData && p.datadoMudou; })) {
             m_lote->confirma();
             for (Produto& p : m_produtos)
                 p.reinicia(m_formula);
@@ -347,10 +354,8 @@ private:
             acumula(pendentes, -l.sinal(), l.parcela());
             const Quantia antes = Quantia::deVariant(l.valorIliq);
             const Quantia diferenca = repreca(l, semAcertos.preco()) - antes;
-            if (!datado)
-                m_semDataReprecado = true;
-            else if (diferenca != Quantia())
-                m_datadoMudou = true;
+            if (datado && diferenca != Quantia())
+                p.datadoMudou = true;
             const int s = l.sinal();
             const Quantia conta = s > 0 ? diferenca : s < 0 ? -diferenca : Quantia();
             p.alteradoTodas += conta;
@@ -359,6 +364,7 @@ private:
         }
         for (Linha& l : dia) {
             Produto& p = *l.produto;
+            p.semData = p.semData || !datado;
             mostraLinha(l, u' ' + l.afectaStk);
             if (!p.comLinhas || l.entrada()) {
                 p.comLinhas = true;
@@ -423,8 +429,6 @@ private:
     Lote* m_lote = nullptr;
     int m_formula = 0;
     int m_casas = 2;
-    bool m_semDataReprecado = false; // formula 1: an adjustment without a date was re-priced
-    bool m_datadoMudou = false;      // ... and a dated one changed value
     std::vector<Produto> m_produtos; // never resized once read: the lines point into it
     QHash<QString, Produto*> m_porCodigo;
 };

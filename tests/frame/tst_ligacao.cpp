@@ -19,6 +19,7 @@ private slots:
     void valoresLigadosELidos();
     void valoresLigadosUmAUm();
     void valoresRepetidosEntreExecucoes();
+    void textoRepetidoSubstituidoEContado();
     void valoresNovosComLeituraAberta();
     void comparacaoComoNoServidor_data();
     void comparacaoComoNoServidor();
@@ -320,6 +321,36 @@ void TstLigacao::valoresRepetidosEntreExecucoes()
         }
     }
     QVERIFY(!l.proxima());
+}
+
+// On the embedded engine taken as a database of code page 1252: a text with
+// characters the page lacks is bound with its stand-ins and counted every
+// time, the very text bound again unchanged included (a client's name on
+// each of its documents, say).
+void TstLigacao::textoRepetidoSubstituidoEContado()
+{
+    ServidorTeste s;
+    Ligacao lig;
+    qputenv("CONVERSOR_PAGINA_CODIGO", "1252");
+    abre(lig, s);
+    qunsetenv("CONVERSOR_PAGINA_CODIGO");
+    lig.executa(QStringLiteral("CREATE TABLE V (T varchar(30), N integer)"));
+    Consulta c(lig, QStringLiteral("INSERT INTO V (T, N) VALUES (?, ?)"), false);
+    const QString caixa = QStringLiteral("Caixa \u2554\u2557");
+    for (int i = 0; i < 3; ++i)
+        c.executa({caixa, i});
+    c.executa({QStringLiteral("Caixa"), 3});
+    c.executa({caixa, 4});
+    QCOMPARE(lig.substituicoes().size(), 1);
+    QCOMPARE(lig.substituicoes().first().tabela, QStringLiteral("V"));
+    QCOMPARE(lig.substituicoes().first().campo, QStringLiteral("T"));
+    QCOMPARE(lig.substituicoes().first().quantas, 8);
+    Consulta l(lig, QStringLiteral("SELECT T FROM V ORDER BY N"));
+    l.executa();
+    QStringList lidos;
+    while (l.proxima())
+        lidos << l.valor(0).toString();
+    QCOMPARE(lidos, (QStringList{"Caixa ++", "Caixa ++", "Caixa ++", "Caixa", "Caixa ++"}));
 }
 
 // A statement executed again before its last read was read to the end runs

@@ -3,6 +3,7 @@
 // the tests read what arrived there.
 #include "basedados.h"
 #include "dbfescrita.h"
+#include "leitura.h"
 #include "movimentos.h"
 #include "operador.h"
 #include "passagem.h"
@@ -34,7 +35,10 @@ private slots:
     void nenhumaLinhaAlterada();
     void passo2PeloFio();
     void passo3PeloFio();
+    void tiposDeMovimentoPeloFio();
     void passo3ContaSubstituicoesNoMotorEmbutido();
+    void paginaDeCodigoDaLigacao_data();
+    void paginaDeCodigoDaLigacao();
     void datasLidasComoDatas();
     void copiaDeGuiaGuardaAsDatas();
     void atribuicaoGuardaAsDatas();
@@ -262,16 +266,24 @@ void TstServidorSql::sondaSemCancelamento()
 void TstServidorSql::tempoDeComando_data()
 {
     QTest::addColumn<bool>("preparada");
-    QTest::newRow("preparada") << true;
-    QTest::newRow("lote") << false;
+    QTest::addColumn<bool>("aviso"); // the server sends a message first
+    QTest::newRow("preparada") << true << false;
+    QTest::newRow("lote") << false << false;
+    QTest::newRow("preparada, depois de uma mensagem") << true << true;
+    QTest::newRow("lote, depois de uma mensagem") << false << true;
 }
 
 // A statement blocked on the server fails when the command time-out passes,
 // with the server told to stop; the connection then takes the next statement.
+// A message the server sent before (a change of context, a PRINT) is no
+// failure: the error is still the time-out's, number and text.
 void TstServidorSql::tempoDeComando()
 {
     QFETCH(bool, preparada);
+    QFETCH(bool, aviso);
     QJsonObject lenta{{QStringLiteral("contem"), QStringLiteral("WAITFOR")}, {QStringLiteral("espera"), 120}};
+    if (aviso)
+        lenta.insert(QStringLiteral("aviso"), QJsonArray{5701, QStringLiteral("Changed database context to 'Destino'.")});
     ServidorTds s(comPaginaCodigo({lenta, regra(QStringLiteral("AS Depois"), {coluna(QStringLiteral("Depois"), QStringLiteral("int"))},
                                                 {QJsonArray{7}})}));
     Ligacao lig;
@@ -451,6 +463,41 @@ void TstServidorSql::passo3PeloFio()
         QVERIFY2(!d.contains(QStringLiteral("FLOAT")), qPrintable(d));
 }
 
+// The movement types through the wire, on the stand-in that runs what it
+// receives: the probe of a legacy key is prepared once for the whole row,
+// whichever file each key comes from.
+void TstServidorSql::tiposDeMovimentoPeloFio()
+{
+    teste::EmpresaTeste e;
+    const QList<std::tuple<QString, QString, QList<QVariantList>>> ficheiros{
+        {QStringLiteral("VqCl03"), QStringLiteral("Num3 C3; Num2 C3; Tipo C1; Desc C40; DocP C3"),
+         {{QStringLiteral("FT"), QStringLiteral("01"), QStringLiteral("D"), QStringLiteral("Factura"), QStringLiteral("SIM")}}},
+        {QStringLiteral("VqFr03"), QStringLiteral("Num2 C3; Tipo C1; Desc C40"),
+         {{QStringLiteral("021"), QStringLiteral("C"), QStringLiteral("Factura de fornecedor")}}},
+        {QStringLiteral("VqOc03"), QStringLiteral("Num2 C3; Tipo C1; Desc C40"), {}},
+        {QStringLiteral("VqPr03"), QStringLiteral("Num3 C3; Num2 C3; Tipo C1; Desc C40"),
+         {{QStringLiteral("030"), QStringLiteral("TF"), QStringLiteral("C"), QStringLiteral("Transferência")}}},
+        {QStringLiteral("VqCx03"), QStringLiteral("Num3 C3; Num2 C3; Tipo C1; Desc C40"), {}},
+        {QStringLiteral("VqBc03"), QStringLiteral("Num2 C3; Tipo C1; Desc C40"), {}}};
+    for (const auto& [tabela, colunas, linhas] : ficheiros)
+        teste::criaTabelaPassagem(e.passagem, tabela, colunas, linhas);
+    ServidorTds s({}, {}, e.servidor.pasta());
+    QVERIFY2(!s.servidor().isEmpty(), qPrintable(s.erro()));
+    Operador op;
+    op.servidorTexto = s.servidor();
+    op.baseDadosTexto = e.servidor.baseDestino();
+    op.passwordTexto = QStringLiteral("x");
+    op.usaCatalogo();
+    op.marcaCatalogo(QStringLiteral("TabTipoMov"));
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverteTabela_Click(op, conversoresPorConstruir());
+    QCOMPARE(op.caixas.last().texto, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    QVERIFY(s.eventos(QStringLiteral("erro")).isEmpty());
+    QCOMPARE(teste::linhas(e.destino, QStringLiteral("SELECT Observa FROM TabTipoMov WHERE ConfPassa=5 ORDER BY Observa")),
+             (QStringList{"CFT01D", "F021C", "P030TFC"}));
+    exigePreparadaUmaVez(s, QStringLiteral("FROM TabTipoMov WHERE Observa="), 3);
+}
+
 // On the embedded engine with the code page of a server's database: a text
 // of the staging table that the target cannot hold is written with its
 // stand-ins, and the report counts them by table and field.
@@ -473,6 +520,33 @@ void TstServidorSql::passo3ContaSubstituicoesNoMotorEmbutido()
     QCOMPARE(e.destino.valor(QStringLiteral("SELECT Descricao FROM TabGrupoPro WHERE Codigo='001'")).toString(), QStringLiteral("Caixas ++"));
 }
 
+
+void TstServidorSql::paginaDeCodigoDaLigacao_data()
+{
+    QTest::addColumn<QJsonValue>("base"); // the code page of each collation; null: it cannot be read
+    QTest::addColumn<QJsonValue>("sessao");
+    QTest::addColumn<int>("pagina");
+    QTest::newRow("a da base de dados") << QJsonValue(1253) << QJsonValue(1250) << 1253;
+    QTest::newRow("a da sessão, na falta da da base") << QJsonValue() << QJsonValue(1250) << 1250;
+    QTest::newRow("a do servidor, na falta das outras") << QJsonValue() << QJsonValue() << 1252;
+}
+
+// The code page text is fitted to when bound: the one of the database's
+// collation; where that cannot be read, the session's, which the driver
+// converts text into; the server's last.
+void TstServidorSql::paginaDeCodigoDaLigacao()
+{
+    QFETCH(QJsonValue, base);
+    QFETCH(QJsonValue, sessao);
+    QFETCH(int, pagina);
+    QJsonObject colacoes = regra(QStringLiteral("COLLATIONPROPERTY"), {coluna(QStringLiteral("PaginaCodigo"), QStringLiteral("int"))}, {});
+    colacoes.insert(QStringLiteral("paginas"), QJsonObject{{QStringLiteral("base"), base}, {QStringLiteral("sessao"), sessao},
+                                                            {QStringLiteral("servidor"), 1252}});
+    ServidorTds s({colacoes});
+    Ligacao lig;
+    abre(lig, s);
+    QCOMPARE(lig.paginaCodigo(), pagina);
+}
 
 // A date column read back is a date, on every engine: on the server a
 // datetime arrives as QDateTime, with its milliseconds.
@@ -691,10 +765,26 @@ void TstServidorSql::executadoNosDados()
         QCOMPARE(c.valor(2).toDate(), QDate(2024, 3, 2));
         QVERIFY(!c.proxima());
         QCOMPARE(ContaRegistos(lig, QStringLiteral("Artigos")), 2);
+
+        // A date column keeps a date and time, however it was given: as a
+        // date, or as the ISO text a date and time is bound as; the day
+        // compares as one day.
+        const QString poe = d.insere(QStringLiteral("Artigos"), {QStringLiteral("Codigo"), QStringLiteral("Data")});
+        lig.executa(poe, {QStringLiteral("jkl"), QDateTime(QDate(2024, 3, 2), QTime(0, 0))});
+        lig.executa(poe, {QStringLiteral("mno"), QDateTime(QDate(2024, 3, 2), QTime(10, 30, 15, 250))});
+        QCOMPARE(lig.valor(QStringLiteral("SELECT COUNT(*) AS N FROM Artigos WHERE Data=?"), {QDate(2024, 3, 2)}).toInt(), 2);
+        QCOMPARE(lig.valor(QStringLiteral("SELECT COUNT(*) AS N FROM Artigos WHERE Data>?"), {QDate(2024, 3, 2)}).toInt(), 1);
+        QCOMPARE(lig.valor(QStringLiteral("SELECT COUNT(*) AS N FROM Artigos WHERE Data<?"),
+                           {QDateTime(QDate(2024, 3, 2), QTime(10, 30))})
+                     .toInt(),
+                 3);
     }
     Ligacao embutida;
     embutida.abre(QStringLiteral("sqlite:") + pasta.path(), QStringLiteral("Destino"), QStringLiteral("sa"), QString());
     QCOMPARE(embutida.valor(QStringLiteral("SELECT COUNT(*) FROM Artigos WHERE Codigo='ABC' AND Preco=2.5")).toInt(), 1);
+    // Kept as the embedded engine writes its dates.
+    QCOMPARE(teste::linhas(embutida, QStringLiteral("SELECT Codigo||' '||Data FROM Artigos WHERE Data IS NOT NULL ORDER BY NumRegisto")),
+             (QStringList{"abc 2024-03-01", "def 2024-03-02", "jkl 2024-03-02", "mno 2024-03-02 10:30:15.250"}));
     QVERIFY(s.eventos(QStringLiteral("erro")).isEmpty());
 }
 

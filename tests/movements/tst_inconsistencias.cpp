@@ -30,8 +30,9 @@ QStringList movimentos(EmpresaMovimentos& e)
 }
 
 // Lines of each product-line row, each with a party, so that the leftover row
-// can post them as adjustments when it comes first.
-void linhasDaSeccao(EmpresaMovimentos& e, const QString& destino)
+// can post them as adjustments when it comes first; the second line is of
+// product `codigo`.
+void linhasDaSeccao(EmpresaMovimentos& e, const QString& destino, const QString& codigo)
 {
     const auto com = [](QVariantMap m, const QVariantMap& mais) {
         m.insert(mais);
@@ -41,7 +42,7 @@ void linhasDaSeccao(EmpresaMovimentos& e, const QString& destino)
                         {"Data", "15/03/2025"}};
     if (destino == QStringLiteral("MovProduto")) {
         e.linhas({{{"Num1", "7"}, {"Num2", "GE"}, {"Num3", "9012"}, {"Forn", "5"}, {"Tipo", "D"}, {"Quan", 2}},
-                  {{"Num1", "7"}, {"Num2", "GE"}, {"Num3", "9012"}, {"Forn", "5"}, {"Tipo", "D"}, {"Codi", "2"},
+                  {{"Num1", "7"}, {"Num2", "GE"}, {"Num3", "9012"}, {"Forn", "5"}, {"Tipo", "D"}, {"Codi", codigo},
                    {"Quan", 3}},
                   {{"Num1", "8"}, {"Num2", "DF"}, {"Num3", "9013"}, {"Clie", "3"}, {"Tipo", "C"}, {"Quan", 1},
                    {"Data", "16/03/2025"}}},
@@ -51,13 +52,13 @@ void linhasDaSeccao(EmpresaMovimentos& e, const QString& destino)
                          {{{"Num1", "123"}, {"Num3", "9005"}, {"Valo", 50}}, {{"Num1", "9"}, {"Num3", "9009"}}},
                          {{"Codi", "3"}, {"Num2", "GR"}, {"Desc", "Guia"}, {"Data", "15/03/2025"}});
         e.linhas({{{"Num1", "123"}, {"Num3", "9005"}, {"Quan", 2}},
-                  {{"Num1", "123"}, {"Num3", "9005"}, {"Codi", "2"}, {"Quan", 3}},
+                  {{"Num1", "123"}, {"Num3", "9005"}, {"Codi", codigo}, {"Quan", 3}},
                   {{"Num1", "9"}, {"Num3", "9009"}, {"Tipo", "D"}, {"Quan", 1}}},
                  com(o, {{"Clie", "3"}, {"Num2", "GR"}, {"Tipo", "C"}}));
     } else {
         teste::poeLinhas(e.passagem, QStringLiteral("VqPr11"), teste::kLayoutVqPr11,
                          {{{"Num1", "1"}, {"Codi", "3"}}}, {{"Num2", "OB"}, {"Desc", "Obra"}, {"Data", "10/03/2025"}});
-        e.linhas({{{"Num1", "1"}, {"Quan", 2}}, {{"Num1", "1"}, {"Codi", "2"}, {"Quan", -1}}},
+        e.linhas({{{"Num1", "1"}, {"Quan", 2}}, {{"Num1", "1"}, {"Codi", codigo}, {"Quan", -1}}},
                  com(o, {{"Clie", "3"}, {"Num2", "OB"}, {"Num3", "9006"}, {"Tipo", "C"}}));
     }
 }
@@ -142,9 +143,14 @@ void TstInconsistencias::linhasDeUmDocumento()
 void TstInconsistencias::eliminarDepoisDasSobras_data()
 {
     QTest::addColumn<QString>("destino");
-    QTest::newRow("directos") << "MovProduto";
-    QTest::newRow("guias") << "MovProduto_Guias";
-    QTest::newRow("obras") << "MovProduto_Obras";
+    QTest::addColumn<QString>("codigo"); // of the second line
+    QTest::newRow("directos") << "MovProduto" << "2";
+    QTest::newRow("guias") << "MovProduto_Guias" << "2";
+    QTest::newRow("obras") << "MovProduto_Obras" << "2";
+    // A product the target lacks: its line goes under the substitute product,
+    // and so does its adjustment.
+    QTest::newRow("directos, produto substituído") << "MovProduto" << "9";
+    QTest::newRow("guias, produto substituído") << "MovProduto_Guias" << "9";
 }
 
 // The leftover row run before a product-line row posts that row's lines as
@@ -154,15 +160,16 @@ void TstInconsistencias::eliminarDepoisDasSobras_data()
 void TstInconsistencias::eliminarDepoisDasSobras()
 {
     QFETCH(QString, destino);
+    QFETCH(QString, codigo);
     EmpresaMovimentos emOrdem;
-    linhasDaSeccao(emOrdem, destino);
+    linhasDaSeccao(emOrdem, destino, codigo);
     QCOMPARE(emOrdem.corre(destino), kFim);
     QCOMPARE(emOrdem.corre(kInconsistencias), kFim);
     const QStringList esperado = stock(emOrdem);
     QVERIFY(!esperado.join(u' ').contains(QStringLiteral("AS")) && !esperado.join(u' ').contains(QStringLiteral("AE")));
 
     EmpresaMovimentos e;
-    linhasDaSeccao(e, destino);
+    linhasDaSeccao(e, destino, codigo);
     QCOMPARE(e.corre(kInconsistencias), kFim);
     QCOMPARE(e.pendentes(), QString());
     QCOMPARE(e.corre(destino, 1), kFim);

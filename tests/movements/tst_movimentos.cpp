@@ -19,6 +19,8 @@ private slots:
     void tipoDeParte();
     void eliminaDuasVezes();
     void eliminaLinhaDeDataPropria();
+    void eliminaLinhaDeCabecalhoPosterior_data();
+    void eliminaLinhaDeCabecalhoPosterior();
     void erroNoMeioDeUmDocumento();
     void ordemDasDatas();
     void fecharAJanela_data();
@@ -171,9 +173,13 @@ void TstMovimentos::eliminaDuasVezes()
               {{"Num1", "7"}, {"Num3", "9006"}}});
     e.passagem.executa(QStringLiteral("UPDATE VqFr03 SET CONVERTIDO='S'"));
     e.passagem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='S' WHERE Num1 IN ('6','7')"));
+    // Another supplier's receipt of that number, without a header, posted
+    // here as the same product and quantity: the row this section writes for
+    // it is its own, not the document's line.
+    e.linhas({{{"Num1", "6"}, {"Forn", "5"}, {"Num2", "GE"}, {"Num3", "9012"}, {"Data", "01/03/2025"}}});
     QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
     const QStringList primeira = e.movimentos();
-    QCOMPARE(primeira.size(), 2);
+    QCOMPARE(primeira.size(), 3);
     for (int i = 0; i < 2; ++i) {
         QCOMPARE(e.corre(QStringLiteral("MovProduto"), 1), kFim);
         QCOMPARE(e.movimentos(), primeira);
@@ -199,6 +205,63 @@ void TstMovimentos::eliminaLinhaDeDataPropria()
     QCOMPARE(e.corre(QStringLiteral("MovProduto"), 1), kFim);
     QCOMPARE(e.movimentos(), primeira);
     QCOMPARE(e.pendentes(), QString());
+}
+
+void TstMovimentos::eliminaLinhaDeCabecalhoPosterior_data()
+{
+    QTest::addColumn<QString>("seccao"); // the catalogue row of the document's header
+    QTest::newRow("recepção de fornecedor") << "MovFornece";
+    QTest::newRow("documento de cliente de tipo directo") << "MovCliente";
+}
+
+// A document whose type the target lacked: its own row reports it and this
+// section posts its line; once the type is there, its own row converts the
+// header alone (the line is converted already). The delete step takes back
+// this section's row and the line it came from, which comes back once.
+void TstMovimentos::eliminaLinhaDeCabecalhoPosterior()
+{
+    QFETCH(QString, seccao);
+    Empresa e;
+    const bool fornecedor = seccao == QStringLiteral("MovFornece");
+    teste::poeLinhas(e.passagem, QStringLiteral("VqFr03"), teste::kLayoutVqFr03, {});
+    teste::poeLinhas(e.passagem, QStringLiteral("VqCl03"), teste::kLayoutVqCl03, {});
+    if (fornecedor) {
+        teste::poeLinhas(e.passagem, QStringLiteral("VqFr03"), teste::kLayoutVqFr03,
+                         {{{"Codi", "4"}, {"Num1", "6"}, {"Num2", "9012"}, {"Tipo", "C"}, {"Data", "01/03/2025"},
+                           {"Valo", 40}}});
+        e.linhas({{{"Num1", "6"}, {"Forn", "4"}, {"Num2", "GE"}, {"Num3", "9012"}, {"Data", "01/03/2025"}}});
+    } else {
+        teste::poeLinhas(e.passagem, QStringLiteral("VqCl03"), teste::kLayoutVqCl03,
+                         {{{"Codi", "3"}, {"Num1", "5"}, {"Num2", "TF"}, {"Num3", "1"}, {"Tipo", "D"},
+                           {"Data", "15/03/2025"}, {"Valo", 40}}});
+        e.linhas({{{"Num1", "5"}, {"Clie", "3"}}});
+    }
+    QCOMPARE(e.corre(seccao), kFim);
+    QVERIFY2(e.op.relatorio.join(u'|').contains(QStringLiteral("Tipo de Movimento não Encontrado-> ")),
+             qPrintable(e.op.relatorio.join(u'|')));
+    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
+    const QStringList directos = e.movimentos();
+    QCOMPARE(directos, QStringList{fornecedor ? "TFC 00000006 000000000000001 4 ST " : "T01 00000005 000000000000001 4 ST "});
+
+    if (fornecedor)
+        teste::poeTipoMov(e.destino, {.chave = "F9012C", .codigo = "FGE", .descricao = "Guia de Entrada",
+                                      .modulo = "FO", .stk = "E+", .forn = "C+"});
+    else
+        teste::poeTipoMov(e.destino, {.chave = "C1TFD", .codigo = "CTF", .descricao = "Transferência",
+                                      .modulo = "CL", .cli = "D+"});
+    QCOMPARE(e.corre(seccao), kFim);
+    QCOMPARE(e.destino.valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(fornecedor ? "MovFornece" : "MovCliente"))
+                 .toInt(),
+             1);
+    QCOMPARE(e.movimentos(), directos);
+
+    for (int i = 0; i < 2; ++i) {
+        e.op.relatorio.clear();
+        QCOMPARE(e.corre(QStringLiteral("MovProduto"), 1), kFim);
+        QCOMPARE(e.movimentos(), directos);
+        QCOMPARE(e.pendentes(), QString());
+        QVERIFY2(e.op.relatorio.isEmpty(), qPrintable(e.op.relatorio.join(u'|')));
+    }
 }
 
 void TstMovimentos::erroNoMeioDeUmDocumento()

@@ -237,11 +237,21 @@ void TstPontos::creditos()
 void TstPontos::creditoPeloCartaoDoCliente_data()
 {
     QTest::addColumn<int>("zerar");
-    QTest::addColumn<QString>("legado");  // the legacy client code, its card number
-    QTest::addColumn<QString>("cliente"); // the client code the masters made of it
-    QTest::newRow("código de seis dígitos") << 1 << "123456" << "0000123456";
-    QTest::newRow("código curto com zeros") << 1 << "42" << "0000000042";
-    QTest::newRow("código curto sem zeros") << 0 << "42" << "42";
+    QTest::addColumn<QString>("legado");       // the legacy client code, its card number
+    QTest::addColumn<QString>("cliente");      // the client code the masters made of it
+    QTest::addColumn<QStringList>("registos"); // the client's card records, oldest first
+    QTest::addColumn<QString>("cartao");       // the card of the credit
+    QTest::newRow("código de seis dígitos") << 1 << "123456" << "0000123456" << QStringList{"123456"} << "123456";
+    QTest::newRow("código curto com zeros") << 1 << "42" << "0000000042" << QStringList{"42"} << "42";
+    QTest::newRow("código curto sem zeros") << 0 << "42" << "42" << QStringList{"42"} << "42";
+    // Of several records, the one of the card the code forms, its last five
+    // characters; else the first made.
+    QTest::newRow("o do código depois de outro")
+        << 1 << "42" << "0000000042" << QStringList{"77777", "00042"} << "00042";
+    QTest::newRow("o do código antes de outro")
+        << 1 << "42" << "0000000042" << QStringList{"00042", "77777"} << "00042";
+    QTest::newRow("nenhum do código: o primeiro")
+        << 1 << "42" << "0000000042" << QStringList{"77777", "88888"} << "77777";
 }
 
 // The card of a client's credit is its own card record, whatever the length of
@@ -251,15 +261,18 @@ void TstPontos::creditoPeloCartaoDoCliente()
     QFETCH(int, zerar);
     QFETCH(QString, legado);
     QFETCH(QString, cliente);
+    QFETCH(QStringList, registos);
+    QFETCH(QString, cartao);
     esquema::Parametros p;
     p.zerarClientes = zerar;
     Pontos e(p);
     e.cliente(cliente, true);
-    e.cartaoAlvo(cliente, legado);
+    for (const QString& r : registos)
+        e.cartaoAlvo(cliente, r);
     e.legado(legado, 0, 25);
     QCOMPARE(e.corre(QStringLiteral("PONTOSCREDITOS")), kFim);
     QVERIFY(e.op.relatorio.isEmpty());
-    QCOMPARE(e.creditos(), QStringList{cliente + u' ' + legado + QStringLiteral(" + 25 0")});
+    QCOMPARE(e.creditos(), QStringList{cliente + u' ' + cartao + QStringLiteral(" + 25 0")});
 }
 
 // A credit the target held before the conversion, without a document as the

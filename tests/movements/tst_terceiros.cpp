@@ -256,14 +256,19 @@ void TstTerceiros::promocao()
 
 void TstTerceiros::linhasDoDocumento_data()
 {
+    QTest::addColumn<QString>("num3Documento");
     QTest::addColumn<QString>("num2");
     QTest::addColumn<QString>("num3");
     QTest::addColumn<QString>("modulo");  // the type's module afterwards
     QTest::addColumn<int>("movimentos");  // MovProduto rows written
-    QTest::newRow("as mesmas") << "VD" << "9004" << "FC" << 2;
-    QTest::newRow("como o servidor compara") << "vd  " << "9004 " << "FC" << 2;
-    QTest::newRow("outra série") << "VD" << "9005" << "CL" << 0;
-    QTest::newRow("outro tipo") << "FT" << "9004" << "CL" << 0;
+    QTest::newRow("as mesmas") << "9004" << "VD" << "9004" << "FC" << 2;
+    QTest::newRow("como o servidor compara") << "9004" << "vd  " << "9004 " << "FC" << 2;
+    QTest::newRow("outra série") << "9004" << "VD" << "9005" << "CL" << 0;
+    QTest::newRow("outro tipo") << "9004" << "FT" << "9004" << "CL" << 0;
+    // A document without a Num3 takes every line of its number whatever
+    // theirs, but has lines of its own only where a line's Num3 is blank too.
+    QTest::newRow("documento sem Num3, linha de outra série") << "" << "VD" << "9005" << "CL" << 0;
+    QTest::newRow("documento e linha sem Num3") << "" << "VD" << "" << "FC" << 2;
 }
 
 void TstTerceiros::linhasDoDocumento()
@@ -271,15 +276,22 @@ void TstTerceiros::linhasDoDocumento()
     // A current-account document whose pending lines carry its own Num2 and
     // Num3 (text compared as the server compares it) turns its type into an
     // invoicing one and posts them; lines of another series stay pending.
+    QFETCH(QString, num3Documento);
     QFETCH(QString, num2);
     QFETCH(QString, num3);
     QFETCH(QString, modulo);
     QFETCH(int, movimentos);
     Empresa e;
-    e.clientes({{{"Num3", "9004"}, {"Num2", "VD"}, {"Num1", "2"}}});
+    QString tipo = QStringLiteral("VD1");
+    if (num3Documento.isEmpty()) {
+        e.tipo("CVDD", "VD2", "CL", "S-", "D+", "NA");
+        tipo = QStringLiteral("VD2");
+    }
+    e.clientes({{{"Num3", num3Documento}, {"Num2", "VD"}, {"Num1", "2"}}});
     e.linhas({{{"Num3", num3}, {"Num2", num2}, {"Num1", "2"}}});
     QCOMPARE(e.corre(QStringLiteral("MovCliente")), kFim);
-    QCOMPARE(e.tipoMov(QStringLiteral("VD1"), "Modulo"), modulo);
+    QCOMPARE(e.documentos(QStringLiteral("MovCliente")).size(), 1);
+    QCOMPARE(e.tipoMov(tipo, "Modulo"), modulo);
     QCOMPARE(e.movimentos().size(), movimentos);
     QCOMPARE(e.pendentes(QStringLiteral("VqPr03")), movimentos ? QString() : QStringLiteral("1"));
 }

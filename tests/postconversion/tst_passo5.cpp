@@ -84,6 +84,8 @@ private slots:
 
     void recalculaFormula1();
     void recalculaFormula1ComoCalculaPMC();
+    void recalculaFormula1SemData_data();
+    void recalculaFormula1SemData();
     void recalculaMediaMovel_data();
     void recalculaMediaMovel();
     void recalculaArredondaAcertos();
@@ -516,6 +518,54 @@ void TstPasso5::recalculaFormula1ComoCalculaPMC()
     // And one press is enough, adjustments without a date included.
     cmdCalcularPMC_Click(feito.op);
     QCOMPARE(precos(feito), esperado);
+}
+
+void TstPasso5::recalculaFormula1SemData_data()
+{
+    QTest::addColumn<QString>("tipo"); // the line without a date: its type, effect, quantity and value
+    QTest::addColumn<QString>("efeito");
+    QTest::addColumn<double>("quantidade");
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<QString>("preco"); // the price it and the line before the first dated entry take
+    // The whole history with the dated adjustments as the run leaves them:
+    // 65, 78 - 1 and 12.91 - 1 for 12 units; 2 more units at 30 with the
+    // entry.
+    QTest::newRow("venda") << "FC1" << "S+" << 3.0 << 0.0 << "12.8258";
+    QTest::newRow("entrada") << "FF1" << "E+" << 2.0 << 30.0 << "13.1364";
+}
+
+// Formula 1: a line without a date asks for the whole history, whose dated
+// cost adjustments come after it and change value in the same run; one press
+// gives it (and the lines that keep its price) what a second would.
+void TstPasso5::recalculaFormula1SemData()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, efeito);
+    QFETCH(double, quantidade);
+    QFETCH(double, valor);
+    QFETCH(QString, preco);
+    Empresa e;
+    e.formula(1);
+    const QString p = QStringLiteral("P1");
+    produto(e.lig, p, QStringLiteral("Produto 1"));
+    const qint64 semData = linha(e.lig, p, QVariant(), tipo, efeito, quantidade, valor);
+    linha(e.lig, p, QStringLiteral("2024-01-06"), QStringLiteral("AC+"), QStringLiteral("E+"), 1, 0, {1},
+          QStringLiteral("TotalDesconto"));
+    const qint64 antesDaEntrada =
+        linha(e.lig, p, QStringLiteral("2024-01-02"), QStringLiteral("FC1"), QStringLiteral("S+"), 4);
+    linha(e.lig, p, QStringLiteral("2024-01-03"), QStringLiteral("FF1"), QStringLiteral("E+"), 5, 65);
+    linha(e.lig, p, QStringLiteral("2024-01-05"), QStringLiteral("AC+"), QStringLiteral("E+"), 6, 0, {1},
+          QStringLiteral("TotalDesconto"));
+    cmdCalcularPMC_Click(e.op);
+    QVERIFY2(e.op.caixas.isEmpty(), e.op.caixas.isEmpty() ? "" : qPrintable(e.op.caixas.at(0).texto));
+    for (qint64 n : {semData, antesDaEntrada})
+        QCOMPARE(e.quantia(QStringLiteral("SELECT PMCusto FROM MovProduto WHERE NumRegisto=?"), {n}), preco);
+    QCOMPARE(e.quantia(QStringLiteral("SELECT PrecoMedioCusto FROM Produtos WHERE Codigo='P1'")), preco);
+
+    const QStringList tabelas{QStringLiteral("Produtos"), QStringLiteral("MovProduto")};
+    const QStringList depois = e.fotografia(tabelas);
+    cmdCalcularPMC_Click(e.op);
+    QCOMPARE(e.fotografia(tabelas), depois);
 }
 
 void TstPasso5::recalculaMediaMovel_data()

@@ -21,6 +21,7 @@ private slots:
     void valores();
     void custos_data();
     void custos();
+    void precosDeEntradasSeguidas_data();
     void precosDeEntradasSeguidas();
     void localizacao_data();
     void localizacao();
@@ -191,20 +192,36 @@ void TstLancador::custos()
              produto);
 }
 
+void TstLancador::precosDeEntradasSeguidas_data()
+{
+    QTest::addColumn<QVariantList>("linhas"); // the entries, in order
+    QTest::addColumn<QString>("produto");     // the product's three prices afterwards
+    // Its prices were 10 once already this run: it ends priced at the last
+    // purchase all the same.
+    QTest::newRow("10, 12 e 10 outra vez")
+        << QVariantList{QVariantMap{{"PUni", 10}}, QVariantMap{{"PUni", 12}}, QVariantMap{{"PUni", 10}}} << "10/10/10";
+    // The same purchase price, another cost: the cost prices follow.
+    QTest::newRow("10, e 10 com desconto de 50%")
+        << QVariantList{QVariantMap{{"PUni", 10}}, QVariantMap{{"PUni", 10}, {"Desc1", 50}}} << "10/5/5";
+}
+
 void TstLancador::precosDeEntradasSeguidas()
 {
-    // A product bought at 10, then 12, then 10 again: it ends priced at the
-    // last purchase, although its prices were 10 once already this run.
+    QFETCH(QVariantList, linhas);
+    QFETCH(QString, produto);
     Posto p;
-    p.linhas({{{"PUni", 10}}, {{"PUni", 12}}, {{"PUni", 10}}}, {{"CMed", kNulo}});
+    QList<QVariantMap> ls;
+    for (const QVariant& l : linhas)
+        ls << l.toMap();
+    p.linhas(ls, {{"CMed", kNulo}});
     LinhasProduto a = p.factura(QStringLiteral("ST"), QStringLiteral("E+"));
     LancaLinhasProduto(p.l, a);
-    QCOMPARE(p.movimentos().size(), 3);
+    QCOMPARE(p.movimentos().size(), ls.size());
     const QSqlRecord pr =
         p.registos(QStringLiteral("Produtos"), QStringLiteral("WHERE Codigo='000000000000001'")).value(0);
     QCOMPARE(quantia(pr.value("UltPrecoCompra")) + u'/' + quantia(pr.value("UltPrecoCusto")) + u'/'
                  + quantia(pr.value("PrecoMedioCusto")),
-             QStringLiteral("10/10/10"));
+             produto);
 }
 
 void TstLancador::localizacao_data()

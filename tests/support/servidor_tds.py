@@ -38,6 +38,8 @@ regard to case) answers it:
   {"contem": "FROM VqTb10", "colunas": [["NumRegisto", "numeric"], ["CODI", "varchar"]],
    "linhas": [[1, "G1"], [2, null]]}
   {"contem": "WAITFOR", "espera": 30}          answers after 30 s, or at once to a cancel
+  {"contem": "WAITFOR", "aviso": [5701, "Changed database context"], "espera": 30}
+                                               first an informational message, at once
   {"contem": "INSERT INTO TabPostal", "erro": [2627, "Violation of PRIMARY KEY constraint"]}
   {"contem": "FROM TabGrupoPro", "quando": "001", "colunas": [["Existe", "int"]], "linhas": [[1]]}
                                                only when a value bound is "001"
@@ -49,6 +51,13 @@ regard to case) answers it:
                                                logs {"evento": "corte"}
   {"login": "recusado", "erro": [18456, "Login failed for user 'sa'."]}
                                                refuses every login with that error
+  {"contem": "COLLATIONPROPERTY", "colunas": [["PaginaCodigo", "int"]],
+   "paginas": {"base": null, "sessao": 1250, "servidor": 1252}}
+                                               the code page of the first collation of the
+                                               statement's COALESCE that can be read: the
+                                               database's (DATABASEPROPERTYEX), the session's
+                                               (SQL_VARIANT_PROPERTY of a text), the server's
+                                               (SERVERPROPERTY); null: it cannot be read
 Column types: int, bigint, numeric (18, 0), money, varchar, nvarchar, datetime.
 A "corta" rule also holds with --dados; the other rules do not.
 
@@ -131,6 +140,12 @@ def done(token=0xFD, estado=0, linhas=0):
 def erro_token(numero, texto):
     corpo = struct.pack('<iBB', numero, 1, 16) + us_varchar(texto) + b_varchar('servidor') + b_varchar('') + struct.pack('<i', 1)
     return b'\xAA' + struct.pack('<H', len(corpo)) + corpo
+
+
+def aviso_token(numero, texto):
+    """An informational message (severity 0), as PRINT or a change of context sends one."""
+    corpo = struct.pack('<iBB', numero, 2, 0) + us_varchar(texto) + b_varchar('servidor') + b_varchar('') + struct.pack('<i', 1)
+    return b'\xAB' + struct.pack('<H', len(corpo)) + corpo
 
 
 def resposta_prelogin():
@@ -356,9 +371,31 @@ def resultado_dados(colunas, linhas):
     return b''.join(partes)
 
 
+DATA_HORA_ISO = re.compile(r'^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}(?::\d{2}(?:\.\d{1,7})?)?$')
+
+
+def data_como_guardada(v):
+    """A date, or a date and time, as a datetime column keeps it, written as
+    the embedded engine writes its dates: "yyyy-mm-dd", with " hh:mm:ss" when
+    the time is not midnight and its milliseconds when it has them. None for
+    a text that is no date."""
+    try:
+        d = datetime.datetime.fromisoformat(v[:23])
+    except ValueError:
+        return None
+    texto = d.strftime('%Y-%m-%d')
+    if d.time() != datetime.time(0):
+        texto += d.strftime(' %H:%M:%S')
+        if d.microsecond:
+            texto += '.%03d' % (d.microsecond // 1000)
+    return texto
+
+
 def valor_para_dados(tipo, v):
     """A parameter's value as the embedded engine binds it: amounts whole as
-    integers and otherwise as reals, bytes as blobs, the rest as it came."""
+    integers and otherwise as reals, bytes as blobs, a date (bound as one, or
+    as ISO text of a date and time) in one form whichever way it came, as a
+    server keeps it, the rest as it came."""
     if v is None:
         return None
     if tipo in ('decimal', 'money'):
@@ -366,7 +403,23 @@ def valor_para_dados(tipo, v):
         return int(d) if d == d.to_integral_value() else float(d)
     if tipo in ('varbinary', 'binary', 'image', 'binario'):
         return bytes.fromhex(v)
+    if tipo in ('date', 'datetime', 'smalldatetime') or (
+            tipo in ('varchar', 'nvarchar', 'char', 'nchar') and isinstance(v, str) and DATA_HORA_ISO.match(v)):
+        return data_como_guardada(v) or v
     return v
+
+
+def pagina_da_colacao(sql, paginas):
+    """What COLLATIONPROPERTY(COALESCE(...), 'CodePage') gives where the
+    collations it names have the code pages of `paginas` (None: unreadable)."""
+    s = (sql or '').upper()
+    termos = sorted((s.find(termo), chave) for termo, chave in
+                    (('DATABASEPROPERTYEX', 'base'), ('SQL_VARIANT_PROPERTY', 'sessao'), ('SERVERPROPERTY', 'servidor'))
+                    if termo in s)
+    for _, chave in termos:
+        if paginas.get(chave) is not None:
+            return paginas[chave]
+    return None
 
 
 def regra_de(sql, valores):
@@ -696,6 +749,14 @@ class Sessao:
         t = b''
         linhas = 0
         falhou = False
+        if regra and regra.get('aviso'):
+            # Sent ahead, in a packet that does not end the answer: the
+            # client reads it while the statement still runs.
+            numero, texto = regra['aviso']
+            corpo = aviso_token(numero, texto)
+            self.c.sendall(struct.pack('>BBHHBB', 4, 0, len(corpo) + 8, 0, 1, 0) + corpo)
+        if regra and 'paginas' in regra:
+            regra = dict(regra, linhas=[[pagina_da_colacao(sql, regra['paginas'])]])
         if regra and regra.get('espera'):
             if self.espera(regra['espera']):
                 return None
