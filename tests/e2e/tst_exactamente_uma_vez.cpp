@@ -258,6 +258,8 @@ void TstExactamenteUmaVez::paragem()
     }
     c = corre(trabalho.path(), argumentos);
     QVERIFY2(c.codigo == 0, qPrintable(c.erros));
+    // A run that was only stopped keeps its staging copy: nothing is asked.
+    QVERIFY2(!c.erros.contains(QStringLiteral("uma cópia anterior da base de passagem")), qPrintable(c.erros.right(800)));
     const QStringList depois = fotografia(trabalho.path());
     QVERIFY2(depois == esperado, qPrintable(teste::diferenca(esperado, depois)));
 }
@@ -346,6 +348,7 @@ void TstExactamenteUmaVez::transaccaoTerminadaPeloMotor()
     executaEm(trabalho.path(), base, QStringLiteral("DROP TRIGGER Termina"));
     c = corre(trabalho.path(), argumentos);
     QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    QVERIFY2(!c.erros.contains(QStringLiteral("uma cópia anterior da base de passagem")), qPrintable(c.erros.right(800)));
     const QStringList depois = fotografia(trabalho.path());
     QVERIFY2(depois == esperado, qPrintable(teste::diferenca(esperado, depois)));
 }

@@ -365,12 +365,7 @@ void TstServidorSql::passo2PeloFio()
         f.regista();
         f.fecha();
         // The three files step 2 prepares for step 3, without rows.
-        demo::EscritorDbf(dbf.filePath(QStringLiteral("VqTb10.dbf")), {demo::campoTexto(QStringLiteral("CODI"), 4)}).fecha();
-        demo::EscritorDbf(dbf.filePath(QStringLiteral("VqTb11.dbf")), {demo::campoTexto(QStringLiteral("CODI"), 4)}).fecha();
-        demo::EscritorDbf(dbf.filePath(QStringLiteral("VqPr03.dbf")),
-                          {demo::campoTexto(QStringLiteral("CLIE"), 10), demo::campoTexto(QStringLiteral("NUM1"), 8),
-                           demo::campoTexto(QStringLiteral("NUM2"), 2), demo::campoTexto(QStringLiteral("NUM3"), 2)})
-            .fecha();
+        teste::escreveObrigatoriosVazios(dbf.path());
     }
     QJsonArray regras = comPaginaCodigo(
         {regra(QStringLiteral("AS Colacao"), {coluna(QStringLiteral("Colacao"), QStringLiteral("nvarchar"))},

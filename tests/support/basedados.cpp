@@ -1,5 +1,7 @@
 #include "basedados.h"
+#include "dbfescrita.h"
 #include "frame/ligacao.h"
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -26,6 +28,17 @@ void ServidorTeste::soLeitura(const QString& base) const
     QVERIFY(f.open(QIODevice::ReadWrite));
     QVERIFY(f.seek(18));
     QCOMPARE(f.write("\x03", 1), qint64(1));
+}
+
+void escreveObrigatoriosVazios(const QString& pasta)
+{
+    const QDir dbf(pasta);
+    demo::EscritorDbf(dbf.filePath(QStringLiteral("VqTb10.dbf")), {demo::campoTexto(QStringLiteral("CODI"), 4)}).fecha();
+    demo::EscritorDbf(dbf.filePath(QStringLiteral("VqTb11.dbf")), {demo::campoTexto(QStringLiteral("CODI"), 4)}).fecha();
+    demo::EscritorDbf(dbf.filePath(QStringLiteral("VqPr03.dbf")),
+                      {demo::campoTexto(QStringLiteral("CLIE"), 10), demo::campoTexto(QStringLiteral("NUM1"), 8),
+                       demo::campoTexto(QStringLiteral("NUM2"), 2), demo::campoTexto(QStringLiteral("NUM3"), 2)})
+        .fecha();
 }
 
 } // namespace conv::teste

@@ -23,4 +23,8 @@ private:
     QString m_base;
 };
 
+// Writes into DBF folder `pasta` the three legacy files step 2 cannot end
+// without, with their key fields and no rows.
+void escreveObrigatoriosVazios(const QString& pasta);
+
 } // namespace conv::teste
