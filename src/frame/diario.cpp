@@ -307,6 +307,25 @@ QSet<QString> LoteConversao::linhasDeOutraCopia(Ligacao& destino, Ligacao& orige
     return outras;
 }
 
+QSet<QString> LoteConversao::linhasDaCopiaActual(Ligacao& destino, Ligacao& origem)
+{
+    if (!existeTabela(destino, kOrigens) || !existeTabela(origem, kEstado))
+        return {};
+    const QString identidade =
+        origem.valor(QStringLiteral("SELECT Identidade FROM %1").arg(kEstado)).toString().trimmed();
+    if (identidade.isEmpty())
+        return {};
+    QSet<QString> linhas;
+    {
+        Consulta& c = destino.prepara(QStringLiteral("SELECT DISTINCT Linha FROM %1 WHERE Origem=?").arg(kOrigens));
+        c.executa({identidade});
+        while (c.proxima())
+            linhas.insert(c.valor(0).toString().trimmed().toUpper());
+        c.termina();
+    }
+    return linhas;
+}
+
 int LoteConversao::documentosPorLote()
 {
     static const int n = [] {

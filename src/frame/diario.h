@@ -89,6 +89,12 @@ public:
     // would write those documents twice. A run that was only stopped keeps
     // its copy, and none of its rows is among them.
     static QSet<QString> linhasDeOutraCopia(Ligacao& destino, Ligacao& origem);
+    // The catalogue rows (their keys, upper-case) that converted documents
+    // from the staging copy `origem` holds now: a new copy (step 2 again)
+    // makes every one of those documents pending again. Empty for a copy
+    // nothing was converted from, and when either table is not there yet.
+    // Reads only: nothing is created on either database.
+    static QSet<QString> linhasDaCopiaActual(Ligacao& destino, Ligacao& origem);
 
 private:
     void confirmaLote(bool continua);

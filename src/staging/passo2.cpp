@@ -1,9 +1,14 @@
 #include "passo2.h"
 #include "copiadbf.h"
 #include "ficheirosdbf.h"
+#include "frame/catalogo.h"
+#include "frame/diario.h"
 #include "frame/erros.h"
 #include "frame/main.h"
 #include "frame/tipomov.h"
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
 
 namespace conv {
 
@@ -123,24 +128,135 @@ void preparaPassagem(Ligacao& passagem)
 // page names them as obligatory). A company may lack any other file.
 const char* const kObrigatorios[] = {"VqTb10", "VqTb11", "VqPr03"};
 
+const QString kNadaAlterado = QStringLiteral("Nada foi alterado: ");
+
+// Whether the list row named `nome` is obligatory file `obrigatorio` (the
+// list gives the names as the folder does, in any case, with ".dbf").
+bool eObrigatorio(const QString& nome, const char* obrigatorio)
+{
+    QString n = nome.trimmed().toUpper();
+    if (n.endsWith(QStringLiteral(".DBF")))
+        n.chop(4);
+    return n == QString::fromLatin1(obrigatorio).toUpper();
+}
+
 // The obligatory files that the DBF directory does not hold, by name.
 QStringList obrigatoriosEmFalta(const QString& caminho)
 {
-    QStringList presentes;
-    for (const QString& f : ficheirosDbf(caminho))
-        presentes << f.toUpper();
+    const QStringList presentes = ficheirosDbf(caminho);
     QStringList falta;
     for (const char* o : kObrigatorios) {
-        const QString nome = QString::fromLatin1(o) + QStringLiteral(".dbf");
-        if (!presentes.contains(nome.toUpper()))
-            falta << nome;
+        const bool presente =
+            std::any_of(presentes.begin(), presentes.end(), [o](const QString& f) { return eObrigatorio(f, o); });
+        if (!presente)
+            falta << QString::fromLatin1(o) + QStringLiteral(".dbf");
     }
     return falta;
 }
 
-QString resumoFinal(const ResumoCopia& resumo, bool semSementes, bool semPreparacao)
+// The obligatory files that no ticked row of the list names: by the name of
+// their row, as the operator finds it in the list, or by their own when the
+// list has none.
+QStringList obrigatoriosPorMarcar(Janela& janela)
 {
-    QString t = QStringLiteral("Fim de Conversão de DBF para SQL");
+    QStringList porMarcar;
+    for (const char* o : kObrigatorios) {
+        QString linha;
+        bool marcado = false;
+        for (int i = 0; i < janela.ficheirosLinhas() && !marcado; ++i) {
+            if (!eObrigatorio(janela.ficheiroNome(i), o))
+                continue;
+            linha = janela.ficheiroNome(i);
+            marcado = janela.ficheiroMarcado(i);
+        }
+        if (!marcado)
+            porMarcar << (linha.isEmpty() ? QString::fromLatin1(o) + QStringLiteral(".dbf") : linha);
+    }
+    return porMarcar;
+}
+
+// Step 2 cannot end without the obligatory files copied: a directory that is
+// not there, one without those files, or those files not ticked are told
+// before anything is asked or dropped, so that the staging database that is
+// there, with its conversion marks, stays as it was. True when refused.
+bool recusaFicheiros(Janela& janela)
+{
+    const QString caminho = janela.caminhoDbf();
+    auto recusa = [&](const QString& porque, const QString& faca) {
+        janela.mensagem(porque + kCrLf + kCrLf + kNadaAlterado + faca, Janela::Icone::Critico);
+        return true;
+    };
+    const QString indique =
+        QStringLiteral("indique o directório com os ficheiros VQ*.dbf da empresa e repita o Passo 2.");
+    if (caminho.trimmed().isEmpty())
+        return recusa(QStringLiteral("Não indicou o Directório dos Ficheiros DBF."), indique);
+    if (!QFileInfo(caminho).isDir())
+        return recusa(QStringLiteral("O Directório dos Ficheiros DBF \"%1\" não existe.").arg(caminho), indique);
+    const QStringList falta = obrigatoriosEmFalta(caminho);
+    if (!falta.isEmpty())
+        return recusa(QStringLiteral("O Directório dos Ficheiros DBF \"%1\" não tem os ficheiros obrigatórios: %2.")
+                          .arg(caminho, falta.join(QStringLiteral(", "))),
+                      indique);
+    const QStringList porMarcar = obrigatoriosPorMarcar(janela);
+    if (porMarcar.size() == 1)
+        return recusa(QStringLiteral("O ficheiro obrigatório %1 não está marcado na lista de Ficheiros DBF: sem ele, "
+                                     "a base de passagem não fica pronta para o Passo 3.")
+                          .arg(porMarcar.first()),
+                      QStringLiteral("marque-o e repita o Passo 2."));
+    if (!porMarcar.isEmpty())
+        return recusa(QStringLiteral("Os ficheiros obrigatórios %1 não estão marcados na lista de Ficheiros DBF: sem "
+                                     "eles, a base de passagem não fica pronta para o Passo 3.")
+                          .arg(porMarcar.join(QStringLiteral(", "))),
+                      QStringLiteral("marque-os e repita o Passo 2."));
+    return false;
+}
+
+// A new copy makes every staging row pending again. When the target holds
+// documents converted from the copy there now, the operator is told what
+// that means for step 3 before the copy is dropped. False when the copy is
+// to stay. A database that does not open has nothing to tell.
+bool confirmaNovaCopia(Janela& janela, const QString& passagemNome)
+{
+    QSet<QString> linhas;
+    {
+        Ligacao destino;
+        Ligacao passagem;
+        if (!AbreLigacao(janela, destino, janela.servidor(), janela.baseDados(), janela.login(), janela.password(),
+                         120, 10, true)
+            || !AbreLigacao(janela, passagem, janela.servidor(), passagemNome, janela.login(), janela.password(), 120,
+                            10, true))
+            return true;
+        linhas = LoteConversao::linhasDaCopiaActual(destino, passagem);
+    }
+    if (linhas.isEmpty())
+        return true;
+    // By the captions the operator ticks in step 3, in its order.
+    QStringList legendas;
+    for (const LinhaCatalogo& l : catalogoConversao()) {
+        if (linhas.remove(l.destino.trimmed().toUpper()))
+            legendas << l.texto.trimmed();
+    }
+    QStringList outras(linhas.begin(), linhas.end());
+    outras.sort();
+    legendas << outras;
+    const QString texto =
+        QStringLiteral("A base de dados destino tem documentos convertidos da cópia actual da base de passagem %1 "
+                       "nestas tabelas:")
+            .arg(passagemNome)
+        + kCrLf + QStringLiteral("    ") + legendas.join(kCrLf + QStringLiteral("    ")) + kCrLf + kCrLf
+        + QStringLiteral("Uma nova cópia põe todos os documentos por converter outra vez. No Passo 3, estas tabelas "
+                         "só voltam a ser convertidas com \"Eliminar os registos existentes na tabela destino\", o que "
+                         "também desfaz o que os Passos 4 a 6 alteraram nelas.")
+        + kCrLf + kCrLf + QStringLiteral("Fazer uma nova cópia?") + kCrLf
+        + QStringLiteral("(Não: a cópia actual fica como está.)");
+    return janela.mensagem(texto, Janela::Icone::Aviso, Janela::Botoes::SimNao) == Janela::Resposta::Sim;
+}
+
+// What the closing message adds to its first line: the parts that were
+// skipped and what the copies met.
+QString notasFinais(const ResumoCopia& resumo, bool semSementes, bool semPreparacao)
+{
+    QString t;
     if (semSementes)
         t += kCrLf + kCrLf
             + QStringLiteral("A base de dados destino não abriu: as taxas de IVA, os tipos de movimento e os grupos "
@@ -154,8 +270,16 @@ QString resumoFinal(const ResumoCopia& resumo, bool semSementes, bool semPrepara
     return t;
 }
 
-void executa(Janela& janela, ResumoCopia& resumo)
+// How far a press got: from `copiaIniciada` on, the staging database that was
+// there is gone, and a press that does not end well leaves it incomplete.
+struct Andamento {
+    ResumoCopia resumo;
+    bool copiaIniciada = false;
+};
+
+void executa(Janela& janela, Andamento& andamento)
 {
+    ResumoCopia& resumo = andamento.resumo;
     if (janela.servidor().trimmed().isEmpty()) {
         janela.mensagem(QStringLiteral("Não definiu os Dados de SQL"), Janela::Icone::Critico);
         return;
@@ -172,30 +296,22 @@ void executa(Janela& janela, ResumoCopia& resumo)
         return;
     }
 
-    // A wrong or empty directory is told before anything is asked or dropped:
-    // the staging database that is there, with its conversion marks, stays.
-    const QStringList falta = obrigatoriosEmFalta(janela.caminhoDbf());
-    if (!falta.isEmpty()) {
-        janela.mensagem(QStringLiteral("O Directório dos Ficheiros DBF \"%1\" não tem os ficheiros obrigatórios: %2.")
-                                .arg(janela.caminhoDbf(), falta.join(QStringLiteral(", ")))
-                            + kCrLf + kCrLf
-                            + QStringLiteral("Nada foi alterado: indique o directório com os ficheiros VQ*.dbf da "
-                                             "empresa e repita o Passo 2."),
-                        Janela::Icone::Critico);
+    if (recusaFicheiros(janela))
         return;
-    }
 
     {
         Ligacao master;
         if (!AbreLigacao(janela, master, janela.servidor(), QStringLiteral("MASTER"), janela.login(),
                          janela.password(), 120, 60, false))
             return;
-        // Both questions come before the staging database is dropped: a "Não"
-        // leaves what an earlier run copied as it was.
+        // Every question comes before the staging database is dropped: a
+        // "Não" leaves what an earlier run copied as it was.
         janela.mensagem(QStringLiteral("DEVE EFECTUAR OS PACK E MODI STRU NAS TABELAS DBF."),
                         Janela::Icone::Informacao);
         if (janela.mensagem(QStringLiteral("Continuar a conversão?"), Janela::Icone::Nenhum, Janela::Botoes::SimNao)
             != Janela::Resposta::Sim)
+            return;
+        if (!confirmaNovaCopia(janela, passagemNome))
             return;
         // The staging database compares and keeps its text as the target does:
         // created with the target's collation, not the server's default.
@@ -209,8 +325,10 @@ void executa(Janela& janela, ResumoCopia& resumo)
                 sonda.executaDirecto(QStringLiteral("USE master"));
             sonda.fecha();
             master.apagaBaseDados(passagemNome);
+            andamento.copiaIniciada = true;
             master.criaBaseDados(passagemNome, colacao);
         } else {
+            andamento.copiaIniciada = true;
             master.criaBaseDados(passagemNome, colacao);
         }
     }
@@ -224,6 +342,7 @@ void executa(Janela& janela, ResumoCopia& resumo)
         }
     }
 
+    QStringList copiados;
     for (int i = 0; i < janela.ficheirosLinhas(); ++i) {
         janela.ficheiroSeleciona(i);
         janela.cede();
@@ -233,13 +352,23 @@ void executa(Janela& janela, ResumoCopia& resumo)
             break;
         if (janela.ficheiroMarcado(i)) {
             QString nome = janela.ficheiroNome(i);
+            janela.status(QStringLiteral("Cópia de ") + nome);
             ConverteFicheiroDBF(janela, nome, &resumo);
+            // The copy leaves the table's name; "TEXT.DBF", passed over, keeps
+            // its extension.
+            if (!nome.endsWith(QStringLiteral(".DBF")))
+                copiados << nome;
         }
     }
 
     if (janela.interrupcaoPedida()) {
+        // Never the closing text of a copy that ended well: the staging
+        // database holds only part of the files, unprepared.
+        janela.status(QStringLiteral("Cópia interrompida."));
         janela.mensagem(QStringLiteral("Cópia interrompida: volte a executar o Passo 2 antes do Passo 3.") + kCrLf
-                            + kCrLf + resumoFinal(resumo, semSementes, false),
+                            + kCrLf + QStringLiteral("Ficheiros copiados: ")
+                            + (copiados.isEmpty() ? QStringLiteral("nenhum") : copiados.join(QStringLiteral(", ")))
+                            + u'.' + notasFinais(resumo, semSementes, false),
                         Janela::Icone::Informacao);
         return;
     }
@@ -254,22 +383,35 @@ void executa(Janela& janela, ResumoCopia& resumo)
         }
     }
 
-    janela.mensagem(resumoFinal(resumo, semSementes, semPreparacao), Janela::Icone::Informacao);
+    const QString fim = QStringLiteral("Fim de Conversão de DBF para SQL");
+    janela.status(fim);
+    janela.mensagem(fim + notasFinais(resumo, semSementes, semPreparacao), Janela::Icone::Informacao);
 }
 
 } // namespace
 
 void cmdConverterDBF_SQL_Click(Janela& janela)
 {
-    ResumoCopia resumo;
+    Andamento andamento;
     ComTratamentoErros(janela, [&] {
         try {
-            executa(janela, resumo);
+            executa(janela, andamento);
         } catch (const ErroBD& e) {
-            // What the copies met before the error is still told.
-            if (resumo.texto().isEmpty())
+            // What the copies met before the error is still told, and a
+            // staging database dropped is said to be incomplete.
+            QString descricao = e.descricao();
+            if (andamento.copiaIniciada) {
+                janela.status(QStringLiteral("Cópia interrompida por um erro."));
+                descricao += kCrLf + kCrLf
+                             + QStringLiteral("A base de passagem VQ_%1 ficou incompleta: volte a executar o Passo 2 "
+                                              "antes do Passo 3.")
+                                   .arg(janela.baseDados());
+            }
+            if (!andamento.resumo.texto().isEmpty())
+                descricao += kCrLf + kCrLf + andamento.resumo.texto();
+            if (descricao == e.descricao())
                 throw;
-            throw ErroBD(e.numero(), e.descricao() + kCrLf + kCrLf + resumo.texto());
+            throw ErroBD(e.numero(), descricao, e.estado());
         }
     });
 }

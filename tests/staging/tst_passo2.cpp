@@ -1,6 +1,7 @@
 #include "basedados.h"
 #include "operador.h"
 #include "passagem.h"
+#include "frame/diario.h"
 #include "frame/main.h"
 #include "staging/copiadbf.h"
 #include "staging/dbf.h"
@@ -53,6 +54,79 @@ void abre(Ligacao& lig, const ServidorTeste& s, const QString& base)
     lig.abre(s.servidor(), base, QStringLiteral("sa"), QString());
 }
 
+// What the staging database holds that step 3 relies on, as text: each table
+// with its rows and the NumRegisto of those marked converted, the indexes
+// step 2 made, and the copy's identity. Empty when it does not exist.
+QStringList retrato(const ServidorTeste& s)
+{
+    if (!QFileInfo::exists(s.pasta() + QStringLiteral("/VQ_Destino.sqlite")))
+        return {};
+    Ligacao passagem;
+    abre(passagem, s, QStringLiteral("VQ_Destino"));
+    QStringList r;
+    for (const QString& t : tabelas(passagem)) {
+        QString linha = t + QStringLiteral(": ") + QString::number(conta(passagem, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)));
+        if (t.startsWith(QStringLiteral("VQ"))) {
+            linha += QStringLiteral(" S=");
+            Consulta c(passagem, QStringLiteral("SELECT NumRegisto FROM %1 WHERE CONVERTIDO='S' ORDER BY NumRegisto").arg(t));
+            c.executa();
+            while (c.proxima())
+                linha += c.valor(0).toString() + u',';
+        }
+        r << linha;
+    }
+    {
+        Consulta c(passagem, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite%' ORDER BY name"));
+        c.executa();
+        while (c.proxima())
+            r << QStringLiteral("índice ") + c.valor(0).toString();
+    }
+    if (existeTabela(passagem, QStringLiteral("ConversaoEstado")))
+        r << QStringLiteral("identidade ") + passagem.valor(QStringLiteral("SELECT Identidade || '/' || Lote FROM ConversaoEstado")).toString();
+    return r;
+}
+
+// Step 3 as the target records it: for each catalogue key of `linhas`, a batch
+// that marks one product line of the staging copy there now converted, the
+// target recording that copy for the row.
+void converte(const ServidorTeste& s, const QStringList& linhas, int numRegisto = 1)
+{
+    Ligacao destino;
+    Ligacao passagem;
+    abre(destino, s, s.baseDestino());
+    abre(passagem, s, QStringLiteral("VQ_Destino"));
+    for (const QString& l : linhas) {
+        LoteConversao lote(destino, passagem, l);
+        passagem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='S' WHERE NumRegisto=?"), {numRegisto});
+        lote.linha();
+        lote.termina();
+    }
+}
+
+// The target's record of which copy each catalogue row converted from.
+QStringList origens(const ServidorTeste& s)
+{
+    Ligacao destino;
+    abre(destino, s, s.baseDestino());
+    QStringList r;
+    if (!existeTabela(destino, QStringLiteral("ConversaoOrigem")))
+        return r;
+    Consulta c(destino, QStringLiteral("SELECT Linha || ' ' || Origem FROM ConversaoOrigem ORDER BY 1"));
+    c.executa();
+    while (c.proxima())
+        r << c.valor(0).toString();
+    return r;
+}
+
+// The step-2 fixture files in `pasta`, with a damaged file among them that
+// the list ticks ("Saldos Iniciais de Clientes"), copied after VqCl01.
+void pastaComFicheiroDanificado(const QTemporaryDir& pasta)
+{
+    for (const QString& f : QDir(kPasta).entryList(QDir::Files))
+        QVERIFY(QFile::copy(kPasta + u'/' + f, pasta.filePath(f)));
+    QVERIFY(QFile::copy(QStringLiteral(FIXTURES_DIR "/cortado_cabecalho.dbf"), pasta.filePath(QStringLiteral("VqCl02.dbf"))));
+}
+
 } // namespace
 
 class TstPasso2 : public QObject {
@@ -67,6 +141,12 @@ private slots:
     void naoDeixaAPassagem();
     void pastaSemObrigatorios_data();
     void pastaSemObrigatorios();
+    void obrigatoriosPorMarcar_data();
+    void obrigatoriosPorMarcar();
+    void novaCopiaDeEmpresaConvertida_data();
+    void novaCopiaDeEmpresaConvertida();
+    void soUmaCopiaCompletaTerminaComFim_data();
+    void soUmaCopiaCompletaTerminaComFim();
     void fecharAJanela();
     void nenhumFicheiroMarcado();
     void erroGuardaOResumo();
@@ -300,11 +380,9 @@ void TstPasso2::naoDeixaAPassagem()
 
 void TstPasso2::pastaSemObrigatorios_data()
 {
-    QTest::addColumn<QStringList>("ficheiros"); // copied from the fixture directory; "-" names none
+    QTest::addColumn<QStringList>("ficheiros"); // copied from the fixture directory
     QTest::addColumn<QString>("emFalta");
     QTest::newRow("vazia") << QStringList() << QStringLiteral("VqTb10.dbf, VqTb11.dbf, VqPr03.dbf");
-    QTest::newRow("inexistente") << QStringList{QStringLiteral("-")}
-                                 << QStringLiteral("VqTb10.dbf, VqTb11.dbf, VqPr03.dbf");
     QTest::newRow("só ficheiros opcionais") << QStringList{QStringLiteral("VqCl01.dbf"), QStringLiteral("VqCl03.dbf")}
                                             << QStringLiteral("VqTb10.dbf, VqTb11.dbf, VqPr03.dbf");
     QTest::newRow("sem linhas de produtos")
@@ -333,12 +411,9 @@ void TstPasso2::pastaSemObrigatorios()
     }
 
     QTemporaryDir pasta;
-    QString caminho = pasta.path();
-    if (ficheiros == QStringList{QStringLiteral("-")})
-        caminho = QStringLiteral("/nao/existe");
-    else
-        for (const QString& f : ficheiros)
-            QVERIFY(QFile::copy(kPasta + u'/' + f, pasta.filePath(f)));
+    const QString caminho = pasta.path();
+    for (const QString& f : ficheiros)
+        QVERIFY(QFile::copy(kPasta + u'/' + f, pasta.filePath(f)));
     op.caminhoTexto = caminho;
     txtCaminho_Change(op);
     op.caixas.clear();
@@ -355,6 +430,265 @@ void TstPasso2::pastaSemObrigatorios()
     QCOMPARE(tabelas(passagem), antes);
     QCOMPARE(conta(passagem, QStringLiteral("SELECT COUNT(*) FROM VqPr03")), 3);
     QCOMPARE(conta(passagem, QStringLiteral("SELECT COUNT(*) FROM VqPr03 WHERE CONVERTIDO='S'")), 1);
+}
+
+void TstPasso2::obrigatoriosPorMarcar_data()
+{
+    QTest::addColumn<QStringList>("porMarcar"); // rows unticked; "*" every row
+    QTest::addColumn<QString>("caminho");       // the DBF directory typed instead, when not empty
+    QTest::addColumn<QString>("mensagem");
+    const QString nada = QStringLiteral("\r\n\r\nNada foi alterado: ");
+    QTest::newRow("VqPr03 por marcar")
+        << QStringList{QStringLiteral("vqpr03.dbf")} << QString()
+        << QStringLiteral("O ficheiro obrigatório vqpr03.dbf não está marcado na lista de Ficheiros DBF: sem ele, a "
+                          "base de passagem não fica pronta para o Passo 3.")
+               + nada + QStringLiteral("marque-o e repita o Passo 2.");
+    QTest::newRow("nenhum marcado")
+        << QStringList{QStringLiteral("*")} << QString()
+        << QStringLiteral("Os ficheiros obrigatórios VqTb10.dbf, VQTB11.DBF, vqpr03.dbf não estão marcados na lista "
+                          "de Ficheiros DBF: sem eles, a base de passagem não fica pronta para o Passo 3.")
+               + nada + QStringLiteral("marque-os e repita o Passo 2.");
+    QTest::newRow("directório inexistente")
+        << QStringList() << QStringLiteral("/nao/existe")
+        << QStringLiteral("O Directório dos Ficheiros DBF \"/nao/existe\" não existe.") + nada
+               + QStringLiteral("indique o directório com os ficheiros VQ*.dbf da empresa e repita o Passo 2.");
+}
+
+// A converted company's staging copy, and an obligatory file that would not
+// be copied: step 2 says so before it asks or drops anything, and the copy
+// keeps its tables, its marks and its identity.
+void TstPasso2::obrigatoriosPorMarcar()
+{
+    QFETCH(QStringList, porMarcar);
+    QFETCH(QString, caminho);
+    QFETCH(QString, mensagem);
+    ServidorTeste s;
+    Operador op;
+    prepara(op, s);
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverterDBF_SQL_Click(op);
+    converte(s, {QStringLiteral("MovProduto")});
+    const QStringList antes = retrato(s);
+    QVERIFY(antes.contains(QStringLiteral("VQPR03: 3 S=1,")));
+    QVERIFY(!antes.filter(QStringLiteral("identidade {")).isEmpty());
+    const QStringList origensAntes = origens(s);
+    QCOMPARE(origensAntes.size(), 1);
+
+    if (!caminho.isEmpty()) {
+        op.caminhoTexto = caminho;
+        txtCaminho_Change(op);
+    }
+    for (Operador::Linha& l : op.ficheiros) {
+        if (porMarcar.contains(QStringLiteral("*")) || porMarcar.contains(l.texto))
+            l.marcada = false;
+    }
+    op.caixas.clear();
+    op.estados.clear();
+    op.selecionadosFicheiros.clear();
+    cmdConverterDBF_SQL_Click(op); // a question would fail the test: none is answered
+    QCOMPARE(op.caixas.size(), 1);
+    QCOMPARE(op.caixas.at(0).texto, mensagem);
+    QCOMPARE(op.caixas.at(0).icone, Janela::Icone::Critico);
+    QVERIFY(op.selecionadosFicheiros.isEmpty());
+    QVERIFY(op.estados.isEmpty());
+    QVERIFY(!op.ocupadoAgora);
+    const QStringList depois = retrato(s);
+    QVERIFY2(depois == antes, qPrintable(depois.join(u'|')));
+    QCOMPARE(origens(s), origensAntes);
+}
+
+void TstPasso2::novaCopiaDeEmpresaConvertida_data()
+{
+    QTest::addColumn<QStringList>("daCopiaAnterior"); // rows converted from a copy before this one
+    QTest::addColumn<QStringList>("daCopiaActual");   // rows converted from the copy there now
+    QTest::addColumn<bool>("semPassagem");            // the staging database gone since
+    QTest::addColumn<int>("resposta");                // to the new question; -1: none asked
+    QTest::addColumn<QStringList>("legendas");
+    const QStringList anterior{QStringLiteral("MovFornece")};
+    const QStringList actual{QStringLiteral("VqCl02"), QStringLiteral("MovCliente"), QStringLiteral("MovFornece_OC")};
+    const QStringList legendas{QStringLiteral("Movimentos de Clientes/Produtos"),
+                               QStringLiteral("Movimentos de Outros Credores"),
+                               QStringLiteral("Saldos Iniciais de Clientes")};
+    QTest::newRow("Não: a cópia fica") << anterior << actual << false << int(Janela::Resposta::Nao) << legendas;
+    QTest::newRow("Sim: cópia nova") << anterior << actual << false << int(Janela::Resposta::Sim) << legendas;
+    QTest::newRow("só de uma cópia anterior: nada a dizer")
+        << anterior << QStringList() << false << -1 << QStringList();
+    QTest::newRow("passagem que já não existe: nada a dizer")
+        << QStringList() << actual << true << -1 << QStringList();
+    QTest::newRow("nunca convertida: nada a dizer") << QStringList() << QStringList() << false << -1 << QStringList();
+}
+
+// Step 2 on a company whose target holds documents converted from the
+// staging copy there now: before the copy is dropped, the operator is told
+// which tables, and what a new copy means for step 3; "Não" keeps the copy
+// as it was.
+void TstPasso2::novaCopiaDeEmpresaConvertida()
+{
+    QFETCH(QStringList, daCopiaAnterior);
+    QFETCH(QStringList, daCopiaActual);
+    QFETCH(bool, semPassagem);
+    QFETCH(int, resposta);
+    QFETCH(QStringList, legendas);
+    ServidorTeste s;
+    Operador op;
+    prepara(op, s);
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverterDBF_SQL_Click(op);
+    converte(s, daCopiaAnterior, 2);
+    if (!daCopiaAnterior.isEmpty()) {
+        // Step 2 made another copy since: no identity yet, every row pending.
+        Ligacao passagem;
+        abre(passagem, s, QStringLiteral("VQ_Destino"));
+        passagem.executa(QStringLiteral("DROP TABLE ConversaoEstado"));
+        passagem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N'"));
+    }
+    converte(s, daCopiaActual, 1);
+    if (semPassagem)
+        QVERIFY(QFile::remove(s.pasta() + QStringLiteral("/VQ_Destino.sqlite")));
+    const QStringList antes = retrato(s);
+    const QStringList origensAntes = origens(s);
+
+    op.caixas.clear();
+    op.respostas = {Janela::Resposta::Sim};
+    if (resposta >= 0)
+        op.respostas.push_back(Janela::Resposta(resposta));
+    cmdConverterDBF_SQL_Click(op);
+    QVERIFY(op.respostas.empty());
+    QCOMPARE(op.caixas.at(0).texto, QStringLiteral("DEVE EFECTUAR OS PACK E MODI STRU NAS TABELAS DBF."));
+    QCOMPARE(op.caixas.at(1).texto, QStringLiteral("Continuar a conversão?"));
+    // The target's record is step 3's to keep: step 2 never changes it.
+    QCOMPARE(origens(s), origensAntes);
+    if (resposta < 0) {
+        QCOMPARE(op.caixas.size(), 3);
+        QVERIFY2(op.caixas.last().texto.startsWith(QStringLiteral("Fim de Conversão de DBF para SQL")),
+                 qPrintable(op.caixas.last().texto));
+        return;
+    }
+    const Operador::Caixa& aviso = op.caixas.at(2);
+    QCOMPARE(aviso.botoes, Janela::Botoes::SimNao);
+    QCOMPARE(aviso.icone, Janela::Icone::Aviso);
+    QCOMPARE(aviso.texto,
+             QStringLiteral("A base de dados destino tem documentos convertidos da cópia actual da base de passagem "
+                            "VQ_Destino nestas tabelas:\r\n    ")
+                 + legendas.join(QStringLiteral("\r\n    "))
+                 + QStringLiteral("\r\n\r\nUma nova cópia põe todos os documentos por converter outra vez. No Passo "
+                                  "3, estas tabelas só voltam a ser convertidas com \"Eliminar os registos existentes "
+                                  "na tabela destino\", o que também desfaz o que os Passos 4 a 6 alteraram nelas."
+                                  "\r\n\r\nFazer uma nova cópia?\r\n(Não: a cópia actual fica como está.)"));
+    if (resposta == int(Janela::Resposta::Nao)) {
+        QCOMPARE(op.caixas.size(), 3);
+        const QStringList depois = retrato(s);
+        QVERIFY2(depois == antes, qPrintable(depois.join(u'|')));
+        return;
+    }
+    // "Sim": a new copy, every row pending, no identity yet.
+    QCOMPARE(op.caixas.size(), 4);
+    QVERIFY2(op.caixas.last().texto.startsWith(QStringLiteral("Fim de Conversão de DBF para SQL")),
+             qPrintable(op.caixas.last().texto));
+    const QStringList depois = retrato(s);
+    QVERIFY2(depois.contains(QStringLiteral("VQPR03: 3 S=")), qPrintable(depois.join(u'|')));
+    QVERIFY2(depois.filter(QStringLiteral("identidade")).isEmpty(), qPrintable(depois.join(u'|')));
+}
+
+void TstPasso2::soUmaCopiaCompletaTerminaComFim_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("inicio");  // of the last message
+    QTest::addColumn<QString>("estado");  // the status line at the end; empty: never set
+    QTest::addColumn<QString>("passagem"); // its tables at the end, or "antes": as they were
+    QTest::newRow("completa") << QStringLiteral("completa") << QStringLiteral("Fim de Conversão de DBF para SQL")
+                              << QStringLiteral("Fim de Conversão de DBF para SQL")
+                              << QStringLiteral("VQCL01,VQCL03,VQPR03,VQTB10,VQTB11");
+    QTest::newRow("interrompida a meio")
+        << QStringLiteral("interrompida a meio")
+        << QStringLiteral("Cópia interrompida: volte a executar o Passo 2 antes do Passo 3.\r\n\r\nFicheiros copiados: "
+                          "VQCL01, VQCL03.\r\n\r\nDatas inválidas")
+        << QStringLiteral("Cópia interrompida.") << QStringLiteral("VQCL01,VQCL03");
+    QTest::newRow("interrompida antes da primeira cópia")
+        << QStringLiteral("interrompida antes")
+        << QStringLiteral("Cópia interrompida: volte a executar o Passo 2 antes do Passo 3.\r\n\r\nFicheiros copiados: "
+                          "nenhum.")
+        << QStringLiteral("Cópia interrompida.") << QString();
+    QTest::newRow("erro numa cópia") << QStringLiteral("erro") << QString() << QStringLiteral("Cópia interrompida por um erro.")
+                                     << QStringLiteral("VQCL01");
+    QTest::newRow("obrigatório por marcar") << QStringLiteral("por marcar") << QStringLiteral("O ficheiro obrigatório")
+                                            << QString() << QStringLiteral("antes");
+    QTest::newRow("Não") << QStringLiteral("não") << QStringLiteral("Continuar a conversão?") << QString()
+                         << QStringLiteral("antes");
+}
+
+// Only a step 2 that ended well says "Fim de Conversão de DBF para SQL", in
+// its message or its status line; one that was interrupted, failed or was
+// refused says how it ended instead.
+void TstPasso2::soUmaCopiaCompletaTerminaComFim()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, inicio);
+    QFETCH(QString, estado);
+    QFETCH(QString, passagem);
+    ServidorTeste s;
+    Operador op;
+    prepara(op, s);
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverterDBF_SQL_Click(op);
+    converte(s, {QStringLiteral("MovProduto")});
+    const QStringList antes = retrato(s);
+    op.caixas.clear();
+    op.estados.clear();
+    op.estados << QStringLiteral("Conversão interrompida."); // what an earlier step 3 left
+
+    QTemporaryDir pasta;
+    op.respostas = {Janela::Resposta::Sim};
+    if (caso == QStringLiteral("interrompida a meio") || caso == QStringLiteral("interrompida antes")) {
+        const int ao = caso == QStringLiteral("interrompida antes") ? 1 : 4;
+        op.selecionadosFicheiros.clear();
+        op.aoCeder = [&op, ao] {
+            if (op.selecionadosFicheiros.size() == ao && !op.interromper) {
+                op.respostas.push_back(Janela::Resposta::Sim);
+                op.fecha();
+            }
+        };
+    } else if (caso == QStringLiteral("erro")) {
+        pastaComFicheiroDanificado(pasta);
+        op.caminhoTexto = pasta.path();
+        txtCaminho_Change(op);
+    } else if (caso == QStringLiteral("por marcar")) {
+        op.respostas.clear();
+        marca(op, QStringLiteral("VqTb10.dbf"), false);
+    } else if (caso == QStringLiteral("não")) {
+        op.respostas = {Janela::Resposta::Nao};
+    }
+    // The converted company's copy asks before it goes.
+    if (caso != QStringLiteral("por marcar") && caso != QStringLiteral("não"))
+        op.respostas.push_back(Janela::Resposta::Sim);
+    cmdConverterDBF_SQL_Click(op);
+    op.aoCeder = nullptr;
+
+    QVERIFY(!op.caixas.isEmpty());
+    const QString ultima = op.caixas.last().texto;
+    QVERIFY2(ultima.startsWith(inicio), qPrintable(ultima));
+    const QString fim = QStringLiteral("Fim de Conversão de DBF para SQL");
+    for (qsizetype i = 0; i < op.caixas.size(); ++i) {
+        const bool deveTerFim = caso == QStringLiteral("completa") && i == op.caixas.size() - 1;
+        QVERIFY2(op.caixas.at(i).texto.contains(fim) == deveTerFim, qPrintable(op.caixas.at(i).texto));
+    }
+    QCOMPARE(op.estados.last(), estado.isEmpty() ? QStringLiteral("Conversão interrompida.") : estado);
+    QCOMPARE(op.estados.contains(fim), caso == QStringLiteral("completa"));
+    if (caso == QStringLiteral("erro")) {
+        QCOMPARE(op.caixas.last().icone, Janela::Icone::Critico);
+        QVERIFY2(ultima.contains(QStringLiteral("VqCl02.dbf")), qPrintable(ultima));
+        QVERIFY2(ultima.contains(QStringLiteral("A base de passagem VQ_Destino ficou incompleta: volte a executar o "
+                                                "Passo 2 antes do Passo 3.")),
+                 qPrintable(ultima));
+    }
+    QVERIFY(!op.ocupadoAgora);
+    if (passagem == QStringLiteral("antes")) {
+        QCOMPARE(retrato(s), antes);
+    } else {
+        Ligacao lig;
+        abre(lig, s, QStringLiteral("VQ_Destino"));
+        QCOMPARE(tabelas(lig).filter(QStringLiteral("VQ")).join(u','), passagem);
+    }
 }
 
 // Closing the window during the copy, "Sim" to interrupting it: the copy ends
@@ -388,40 +722,37 @@ void TstPasso2::nenhumFicheiroMarcado()
     prepara(op, s);
     for (Operador::Linha& l : op.ficheiros)
         l.marcada = false;
-    op.ocupadoAgora = true;
-    op.respostas = {Janela::Resposta::Sim};
-    cmdConverterDBF_SQL_Click(op);
-    // The first closing statement finds no VqTb10: the error trap shows it,
-    // with the line that says where to look.
-    QCOMPARE(op.caixas.size(), 3);
-    const QStringList partes = op.caixas.last().texto.split(QStringLiteral("\r\n"));
-    QCOMPARE(partes.size(), 3);
-    QVERIFY2(partes.at(2).startsWith(QStringLiteral("Verifique o Directório dos Ficheiros DBF")), qPrintable(partes.at(2)));
-    bool numero = false;
-    partes.at(0).toInt(&numero);
-    QVERIFY(numero);
-    QVERIFY2(partes.at(1).contains(QStringLiteral("VqTb10"), Qt::CaseInsensitive), qPrintable(partes.at(1)));
+    cmdConverterDBF_SQL_Click(op); // a question would fail the test: none is answered
+    // Nothing would copy the files step 2 ends with: told before anything is
+    // asked, made or written.
+    QCOMPARE(op.caixas.size(), 1);
+    QVERIFY2(op.caixas.last().texto.startsWith(
+                 QStringLiteral("Os ficheiros obrigatórios VqTb10.dbf, VQTB11.DBF, vqpr03.dbf não estão marcados")),
+             qPrintable(op.caixas.last().texto));
     QCOMPARE(op.caixas.last().icone, Janela::Icone::Critico);
-    QVERIFY(!op.ocupadoAgora);
-    // The seeds were written before.
+    QVERIFY(op.selecionadosFicheiros.isEmpty());
+    QVERIFY(!QFileInfo::exists(s.pasta() + QStringLiteral("/VQ_Destino.sqlite")));
     Ligacao destino;
     abre(destino, s, s.baseDestino());
-    QCOMPARE(conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabIva WHERE Codigo>='13'")), 12);
+    QCOMPARE(conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabIva WHERE Codigo>='13'")), 0);
 }
 
 void TstPasso2::erroGuardaOResumo()
 {
-    // VqTb10 not copied: the run ends in the error trap, whose message still
-    // tells what the copies before it met.
+    // A ticked file that cannot be read, copied after VqCl01: the run ends in
+    // the error trap, whose message still tells what the copies before it met.
     ServidorTeste s;
     Operador op;
     prepara(op, s);
-    marca(op, QStringLiteral("VqTb10.dbf"), false);
+    QTemporaryDir pasta;
+    pastaComFicheiroDanificado(pasta);
+    op.caminhoTexto = pasta.path();
+    txtCaminho_Change(op);
     op.respostas = {Janela::Resposta::Sim};
     cmdConverterDBF_SQL_Click(op);
     const QString erro = op.caixas.last().texto;
     QCOMPARE(op.caixas.last().icone, Janela::Icone::Critico);
-    QVERIFY2(erro.contains(QStringLiteral("VqTb10"), Qt::CaseInsensitive), qPrintable(erro));
+    QVERIFY2(erro.contains(QStringLiteral("VqCl02"), Qt::CaseInsensitive), qPrintable(erro));
     QVERIFY2(erro.contains(QStringLiteral("VQCL01.DNASC: 1")), qPrintable(erro));
     QVERIFY2(erro.contains(QStringLiteral("VQCL01.LCRE: 1")), qPrintable(erro));
     Ligacao passagem;
