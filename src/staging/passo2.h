@@ -6,8 +6,12 @@ namespace conv {
 // Step 2: creates the staging database ("VQ_" + the target database name)
 // anew, seeds the target with its fixed VAT rows, movement types and supplier
 // groups, copies every ticked DBF file into its staging table and prepares the
-// group, family and product-line tables for step 3. Every error ends the
-// command with its number and description.
+// group, family and product-line tables for step 3. A DBF directory that is
+// not there, or whose obligatory files are missing or not ticked, is refused
+// before anything is asked or dropped; a copy the target converted documents
+// from goes only after the operator is told what that means. Every error ends
+// the command with its number and description; only a copy that ended well
+// closes with "Fim de Conversão de DBF para SQL".
 void cmdConverterDBF_SQL_Click(Janela& janela);
 
 } // namespace conv
