@@ -331,6 +331,19 @@ void Ligacao::abreOdbc(const QString& srv, const QString& baseDados, const QStri
         QSqlDatabase::removeDatabase(m_nome);
         throw ErroBD(-1, QStringLiteral("A ligação ODBC a \"%1\" não deu o seu handle.").arg(srv));
     }
+    // The session options the program relies on, whatever the server starts
+    // its sessions with (its "user options"): a failed statement fails alone
+    // and leaves the transaction open (a postal code already recorded is
+    // passed over inside a master row's batch); outside a transaction each
+    // statement commits by itself; an UPDATE says how many rows it changed.
+    try {
+        odbc::directo(m_odbc, QStringLiteral("SET XACT_ABORT OFF; SET IMPLICIT_TRANSACTIONS OFF; SET NOCOUNT OFF"),
+                      m_tempoComando, false);
+    } catch (const ErroBD&) {
+        d = QSqlDatabase();
+        fecha();
+        throw;
+    }
     // The code page the database keeps its text in: what text bound for it
     // must fit. Where the database's collation cannot be read, the session's
     // own (the one the login answered with, which the driver converts text
@@ -704,12 +717,12 @@ void Ligacao::apuraFalha(const ErroBD& e)
     }
     if (!m_odbc)
         return;
-    // A key already there fails the statement alone, and some conversions
-    // meet it often (a postal code already recorded); any other error may
-    // have ended the transaction (a deadlock victim, a trigger that rolled
-    // back, a lost session), and the server says whether one is still open.
-    if (e.numero() == 2627 || e.numero() == 2601)
-        return;
+    // Any error may have ended the transaction (a deadlock victim, a trigger
+    // that rolled back, a lost session), a key already there included: the
+    // session's XACT_ABORT may have been set on since it opened, and an error
+    // inside a trigger ends the transaction whatever the session says. The
+    // server says whether one is still open; a conversion tries each postal
+    // code once, so this costs a round trip per code already recorded.
     try {
         const std::optional<QString> n =
             odbc::directo(m_odbc, QStringLiteral("SELECT @@TRANCOUNT AS Transaccoes"), m_tempoComando, true);

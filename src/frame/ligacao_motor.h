@@ -7,6 +7,7 @@
 #include <QMetaType>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace conv {
 
@@ -86,6 +87,17 @@ QList<std::pair<QString, QString>> destinosParametros(const QString& sql);
 
 // ODBC pieces the connection itself needs.
 namespace odbc {
+// One diagnostic record of a call: its state, the server's number, its text.
+struct Diagnostico {
+    QByteArray estado;
+    int nativo = 0;
+    QString texto;
+};
+// The records of a failed call, as the driver manager lists them, as ErroBD:
+// the number and state of the first record that tells of a failure (not a
+// mere message), else of the first; every text, once each; `omissao` when
+// there is none. A time-out without a number gets the one the operator knows.
+ErroBD erro(const std::vector<Diagnostico>& registos, const QString& omissao);
 // The diagnostics of a failed call on `handle` (of ODBC handle kind `tipo`) as ErroBD.
 ErroBD erro(short tipo, void* handle, const QString& omissao);
 // One statement sent as it is, unprepared; the first column of its first row

@@ -44,30 +44,18 @@ bool perdaDeDados(const QByteArray& estado)
     return !estado.startsWith("01") || estado == "01004";
 }
 
-// The diagnostics of `h` as one text; the number and state are those of the
-// first record that tells of a failure, or of the first record.
-QString diagnosticos(SQLSMALLINT tipo, SQLHANDLE h, SQLINTEGER* nativo, QByteArray* estado)
+// The diagnostic records of `h`, in the order the driver manager lists them.
+std::vector<odbc::Diagnostico> diagnosticos(SQLSMALLINT tipo, SQLHANDLE h)
 {
-    QString texto;
+    std::vector<odbc::Diagnostico> r;
     SQLCHAR est[6];
     SQLCHAR msg[1024];
     SQLINTEGER nat = 0;
     SQLSMALLINT comp = 0;
-    bool falhaVista = false;
-    for (SQLSMALLINT i = 1; SQLGetDiagRec(tipo, h, i, est, &nat, msg, sizeof msg, &comp) == SQL_SUCCESS; ++i) {
-        const QByteArray e(reinterpret_cast<const char*>(est), 5);
-        if (i == 1 || (!falhaVista && perdaDeDados(e))) {
-            falhaVista = perdaDeDados(e);
-            if (nativo)
-                *nativo = nat;
-            if (estado)
-                *estado = e;
-        }
-        const QString m = QString::fromUtf8(reinterpret_cast<const char*>(msg)).trimmed();
-        if (!m.isEmpty() && !texto.contains(m))
-            texto += (texto.isEmpty() ? QString() : QStringLiteral("\r\n")) + m;
-    }
-    return texto;
+    for (SQLSMALLINT i = 1; SQLGetDiagRec(tipo, h, i, est, &nat, msg, sizeof msg, &comp) == SQL_SUCCESS; ++i)
+        r.push_back({QByteArray(reinterpret_cast<const char*>(est), 5), int(nat),
+                     QString::fromUtf8(reinterpret_cast<const char*>(msg)).trimmed()});
+    return r;
 }
 
 // A call that succeeded with warnings where one of them says a value was cut
@@ -626,19 +614,39 @@ std::unique_ptr<Instrucao> instrucaoOdbc(Ligacao& lig, const QString& sql, void*
 
 namespace odbc {
 
-ErroBD erro(short tipo, void* handle, const QString& omissao)
+ErroBD erro(const std::vector<Diagnostico>& registos, const QString& omissao)
 {
-    SQLINTEGER nativo = 0;
+    // The number and state are those of the first record that tells of a
+    // failure, or of the first record: a message the server sent ahead of the
+    // error (a change of context, a PRINT) may come first where the driver
+    // manager lists records as they arrived.
+    QString texto;
+    int nativo = 0;
     QByteArray estado;
-    QString texto = handle ? diagnosticos(tipo, handle, &nativo, &estado) : QString();
+    bool falhaVista = false;
+    for (std::size_t i = 0; i < registos.size(); ++i) {
+        const Diagnostico& d = registos[i];
+        if (i == 0 || (!falhaVista && perdaDeDados(d.estado))) {
+            falhaVista = perdaDeDados(d.estado);
+            nativo = d.nativo;
+            estado = d.estado;
+        }
+        if (!d.texto.isEmpty() && !texto.contains(d.texto))
+            texto += (texto.isEmpty() ? QString() : QStringLiteral("\r\n")) + d.texto;
+    }
     if (texto.isEmpty())
         texto = omissao;
-    int numero = int(nativo);
+    int numero = nativo;
     if (numero == 0)
         // A time-out, as the operator knows its number (S1T00 where the driver
         // answers in the interface's version 2).
         numero = estado == "HYT00" || estado == "S1T00" ? -2147217871 : -1;
     return ErroBD(numero, texto, QString::fromLatin1(estado));
+}
+
+ErroBD erro(short tipo, void* handle, const QString& omissao)
+{
+    return erro(handle ? diagnosticos(tipo, handle) : std::vector<Diagnostico>(), omissao);
 }
 
 std::optional<QString> directo(void* hdbc, const QString& sql, int tempoComando, bool resultado)

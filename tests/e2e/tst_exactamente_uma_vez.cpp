@@ -33,6 +33,7 @@ private slots:
     void transaccaoTerminadaPeloMotor();
     void sessaoPerdidaNoServidor();
     void transaccaoTerminadaNoServidor();
+    void servidorComXactAbort();
     void passo2DeNovo_data();
     void passo2DeNovo();
     void passo2DepoisDeParagem();
@@ -139,6 +140,31 @@ teste::Operador::Caixa pressionaPeloFio(const QString& pasta, const teste::Servi
     op.respostas = {Janela::Resposta::Sim};
     cmdConverteTabela_Click(op, conversoresPasso3());
     return op.caixas.isEmpty() ? teste::Operador::Caixa{} : op.caixas.last();
+}
+
+// Records in the target of the demo company in `pasta`, as an operator may
+// have before the conversion, the postal code its clients' file meets last
+// for the first time: the clients row then meets it already there, some
+// clients into its batch. False when the clients hold fewer than two codes.
+bool registaPostalDeCliente(const QString& pasta)
+{
+    teste::Operador op;
+    teste::usaDemo(op, pasta);
+    Ligacao passagem;
+    Ligacao destino;
+    passagem.abre(op.servidorTexto, QStringLiteral("VQ_Demo"), QStringLiteral("sa"), QString());
+    destino.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
+    QStringList codigos;
+    for (const QString& loca : teste::linhas(passagem, QStringLiteral("SELECT Loca FROM VqCl01 ORDER BY NumRegisto"))) {
+        const QString codigo = TrataCodigoPostal(nullptr, loca, true, false, false);
+        if (!codigo.isEmpty() && !codigos.contains(codigo))
+            codigos << codigo;
+    }
+    if (codigos.size() < 2)
+        return false;
+    destino.executa(QStringLiteral("INSERT INTO TabPostal (Codigo, Descricao, Rua, Utilizador) VALUES (?, ?, '', '00')"),
+                    {codigos.last(), QStringLiteral("Registado antes da conversão")});
+    return true;
 }
 
 QStringList argumentosLinhas(const QStringList& linhas, bool eliminar)
@@ -417,6 +443,38 @@ void TstExactamenteUmaVez::transaccaoTerminadaNoServidor()
     QVERIFY2(fim.texto.contains(QStringLiteral("transaccao terminada pelo servidor")), qPrintable(fim.texto));
     executaEm(trabalho, QStringLiteral("Demo"), QStringLiteral("DROP TRIGGER Termina"));
     QCOMPARE(pressionaPeloFio(trabalho, s, mestres).texto, teste::kFimConversao);
+    const QStringList depois = fotografia(trabalho);
+    QVERIFY2(depois == esperado, qPrintable(teste::diferenca(esperado, depois)));
+}
+
+// A server that starts every session with XACT_ABORT ON (its "user
+// options") would end the clients row's transaction at a postal code already
+// recorded, which the row passes over, and the clients before it in the
+// batch would be gone: the master rows pressed through it leave what they
+// leave on a server of the default options.
+void TstExactamenteUmaVez::servidorComXactAbort()
+{
+    const QString inicio = m_dir.filePath(QStringLiteral("passo2-postal"));
+    QVERIFY(copiaPasta(m_dir.filePath(QStringLiteral("passo2")), inicio));
+    QVERIFY(registaPostalDeCliente(inicio));
+    const QStringList mestres{QStringLiteral("--mestres")};
+    const QString ref = m_dir.filePath(QStringLiteral("passo2-postal-ref"));
+    QVERIFY(copiaPasta(inicio, ref));
+    {
+        teste::ServidorTds s({}, {}, QDir(ref).filePath(QStringLiteral("servidor")));
+        QCOMPARE(pressionaPeloFio(ref, s, mestres).texto, teste::kFimConversao);
+    }
+    const QStringList esperado = fotografia(ref);
+
+    const QString trabalho = m_dir.filePath(QStringLiteral("passo2-postal-xact-abort"));
+    QVERIFY(copiaPasta(inicio, trabalho));
+    const QJsonArray xactAbort{QJsonObject{{QStringLiteral("sessao"), QJsonArray{QStringLiteral("XACT_ABORT")}}}};
+    teste::ServidorTds s(xactAbort, {}, QDir(trabalho).filePath(QStringLiteral("servidor")));
+    QCOMPARE(pressionaPeloFio(trabalho, s, mestres).texto, teste::kFimConversao);
+    qsizetype repetidos = 0;
+    for (const QJsonObject& e : s.eventos(QStringLiteral("erro")))
+        repetidos += e.value(QStringLiteral("numero")).toInt() == 2627;
+    QVERIFY(repetidos > 0);
     const QStringList depois = fotografia(trabalho);
     QVERIFY2(depois == esperado, qPrintable(teste::diferenca(esperado, depois)));
 }

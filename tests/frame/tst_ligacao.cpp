@@ -16,10 +16,15 @@ private slots:
     void pontosDentroDeUmLote();
     void pontoSemTransaccaoOuNomeInvalido_data();
     void pontoSemTransaccaoOuNomeInvalido();
+    void transaccaoTerminadaPeloMotor_data();
+    void transaccaoTerminadaPeloMotor();
+    void loteComConfirmacaoRecusada();
     void valoresLigadosELidos();
     void valoresLigadosUmAUm();
     void valoresRepetidosEntreExecucoes();
     void textoRepetidoSubstituidoEContado();
+    void valorDepoisDeTexto_data();
+    void valorDepoisDeTexto();
     void valoresNovosComLeituraAberta();
     void comparacaoComoNoServidor_data();
     void comparacaoComoNoServidor();
@@ -29,6 +34,8 @@ private slots:
     void quantiaComoVariant();
     void destinosDosParametros_data();
     void destinosDosParametros();
+    void erroDosDiagnosticos_data();
+    void erroDosDiagnosticos();
     void instrucaoLongaCede();
     void esperaCede();
 };
@@ -187,6 +194,79 @@ void TstLigacao::pontoSemTransaccaoOuNomeInvalido()
     QVERIFY_THROWS_EXCEPTION(ErroBD, lig.libertaPonto(nome));
     if (transaccao)
         lig.desfaz();
+}
+
+void TstLigacao::transaccaoTerminadaPeloMotor_data()
+{
+    QTest::addColumn<QString>("seguinte"); // what the connection is asked after the error
+    QTest::newRow("instrução com valores") << "valores";
+    QTest::newRow("valores ligados um a um") << "ligados";
+    QTest::newRow("confirmação") << "confirma";
+    QTest::newRow("confirmação a meio do lote") << "lote";
+    QTest::newRow("fim do lote") << "termina";
+}
+
+// The engine ends the transaction under a statement whose error the caller
+// passes over (as a section passes over a refused postal code): whatever the
+// connection is asked next fails with that error and writes nothing, so that
+// nothing runs outside the transaction the caller believes open; and nothing
+// of the transaction stays.
+void TstLigacao::transaccaoTerminadaPeloMotor()
+{
+    QFETCH(QString, seguinte);
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    lig.executa(QStringLiteral("CREATE TRIGGER Termina AFTER INSERT ON TabPostal WHEN NEW.Codigo='X' "
+                               "BEGIN SELECT RAISE(ROLLBACK, 'transaccao terminada pelo motor'); END"));
+    const QString insere = QStringLiteral("INSERT INTO TabPostal (Codigo) VALUES (?)");
+    {
+        Lote lote(lig);
+        lig.executa(insere, {QStringLiteral("1")});
+        QVERIFY_THROWS_EXCEPTION(ErroBD, lig.executa(insere, {QStringLiteral("X")}));
+        QVERIFY(lig.transaccaoPerdida());
+        try {
+            if (seguinte == QLatin1String("valores")) {
+                lig.executa(insere, {QStringLiteral("2")});
+            } else if (seguinte == QLatin1String("ligados")) {
+                Consulta& c = lig.prepara(insere);
+                c.liga(0, u"2");
+                c.executaLigados();
+            } else if (seguinte == QLatin1String("confirma")) {
+                lig.confirma();
+            } else if (seguinte == QLatin1String("lote")) {
+                lote.confirma();
+            } else {
+                lote.termina();
+            }
+            QFAIL("the connection went on after the engine ended its transaction");
+        } catch (const ErroBD& e) {
+            QVERIFY2(e.descricao().contains(QStringLiteral("transaccao terminada pelo motor")), qPrintable(e.descricao()));
+        }
+    }
+    QVERIFY(!lig.emTransacao());
+    QCOMPARE(codigos(lig), QStringList());
+}
+
+// A batch whose commit the engine refuses (here a key it checks only at the
+// commit) ends in that error, never as rows kept; nothing of it stays.
+void TstLigacao::loteComConfirmacaoRecusada()
+{
+    ServidorTeste s;
+    Ligacao lig;
+    abre(lig, s);
+    lig.executaDirecto(QStringLiteral("PRAGMA foreign_keys=ON"));
+    lig.executa(QStringLiteral("CREATE TABLE Pai (Codigo varchar(10) PRIMARY KEY)"));
+    lig.executa(QStringLiteral("CREATE TABLE Filho (Codigo varchar(10) REFERENCES Pai (Codigo) DEFERRABLE INITIALLY DEFERRED)"));
+    {
+        Lote lote(lig);
+        lig.executa(QStringLiteral("INSERT INTO Pai (Codigo) VALUES (?)"), {QStringLiteral("A")});
+        lig.executa(QStringLiteral("INSERT INTO Filho (Codigo) VALUES (?)"), {QStringLiteral("B")});
+        QVERIFY_THROWS_EXCEPTION(ErroBD, lote.termina());
+    }
+    QVERIFY(!lig.emTransacao());
+    QCOMPARE(lig.valor(QStringLiteral("SELECT COUNT(*) FROM Pai")).toInt(), 0);
+    QCOMPARE(lig.valor(QStringLiteral("SELECT COUNT(*) FROM Filho")).toInt(), 0);
 }
 
 // What goes in comes back as it always did on the embedded engine: texts as
@@ -353,6 +433,65 @@ void TstLigacao::textoRepetidoSubstituidoEContado()
     QCOMPARE(lidos, (QStringList{"Caixa ++", "Caixa ++", "Caixa ++", "Caixa", "Caixa ++"}));
 }
 
+void TstLigacao::valorDepoisDeTexto_data()
+{
+    QTest::addColumn<int>("pagina");     // CONVERSOR_PAGINA_CODIGO; 0: none
+    QTest::addColumn<bool>("umAUm");     // set by liga() and ligaNulo() rather than executa()
+    QTest::addColumn<QVariant>("valor"); // bound before and after the text; invalid: Null
+    QTest::newRow("Null, página 1252") << 1252 << false << QVariant();
+    QTest::newRow("Null, página 1252, um a um") << 1252 << true << QVariant();
+    QTest::newRow("Null, um a um") << 0 << true << QVariant();
+    QTest::newRow("Null") << 0 << false << QVariant();
+    QTest::newRow("inteiro, página 1252") << 1252 << false << QVariant(7);
+    QTest::newRow("data, página 1252") << 1252 << false << QVariant(QDate(2024, 3, 1));
+}
+
+// One column of one prepared insert given a value, then a text, then that
+// value again (a client's Null fax, a fax, a Null): the third row holds the
+// value, never the text before it, whether or not text goes through a code page.
+void TstLigacao::valorDepoisDeTexto()
+{
+    QFETCH(int, pagina);
+    QFETCH(bool, umAUm);
+    QFETCH(QVariant, valor);
+    ServidorTeste s;
+    Ligacao lig;
+    if (pagina)
+        qputenv("CONVERSOR_PAGINA_CODIGO", QByteArray::number(pagina));
+    abre(lig, s);
+    qunsetenv("CONVERSOR_PAGINA_CODIGO");
+    QCOMPARE(lig.paginaCodigo(), pagina);
+    lig.executa(QStringLiteral("CREATE TABLE V (T varchar(30))"));
+    Consulta c(lig, QStringLiteral("INSERT INTO V (T) VALUES (?)"), false);
+    const QString texto = QStringLiteral("Açores");
+    for (int n = 0; n < 3; ++n) {
+        if (!umAUm) {
+            c.executa({n == 1 ? QVariant(texto) : valor});
+            continue;
+        }
+        if (n == 1)
+            c.liga(0, QStringView(texto));
+        else
+            c.ligaNulo(0);
+        c.executaLigados();
+    }
+    Consulta l(lig, QStringLiteral("SELECT T FROM V ORDER BY rowid"));
+    l.executa();
+    for (int n = 0; n < 3; ++n) {
+        QVERIFY(l.proxima());
+        const QVariant lido = l.valor(0);
+        if (n == 1) {
+            QCOMPARE(lido.toString(), texto);
+        } else if (!valor.isValid()) {
+            QVERIFY2(lido.isNull(), qPrintable(QStringLiteral("linha %1: %2").arg(n).arg(lido.toString())));
+        } else {
+            QVERIFY2(!lido.isNull(), qPrintable(QStringLiteral("linha %1").arg(n)));
+            QCOMPARE(lido.toString(), valor.typeId() == QMetaType::QDate ? valor.toDate().toString(Qt::ISODate) : valor.toString());
+        }
+    }
+    QVERIFY(!l.proxima());
+}
+
 // A statement executed again before its last read was read to the end runs
 // with its new values, and keeps them.
 void TstLigacao::valoresNovosComLeituraAberta()
@@ -502,6 +641,44 @@ void TstLigacao::destinosDosParametros()
     for (const auto& [tabela, campo] : destinosParametros(sql))
         r << tabela + u'.' + campo;
     QCOMPARE(r, destinos);
+}
+
+void TstLigacao::erroDosDiagnosticos_data()
+{
+    // Records "state number text", in the order the driver manager lists them.
+    QTest::addColumn<QStringList>("registos");
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QString>("estado");
+    const QString contexto = QStringLiteral("01000 5701 Changed database context to 'Destino'.");
+    const QString chave = QStringLiteral("23000 2627 Violation of PRIMARY KEY constraint 'PK_TabPostal'.");
+    QTest::newRow("erro") << QStringList{chave} << 2627 << "23000";
+    QTest::newRow("erro depois de uma mensagem") << QStringList{contexto, chave} << 2627 << "23000";
+    QTest::newRow("mensagem depois do erro") << QStringList{chave, contexto} << 2627 << "23000";
+    QTest::newRow("tempo esgotado depois de uma mensagem")
+        << QStringList{contexto, QStringLiteral("HYT00 0 Timeout expired")} << -2147217871 << "HYT00";
+    QTest::newRow("texto cortado depois de uma mensagem")
+        << QStringList{contexto, QStringLiteral("01004 0 String data, right truncated")} << -1 << "01004";
+    QTest::newRow("só mensagens") << QStringList{contexto, QStringLiteral("01000 0 Aviso")} << 5701 << "01000";
+}
+
+// A failed call's diagnostics as the error the operator sees: the number and
+// state of the record that tells of the failure, whatever messages the
+// server sent before it, and every text.
+void TstLigacao::erroDosDiagnosticos()
+{
+    QFETCH(QStringList, registos);
+    QFETCH(int, numero);
+    QFETCH(QString, estado);
+    std::vector<odbc::Diagnostico> d;
+    for (const QString& r : std::as_const(registos)) {
+        const QStringList partes = r.split(u' ');
+        d.push_back({partes.at(0).toLatin1(), partes.at(1).toInt(), partes.mid(2).join(u' ')});
+    }
+    const ErroBD e = odbc::erro(d, QStringLiteral("A instrução falhou."));
+    QCOMPARE(e.numero(), numero);
+    QCOMPARE(e.estado(), estado);
+    for (const odbc::Diagnostico& x : d)
+        QVERIFY2(e.descricao().contains(x.texto), qPrintable(e.descricao()));
 }
 
 // A connection a step opens for the window: one statement over many rows

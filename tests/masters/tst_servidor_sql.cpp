@@ -32,6 +32,10 @@ private slots:
     void tempoDeComando_data();
     void tempoDeComando();
     void falhaNaoEstragaALigacao();
+    void opcoesDaSessao_data();
+    void opcoesDaSessao();
+    void transaccaoTerminadaNoServidor_data();
+    void transaccaoTerminadaNoServidor();
     void nenhumaLinhaAlterada();
     void passo2PeloFio();
     void passo3PeloFio();
@@ -326,6 +330,110 @@ void TstServidorSql::falhaNaoEstragaALigacao()
     }
     QCOMPARE(lig.valor(QStringLiteral("SELECT TOP 1 1 AS Existe FROM Clientes WHERE Codigo=?"), {QStringLiteral("2")}).toInt(), 1);
     lote.confirma();
+}
+
+void TstServidorSql::opcoesDaSessao_data()
+{
+    QTest::addColumn<QStringList>("opcoes"); // the SET options the server starts every session with
+    QTest::newRow("as de omissão") << QStringList();
+    QTest::newRow("XACT_ABORT") << QStringList{"XACT_ABORT"};
+    QTest::newRow("IMPLICIT_TRANSACTIONS") << QStringList{"IMPLICIT_TRANSACTIONS"};
+    QTest::newRow("NOCOUNT") << QStringList{"NOCOUNT"};
+    QTest::newRow("as três") << QStringList{"XACT_ABORT", "IMPLICIT_TRANSACTIONS", "NOCOUNT"};
+}
+
+// Whatever SET options the server starts its sessions with (its "user
+// options"), a connection works as the program relies on: a key already
+// there fails that statement alone, inside a batch that goes on and commits
+// whole; an update says how many rows it changed; outside a transaction a
+// statement commits by itself.
+void TstServidorSql::opcoesDaSessao()
+{
+    QFETCH(QStringList, opcoes);
+    teste::ServidorTeste base;
+    ServidorTds s({QJsonObject{{QStringLiteral("sessao"), QJsonArray::fromStringList(opcoes)}}}, {}, base.pasta());
+    {
+        Ligacao lig;
+        abre(lig, s, base.baseDestino());
+        const QString insere = QStringLiteral("INSERT INTO TabPostal (Codigo, Descricao) VALUES (?, ?)");
+        {
+            Lote lote(lig);
+            lig.executa(insere, {QStringLiteral("1000-001"), QStringLiteral("Lisboa")});
+            QVERIFY(!ExecutaSQL(lig, insere, {QStringLiteral("1000-001"), QStringLiteral("Outra")}));
+            QVERIFY(!lig.transaccaoPerdida());
+            lig.executa(insere, {QStringLiteral("4700-001"), QStringLiteral("Braga")});
+            Consulta& muda = lig.prepara(QStringLiteral("UPDATE TabPostal SET Rua=? WHERE Codigo=?"));
+            muda.executa({QStringLiteral("Rua Direita"), QStringLiteral("1000-001")});
+            QCOMPARE(muda.linhasAfectadas(), 1);
+            muda.termina();
+            lote.termina();
+        }
+        lig.executa(insere, {QStringLiteral("3000-001"), QStringLiteral("Coimbra")});
+    }
+    Ligacao embutida;
+    embutida.abre(QStringLiteral("sqlite:") + base.pasta(), base.baseDestino(), QStringLiteral("sa"), QString());
+    QCOMPARE(teste::linhas(embutida, QStringLiteral("SELECT Codigo||' '||Descricao||' '||COALESCE(Rua, '') FROM TabPostal "
+                                                    "ORDER BY Codigo")),
+             (QStringList{"1000-001 Lisboa Rua Direita", "3000-001 Coimbra ", "4700-001 Braga "}));
+}
+
+void TstServidorSql::transaccaoTerminadaNoServidor_data()
+{
+    QTest::addColumn<QString>("seguinte"); // what the connection is asked after the error
+    QTest::newRow("instrução com valores") << "valores";
+    QTest::newRow("instrução directa") << "directa";
+    QTest::newRow("confirmação") << "confirma";
+    QTest::newRow("fim do lote") << "termina";
+}
+
+// A session whose XACT_ABORT was set on after the connection opened: a key
+// already there ends the transaction on the server. That is noticed at the
+// statement: the error is not passed over as a refused key alone, and what
+// the connection is asked next fails with it, sending the server neither a
+// statement nor a commit; nothing of the transaction stays.
+void TstServidorSql::transaccaoTerminadaNoServidor()
+{
+    QFETCH(QString, seguinte);
+    teste::ServidorTeste base;
+    ServidorTds s({}, {}, base.pasta());
+    {
+        Ligacao lig;
+        abre(lig, s, base.baseDestino());
+        const QString insere = QStringLiteral("INSERT INTO TabPostal (Codigo, Descricao) VALUES (?, ?)");
+        lig.executa(insere, {QStringLiteral("1000-001"), QStringLiteral("Lisboa")});
+        lig.executaDirecto(QStringLiteral("SET XACT_ABORT ON"));
+        Lote lote(lig);
+        lig.executa(insere, {QStringLiteral("4700-001"), QStringLiteral("Braga")});
+        try {
+            ExecutaSQL(lig, insere, {QStringLiteral("1000-001"), QStringLiteral("Outra")});
+            QFAIL("the transaction the server ended went unnoticed");
+        } catch (const ErroBD& e) {
+            QCOMPARE(e.numero(), 2627);
+        }
+        QVERIFY(lig.transaccaoPerdida());
+        const qsizetype antes = s.eventos().size();
+        try {
+            if (seguinte == QLatin1String("valores"))
+                lig.executa(insere, {QStringLiteral("3000-001"), QStringLiteral("Coimbra")});
+            else if (seguinte == QLatin1String("directa"))
+                lig.executaDirecto(QStringLiteral("DELETE FROM TabPostal"));
+            else if (seguinte == QLatin1String("confirma"))
+                lig.confirma();
+            else
+                lote.termina();
+            QFAIL("the connection went on after the server ended its transaction");
+        } catch (const ErroBD& e) {
+            QCOMPARE(e.numero(), 2627);
+        }
+        const QList<QJsonObject> depois = s.eventos().mid(antes);
+        for (const QJsonObject& e : depois) {
+            QVERIFY2(e.value(QStringLiteral("sql")).toString().isEmpty(), qPrintable(e.value(QStringLiteral("sql")).toString()));
+            QVERIFY(e.value(QStringLiteral("pedido")).toString() != QLatin1String("confirma"));
+        }
+    }
+    Ligacao embutida;
+    embutida.abre(QStringLiteral("sqlite:") + base.pasta(), base.baseDestino(), QStringLiteral("sa"), QString());
+    QCOMPARE(teste::linhas(embutida, QStringLiteral("SELECT Codigo FROM TabPostal ORDER BY Codigo")), QStringList{"1000-001"});
 }
 
 // An update that finds no row changes none, and says so; the connection

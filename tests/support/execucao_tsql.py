@@ -5,7 +5,8 @@ is read back by the embedded engine.
 
 The T-SQL that the program sends is translated into SQLite's dialect as far
 as this program needs it: bracketed names, TOP n, WITH (NOLOCK), GETDATE(),
-SUBSTRING, "+" joining a text literal, SCOPE_IDENTITY(), SET NOCOUNT, @@TRANCOUNT, the
+SUBSTRING, "+" joining a text literal, SCOPE_IDENTITY(), SET NOCOUNT, SET
+XACT_ABORT, SET IMPLICIT_TRANSACTIONS, @@TRANCOUNT, the
 savepoints of SAVE TRANSACTION and ROLLBACK TRANSACTION, USE, CREATE and DROP
 DATABASE, the collation and code-page queries and the table definitions
 (identity columns, varchar(max), NONCLUSTERED). Text columns created here
@@ -198,6 +199,8 @@ def nome_base(t):
 # from the match), the first that matches.
 PROPRIOS = [(re.compile(padrao, re.IGNORECASE), tipo, argumento) for padrao, tipo, argumento in [
     (r'SET\s+NOCOUNT\s+(ON|OFF)$', 'semcontagem', lambda m: m.group(1).upper() == 'ON'),
+    (r'SET\s+(XACT_ABORT|IMPLICIT_TRANSACTIONS)\s+(ON|OFF)$', 'opcao',
+     lambda m: (m.group(1).upper(), m.group(2).upper() == 'ON')),
     (r'SELECT\s+@@TRANCOUNT(?:\s+AS\s+(\w+))?$', 'transaccoes', lambda m: m.group(1) or ''),
     (r'SET\s', 'nada', lambda m: None),
     (r'USE\s+(\S+)$', 'usa', lambda m: nome_base(m.group(1))),
@@ -278,6 +281,10 @@ _trinco_bases = threading.Lock()
 _tabelas_de = {}
 _declarados = {}
 TABELA = re.compile(r'\b(?:FROM|JOIN)\s+"?(\w+)"?', re.IGNORECASE)
+# The statements that open a transaction of their own under IMPLICIT_TRANSACTIONS:
+# those that write or define, and a read of a table.
+IMPLICITA = re.compile(r'\s*(?:INSERT|UPDATE|DELETE|CREATE|ALTER|DROP|TRUNCATE)\b|\s*SELECT\b.*\bFROM\b',
+                       re.IGNORECASE | re.DOTALL)
 
 
 def tipo_de_declaracao(d):
@@ -308,11 +315,17 @@ def tipo_de_declaracao(d):
 class Execucao:
     """The state of one session: its database and its transaction."""
 
-    def __init__(self, pasta):
+    def __init__(self, pasta, opcoes=()):
         self.pasta = pasta
         self.base = 'master'
         self.c = sqlite3.connect(':memory:', isolation_level=None, check_same_thread=False)
-        self.semcontagem = False
+        # The session's SET options that are ON, as the server starts it:
+        # NOCOUNT, XACT_ABORT (a statement that fails rolls the open
+        # transaction back), IMPLICIT_TRANSACTIONS (a statement that reads or
+        # writes a table outside a transaction opens one, which only a commit
+        # ends).
+        self.semcontagem = 'NOCOUNT' in opcoes
+        self.opcoes = {o for o in opcoes if o in ('XACT_ABORT', 'IMPLICIT_TRANSACTIONS')}
         # The savepoints of the open transaction, oldest first.
         self.pontos = []
 
@@ -390,11 +403,19 @@ class Execucao:
             raise ErroServidor(8003, 'The incoming request has too many parameters. The server supports a maximum '
                                      'of 2100 parameters. Reduce the number of parameters and resend the request.')
         semcontagem = self.semcontagem
+        opcoes = set(self.opcoes)
         try:
             yield from self.executa_plano(plano_de(sql), valores)
+        except ErroServidor as e:
+            if 'XACT_ABORT' in self.opcoes and self.c.in_transaction:
+                self.c.execute('ROLLBACK')
+                self.pontos = []
+                e.desfez = True
+            raise
         finally:
             if chamada:
                 self.semcontagem = semcontagem
+                self.opcoes = opcoes
 
     def executa_plano(self, passos, valores):
         for tipo, arg in passos:
@@ -409,6 +430,10 @@ class Execucao:
                 yield [(arg, 'int')], [[1 if self.c.in_transaction else 0]], None if self.semcontagem else 1
             elif tipo == 'semcontagem':
                 self.semcontagem = arg
+                yield None, None, None
+            elif tipo == 'opcao':
+                nome, ligada = arg
+                (self.opcoes.add if ligada else self.opcoes.discard)(nome)
                 yield None, None, None
             elif tipo == 'usa':
                 self.usa(arg)
@@ -472,6 +497,8 @@ class Execucao:
                 if n > len(valores):
                     raise ErroServidor(8178, 'The parameterized query expects %d parameters, %d supplied.'
                                        % (n, len(valores)))
+                if 'IMPLICIT_TRANSACTIONS' in self.opcoes and not self.c.in_transaction and IMPLICITA.match(texto):
+                    self.c.execute('BEGIN')
                 try:
                     cur = self.c.execute(texto, valores[:n])
                     if cur.description:

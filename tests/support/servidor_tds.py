@@ -51,6 +51,15 @@ regard to case) answers it:
                                                logs {"evento": "corte"}
   {"login": "recusado", "erro": [18456, "Login failed for user 'sa'."]}
                                                refuses every login with that error
+  {"sessao": ["XACT_ABORT"]}                   with --dados: every session starts with these
+                                               SET options ON, as on a server whose "user
+                                               options" hold them: XACT_ABORT (a statement
+                                               that fails ends the open transaction, rolling
+                                               back what it held), NOCOUNT,
+                                               IMPLICIT_TRANSACTIONS; a batch's SET of one
+                                               (SET XACT_ABORT OFF) changes it for the rest of
+                                               the session, a SET inside a prepared call for
+                                               the call only
   {"contem": "COLLATIONPROPERTY", "colunas": [["PaginaCodigo", "int"]],
    "paginas": {"base": null, "sessao": 1250, "servidor": 1252}}
                                                the code page of the first collation of the
@@ -101,6 +110,8 @@ if isinstance(opcoes, list):
     opcoes = {'respostas': opcoes}
 regras = opcoes.get('respostas', [])
 FORMATO_DATA = opcoes.get('formato_data', 'mdy')
+# The SET options every session starts with ON.
+OPCOES_SESSAO = {o.upper() for r in regras for o in r.get('sessao', [])}
 trinco = threading.Lock()
 
 
@@ -146,6 +157,13 @@ def aviso_token(numero, texto):
     """An informational message (severity 0), as PRINT or a change of context sends one."""
     corpo = struct.pack('<iBB', numero, 2, 0) + us_varchar(texto) + b_varchar('servidor') + b_varchar('') + struct.pack('<i', 1)
     return b'\xAB' + struct.pack('<H', len(corpo)) + corpo
+
+
+def transaccao_desfeita():
+    """The change of environment a server sends when it rolls the session's
+    transaction back by itself."""
+    corpo = bytes([10, 0, 8]) + b'\x01' * 8
+    return b'\xE3' + struct.pack('<H', len(corpo)) + corpo
 
 
 def resposta_prelogin():
@@ -697,7 +715,7 @@ class Sessao:
         self.c = ligacao
         self.buffer = b''
         self.preparadas = {}
-        self.dados = execucao_tsql.Execucao(DADOS) if DADOS else None
+        self.dados = execucao_tsql.Execucao(DADOS, OPCOES_SESSAO) if DADOS else None
         self.transaccoes = 0
 
     def le_pacote(self, espera=None):
@@ -802,6 +820,8 @@ class Sessao:
             partes.append(done(token, estado, conta or 0))
         if falha is not None:
             partes.append(erro_token(falha.numero, falha.texto))
+            if getattr(falha, 'desfez', False):
+                partes.append(transaccao_desfeita())
             partes.append(done(token, 0x02 | (0x01 if rpc else 0), 0))
         elif not feitas:
             partes.append(done(token, 0x01 if rpc else 0, 0))
