@@ -19,6 +19,7 @@
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlite3.h>
+#include <thread>
 
 namespace conv {
 
@@ -86,7 +87,20 @@ QString caminhoSqlite(const QString& pasta, const QString& nome)
 // made when the program loads.
 [[maybe_unused]] const int kSemContagemMemoria = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
-void preparaSqlite(sqlite3* h)
+// How long the embedded engine waits for a lock another connection holds
+// before a statement fails on it.
+int esperaBloqueioMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("CONVERSOR_ESPERA_BLOQUEIO", &ok);
+    return ok && ms >= 0 ? ms : 10000;
+}
+
+// A wait for a lock is spent in slices this long, the window yielding
+// between them.
+constexpr std::chrono::milliseconds kFatiaEspera(10);
+
+void preparaSqlite(sqlite3* h, int esperaMs)
 {
     // A double-quoted name that is no column must fail, as on SQL Server,
     // instead of being read as a text constant.
@@ -99,9 +113,10 @@ void preparaSqlite(sqlite3* h)
     // is copied back into the database every 16 MB of it rather than every
     // 4 MB. None of this touches what a commit makes durable.
     sqlite3_exec(h,
-                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000; "
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
                  "PRAGMA cache_size=-32768; PRAGMA temp_store=MEMORY; PRAGMA wal_autocheckpoint=4096;",
                  nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(h, esperaMs);
 }
 
 // The engine calls back every so many steps of its virtual machine while a
@@ -242,6 +257,7 @@ void Ligacao::abre(const QString& servidor, const QString& baseDados, const QStr
 void Ligacao::abreSqlite(const QString& srv, const QString& baseDados)
 {
     m_dialecto = &Dialecto::sqliteDialecto();
+    m_esperaMs = esperaBloqueioMs();
     m_pastaSqlite = srv.mid(7);
     if (m_pastaSqlite.isEmpty())
         m_pastaSqlite = QStringLiteral(".");
@@ -261,7 +277,7 @@ void Ligacao::abreSqlite(const QString& srv, const QString& baseDados)
             throw ErroBD(-1, QStringLiteral("Cannot open database \"%1\"").arg(baseDados));
         }
         const QString ficheiro = caminhoSqlite(m_pastaSqlite, baseDados);
-        d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+        d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(m_esperaMs));
         QUrl url = QUrl::fromLocalFile(QFileInfo(ficheiro).absoluteFilePath());
         d.setDatabaseName(QStringLiteral("file:") + url.path(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
     }
@@ -279,7 +295,7 @@ void Ligacao::abreSqlite(const QString& srv, const QString& baseDados)
         QSqlDatabase::removeDatabase(m_nome);
         throw ErroBD(-1, QStringLiteral("Cannot open database \"%1\"").arg(baseDados));
     }
-    preparaSqlite(m_sqlite);
+    preparaSqlite(m_sqlite, m_esperaMs);
     m_pagina = std::make_unique<PaginaCodigo>(qEnvironmentVariableIntValue("CONVERSOR_PAGINA_CODIGO"));
 }
 
@@ -460,8 +476,37 @@ void Ligacao::executaDirecto(const QString& sql)
 void Ligacao::cedeA(Janela& janela)
 {
     m_janela = &janela;
-    if (m_sqlite)
+    if (m_sqlite) {
         sqlite3_progress_handler(m_sqlite, kPassosEntreCedencias, &cedeNaInstrucao, m_janela);
+        // In place of the plain time-out, which would hold the window still
+        // for as long as another program holds the database.
+        sqlite3_busy_handler(m_sqlite, &Ligacao::esperaBloqueio, this);
+    }
+}
+
+int Ligacao::esperaBloqueio(void* ligacao, int vezes)
+{
+    return static_cast<Ligacao*>(ligacao)->esperaMais(vezes) ? 1 : 0;
+}
+
+bool Ligacao::esperaMais(int vezes)
+{
+    using namespace std::chrono;
+    const steady_clock::time_point agora = steady_clock::now();
+    if (vezes == 0)
+        m_esperaDesde = agora;
+    // Once the operator asked to interrupt, no lock is waited for: the run
+    // stops at the statement that met it.
+    if (m_noutraLinha ? m_desistir.load() : m_janela && m_janela->interrupcaoPedida())
+        return false;
+    const milliseconds resta = milliseconds(m_esperaMs) - duration_cast<milliseconds>(agora - m_esperaDesde);
+    if (resta <= milliseconds(0))
+        return false;
+    std::this_thread::sleep_for(std::min(resta, kFatiaEspera));
+    // On the other thread of semParar() the window yields on its own.
+    if (!m_noutraLinha && m_janela)
+        m_janela->cede();
+    return true;
 }
 
 int Ligacao::semParar(const std::function<int()>& trabalho)
@@ -471,11 +516,19 @@ int Ligacao::semParar(const std::function<int()>& trabalho)
     // The window is asked for its turns here, not from the other thread.
     if (m_sqlite)
         sqlite3_progress_handler(m_sqlite, 0, nullptr, nullptr);
+    // A wait for a lock on the other thread learns from here whether the
+    // operator asked to interrupt.
+    m_noutraLinha = true;
+    m_desistir = m_janela->interrupcaoPedida();
     // Most commits end within the first wait, and the window is not asked
     // for a turn it does not need.
     std::future<int> r = std::async(std::launch::async, trabalho);
-    while (r.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+    while (r.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
         m_janela->cede();
+        if (m_janela->interrupcaoPedida())
+            m_desistir = true;
+    }
+    m_noutraLinha = false;
     if (m_sqlite)
         sqlite3_progress_handler(m_sqlite, kPassosEntreCedencias, &cedeNaInstrucao, m_janela);
     return r.get();

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -57,7 +59,8 @@ public:
 
     // Opens (closing first what was open); throws ErroBD when it cannot.
     // `commandTimeout` is the time-out of every statement on SQL Server; the
-    // embedded engine waits up to ten seconds for a lock instead.
+    // embedded engine waits up to ten seconds for a lock instead
+    // (CONVERSOR_ESPERA_BLOQUEIO=MS makes it MS milliseconds).
     void abre(const QString& servidor, const QString& baseDados, const QString& login,
               const QString& password, int commandTimeout = 120, int connectionTimeout = 60);
     bool aberta() const;
@@ -69,7 +72,11 @@ public:
     // while a commit or the copy of its log into the database waits for the
     // disk, which then runs on a thread of its own. Nothing else may run on
     // the connection meanwhile: the window refuses a second command while one
-    // runs. On a server it changes nothing.
+    // runs. A wait for a lock that another connection holds is spent in short
+    // slices with the window yielding between them, up to the same total as
+    // without a window, and is given up at once when the operator has asked
+    // to interrupt: the statement then fails as on a lock held too long. On a
+    // server it changes nothing.
     void cedeA(Janela& janela);
 
     const Dialecto& dialecto() const { return *m_dialecto; }
@@ -184,6 +191,10 @@ private:
     // On the embedded engine: `trabalho` on a thread of its own while the
     // window yields, when one was given; else here.
     int semParar(const std::function<int()>& trabalho);
+    // The embedded engine's busy handler once a window is given: whether to
+    // try again, after a slice of the wait.
+    static int esperaBloqueio(void* ligacao, int vezes);
+    bool esperaMais(int vezes);
     void confirmado();
     void abreSqlite(const QString& servidor, const QString& baseDados);
     void abreOdbc(const QString& servidor, const QString& baseDados, const QString& login,
@@ -201,10 +212,17 @@ private:
     QString m_perdaTexto;
     Diario* m_diario = nullptr;
     Janela* m_janela = nullptr;
+    // The wait for a lock: its start, and, while semParar() runs the engine on
+    // another thread, whether the window was asked to interrupt (that thread
+    // never calls the window).
+    std::chrono::steady_clock::time_point m_esperaDesde;
+    bool m_noutraLinha = false;
+    std::atomic<bool> m_desistir{false};
     const Dialecto* m_dialecto;
     sqlite3* m_sqlite = nullptr;  // the embedded engine's connection
     void* m_odbc = nullptr;       // the ODBC connection handle (SQLHDBC) on SQL Server
     int m_tempoComando = 120;
+    int m_esperaMs = 10000; // the embedded engine's wait for a lock
     std::unique_ptr<PaginaCodigo> m_pagina;
     QList<ContagemCampo> m_substituicoes;
     std::set<Instrucao*> m_instrucoes; // every engine statement open on the connection

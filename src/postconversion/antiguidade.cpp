@@ -1,5 +1,6 @@
 #include "antiguidade.h"
 #include "atribuicoes.h"
+#include "interrupcao.h"
 #include "frame/main.h"
 #include <QLocale>
 #include <vector>
@@ -73,6 +74,13 @@ QString linhaRelatorio(const Documento& pago, const Documento& devido, Quantia v
         + QStringLiteral(" - ") + devido.ano + QStringLiteral("  Valor de ") + textoValor(valor);
 }
 
+void interrompidas(Janela& janela)
+{
+    avisaInterrupcao(janela, QStringLiteral("Atribuições por antiguidade interrompidas.") + QStringLiteral("\r\n")
+                                 + QStringLiteral("As atribuições já feitas ficam; volte a carregar no botão para fazer "
+                                                  "as restantes."));
+}
+
 void atribui(Janela& janela, const Lado& lado)
 {
     const Janela::Painel painel = lado.painel;
@@ -143,6 +151,13 @@ void atribui(Janela& janela, const Lado& lado)
 
             janela.atribRelatorioLinha(painel, linhaRelatorio(pago, *devido, valor));
             janela.cede();
+            // Each match is whole: interrupted, those made stay, and a new
+            // press settles what they left open.
+            if (janela.interrupcaoPedida()) {
+                lig.fecha();
+                interrompidas(janela);
+                return;
+            }
             if (devido->saldo == Quantia())
                 ++devido;
         }
@@ -156,12 +171,12 @@ void atribui(Janela& janela, const Lado& lado)
 
 void cmdAtribuiIndirect_Click(Janela& janela)
 {
-    ComTratamentoErros(janela, [&] { atribui(janela, clientes()); });
+    ComTratamentoInterrupcao(janela, [&] { interrompidas(janela); }, [&] { atribui(janela, clientes()); });
 }
 
 void cmdAtribuiIndirectFOR_Click(Janela& janela)
 {
-    ComTratamentoErros(janela, [&] { atribui(janela, fornecedores()); });
+    ComTratamentoInterrupcao(janela, [&] { interrompidas(janela); }, [&] { atribui(janela, fornecedores()); });
 }
 
 } // namespace conv

@@ -1,4 +1,5 @@
 #include "passo5.h"
+#include "interrupcao.h"
 #include "percurso.h"
 #include "precos.h"
 #include "frame/erros.h"
@@ -24,11 +25,23 @@ void avanca(Janela& janela)
     janela.progressoRedesenha();
 }
 
+// The end of a run the operator interrupted, on the page's label and in a box.
+void interrompido(Janela& janela)
+{
+    const QString texto = QStringLiteral("Cálculo de preços interrompido.");
+    janela.statusFinal(texto);
+    avisaInterrupcao(janela, texto + kCrLf
+                                 + QStringLiteral("Os movimentos já percorridos ficam com os seus preços; a 3ª Execução, "
+                                                  "repetida, calcula-os de novo e completa os restantes."));
+}
+
 // Pass 1: every entry line with a price gets its own purchase price and unit
 // cost (the line's value less its discount plus its expenses, per unit), and
 // the product's card the prices of its last entry. Read on `leitura`, written
-// on `escrita`.
-void precosEntradas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
+// on `escrita`. The operator's request to interrupt is honoured between lines,
+// with what was written committed: a new press works every line out again
+// from its own amounts. False when interrupted.
+bool precosEntradas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
 {
     // LIKE rather than the first character of the column: it compares as the
     // column does, on both engines.
@@ -50,6 +63,10 @@ void precosEntradas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
                            + diaIso(c.valor(10)) + QStringLiteral("   ->  ") + codigo + QStringLiteral("  ")
                            + c.valor(2).toString());
         janela.cede();
+        if (janela.interrupcaoPedida()) {
+            lote.termina();
+            return false;
+        }
 
         // A line without a quantity has no unit cost: it keeps its prices.
         const Quantia quantidade = Quantia::deVariant(c.valor(4));
@@ -75,14 +92,16 @@ void precosEntradas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
         lote.linha();
     }
     lote.termina();
+    return true;
 }
 
 // Pass 2: every exit line (and exit return) takes the three prices of its
 // product's latest entry before it in date order; before the first entry, 0.
 // The lines are read in date order, with the prices each product's entries
 // left in hand, so that the exits are reached and written in the order of the
-// table rather than product by product.
-void precosSaidas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
+// table rather than product by product. Interrupted between lines as pass 1:
+// a new press gives every exit its prices again. False when interrupted.
+bool precosSaidas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
 {
     Percurso c(leitura, QStringLiteral("MovProduto"),
                QStringLiteral("NumRegisto,Codigo,Descricao,UPCompra,UPCusto,PMCusto,AfectaSTK"), QString(),
@@ -105,6 +124,10 @@ void precosSaidas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
                                + kCrLf + codigo + QStringLiteral(" // ") + c.valor(2).toString());
         }
         janela.cede();
+        if (janela.interrupcaoPedida()) {
+            lote.termina();
+            return false;
+        }
         const QString efeito = c.valor(6).toString();
         if (efeito == kEntrada) {
             ultimaEntrada.insert(chaveTexto(codigo), {Quantia::deVariant(c.valor(3)), Quantia::deVariant(c.valor(4)),
@@ -120,20 +143,25 @@ void precosSaidas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
         }
     }
     lote.termina();
+    return true;
 }
 
 } // namespace
 
 void cmdCalculaPrecos_Click(Janela& janela)
 {
-    ComTratamentoErros(janela, [&] {
+    ComTratamentoInterrupcao(janela, [&] { interrompido(janela); }, [&] {
         Ligacao leitura, escrita;
         if (!abre(janela, leitura) || !abre(janela, escrita))
             return;
         comecaPasso5(janela, QStringLiteral("Actualizando preços de Compra nas Fichas (Passo 1/2)"));
         janela.ocupado(true);
-        precosEntradas(janela, leitura, escrita);
-        precosSaidas(janela, leitura, escrita);
+        if (!precosEntradas(janela, leitura, escrita) || !precosSaidas(janela, leitura, escrita)) {
+            leitura.fecha();
+            escrita.fecha();
+            interrompido(janela);
+            return;
+        }
         janela.statusFinal(QStringLiteral("FIM de Calculo de preços"));
         janela.cede();
         janela.ocupado(false);

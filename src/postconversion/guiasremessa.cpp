@@ -1,4 +1,5 @@
 #include "passo5.h"
+#include "interrupcao.h"
 #include "percurso.h"
 #include "frame/main.h"
 
@@ -9,6 +10,16 @@ namespace {
 const QString kFim = QStringLiteral("Fim de Reordenação de Guias de Remessa");
 // Lines numbered before a commit is due; it comes when the note at hand ends.
 constexpr int kLinhasPorConfirmacao = 1000;
+
+// The end of a run the operator interrupted, on the status line and in a box.
+void interrompida(Janela& janela)
+{
+    const QString texto = QStringLiteral("Reordenação de Guias de Remessa interrompida.");
+    janela.statusFinal(texto);
+    avisaInterrupcao(janela, texto + QStringLiteral("\r\n")
+                                 + QStringLiteral("As guias já numeradas ficam; a 4ª Execução, repetida, numera as "
+                                                  "restantes."));
+}
 
 void numera(Janela& janela)
 {
@@ -26,7 +37,9 @@ void numera(Janela& janela)
     // together, and many notes share a commit so the run stays fast. A run
     // stopped between two commits leaves the notes it did not reach
     // unnumbered, and the next press numbers them from 1 as this one would
-    // have; an error undoes the notes since the last commit alike.
+    // have; an error undoes the notes since the last commit alike. The
+    // operator's request to interrupt is honoured where a note ends.
+    bool interrompeu = false;
     escrita.iniciaTransacao();
     try {
         // The lines are chosen before any number is written: the numbers
@@ -44,6 +57,10 @@ void numera(Janela& janela)
             janela.progressoRedesenha();
             const QVariantList chave{c.valor(1), c.valor(2), c.valor(3)};
             if (chave != nota) {
+                if (janela.interrupcaoPedida()) {
+                    interrompeu = true;
+                    break;
+                }
                 if (pendentes >= kLinhasPorConfirmacao) {
                     escrita.confirma();
                     escrita.iniciaTransacao();
@@ -77,6 +94,12 @@ void numera(Janela& janela)
     }
 
     janela.ocupado(false);
+    if (interrompeu) {
+        leitura.fecha();
+        escrita.fecha();
+        interrompida(janela);
+        return;
+    }
     janela.statusFinal(kFim);
     janela.cede();
     janela.mensagem(kFim, Janela::Icone::Informacao);
@@ -86,7 +109,7 @@ void numera(Janela& janela)
 
 void cmdAcertaGuiasRemessa_Click(Janela& janela)
 {
-    ComTratamentoErros(janela, [&] { numera(janela); });
+    ComTratamentoInterrupcao(janela, [&] { interrompida(janela); }, [&] { numera(janela); });
 }
 
 } // namespace conv

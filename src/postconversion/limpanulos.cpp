@@ -1,4 +1,5 @@
 #include "passo5.h"
+#include "interrupcao.h"
 #include "frame/erros.h"
 #include "frame/main.h"
 #include <iterator>
@@ -59,19 +60,57 @@ struct Falha {
     ErroBD erro;
 };
 
-// The statements, each on its own: one that fails is added to `falhas` and
-// the next one runs. Returns how many statements it ran.
-int aplicaOmissoes(Janela& janela, Ligacao& lig, QList<Falha>& falhas)
+// How a run went: the statements that worked, those that failed, those it
+// did not reach (after a failure that the next statement would meet as well,
+// nothing more is tried), and whether the operator interrupted it.
+struct Execucao {
+    int feitas = 0;
+    QList<Falha> falhas;
+    QStringList porFazer;
+    bool interrompida = false;
+
+    // A statement on `campo` that failed with `e`; false when the run stops
+    // there.
+    bool falhou(Janela& janela, const QString& campo, const ErroBD& e)
+    {
+        // A lock the operator gave up waiting for: an interruption, not a
+        // failure of the field.
+        if (esperaInterrompida(janela, e)) {
+            interrompida = true;
+            return false;
+        }
+        falhas << Falha{campo, e};
+        return !falhaDaLigacao(e);
+    }
+};
+
+QString campoDe(const Omissao& o)
+{
+    return QString::fromLatin1(o.tabela) + u'.' + QString::fromLatin1(o.coluna);
+}
+
+const QString kLocalizacao = QStringLiteral("Localizacao");
+
+// The statements, each on its own: one that fails is added to the failures
+// and the next one runs, unless the failure is one the next would meet too.
+// The operator's request to interrupt is honoured between statements, each
+// committed whole. False when the run stops.
+bool aplicaOmissoes(Janela& janela, Ligacao& lig, Execucao& x)
 {
     const Dialecto& d = lig.dialecto();
     janela.progressoMaximo(double(std::size(kOmissoes) + 1));
-    for (const Omissao& o : kOmissoes) {
+    for (std::size_t i = 0; i < std::size(kOmissoes); ++i) {
+        const Omissao& o = kOmissoes[i];
         const QString tabela = QString::fromLatin1(o.tabela);
         const QString coluna = QString::fromLatin1(o.coluna);
         janela.statusFinal(kTitulo + tabela + u'.' + coluna);
         janela.progressoValor(janela.progressoValorAtual() + 1);
         janela.progressoRedesenha();
         janela.cede();
+        if (janela.interrupcaoPedida()) {
+            x.interrompida = true;
+            return false;
+        }
         QString valor = QStringLiteral("?");
         QVariantList valores;
         switch (o.expressao) {
@@ -90,17 +129,22 @@ int aplicaOmissoes(Janela& janela, Ligacao& lig, QList<Falha>& falhas)
             lig.executa(QStringLiteral("UPDATE %1 SET %2=%3 WHERE %4").arg(tabela, coluna, valor,
                                                                            QString::fromLatin1(o.condicao)),
                         valores);
+            ++x.feitas;
         } catch (const ErroBD& e) {
-            falhas << Falha{tabela + u'.' + coluna, e};
+            if (!x.falhou(janela, tabela + u'.' + coluna, e)) {
+                for (std::size_t j = i + 1; j < std::size(kOmissoes); ++j)
+                    x.porFazer << campoDe(kOmissoes[j]);
+                x.porFazer << kLocalizacao;
+                return false;
+            }
         }
     }
-    return int(std::size(kOmissoes));
+    return true;
 }
 
 // One Localizacao row for each location that a product line uses and that is
-// not there yet; a Null location is the empty code. Returns how many
-// statements it ran.
-int criaLocalizacoes(Ligacao& lig, QList<Falha>& falhas)
+// not there yet; a Null location is the empty code.
+void criaLocalizacoes(Janela& janela, Ligacao& lig, Execucao& x)
 {
     QStringList codigos;
     try {
@@ -110,28 +154,36 @@ int criaLocalizacoes(Ligacao& lig, QList<Falha>& falhas)
             codigos << c.valor(0).toString();
         c.termina();
     } catch (const ErroBD& e) {
-        falhas << Falha{QStringLiteral("MovProduto.Localizacao"), e};
-        return 1;
+        x.falhou(janela, QStringLiteral("MovProduto.Localizacao"), e);
+        return;
     }
     const QString insere = QStringLiteral("INSERT INTO Localizacao (Codigo,Descricao,Utilizador,DataSys) "
                                           "SELECT ?,?,?,%1 WHERE NOT EXISTS (SELECT 1 FROM Localizacao WHERE Codigo=?)")
                                .arg(lig.dialecto().agora());
-    for (const QString& codigo : codigos) {
+    for (const QString& codigo : std::as_const(codigos)) {
+        janela.cede();
+        if (janela.interrupcaoPedida()) {
+            x.interrompida = true;
+            return;
+        }
         try {
             lig.executa(insere, {codigo, QStringLiteral("Localização ") + codigo, QStringLiteral("00"), codigo});
+            ++x.feitas;
         } catch (const ErroBD& e) {
-            falhas << Falha{QStringLiteral("Localizacao '") + codigo + u'\'', e};
+            if (!x.falhou(janela, QStringLiteral("Localizacao '") + codigo + u'\'', e)) {
+                if (!x.interrompida)
+                    x.porFazer << kLocalizacao;
+                return;
+            }
         }
     }
-    return int(codigos.size());
 }
 
 } // namespace
 
 void cmdLimpaNulos_Click(Janela& janela)
 {
-    QList<Falha> falhas;
-    int instrucoes = 0;
+    Execucao x;
     {
         Ligacao lig;
         if (!AbreLigacao(janela, lig, janela.servidor(), janela.baseDados(), janela.login(), janela.password(), 120,
@@ -139,25 +191,38 @@ void cmdLimpaNulos_Click(Janela& janela)
             return;
         comecaPasso5(janela, QStringLiteral("Verificação de campos vazios"));
         janela.ocupado(true);
-        instrucoes = aplicaOmissoes(janela, lig, falhas);
-        janela.statusFinal(kTitulo + QStringLiteral("Localizacao"));
-        janela.cede();
-        instrucoes += criaLocalizacoes(lig, falhas);
+        if (aplicaOmissoes(janela, lig, x)) {
+            janela.statusFinal(kTitulo + kLocalizacao);
+            janela.cede();
+            criaLocalizacoes(janela, lig, x);
+        }
         janela.ocupado(false);
     }
-    if (falhas.isEmpty()) {
+    if (x.interrompida) {
+        // What was filled stays: each statement is whole, and a new press
+        // fills only what is still empty.
+        const QString texto = QStringLiteral("Verificação de campos vazios interrompida.");
+        janela.statusFinal(texto);
+        avisaInterrupcao(janela, texto + kCrLf
+                                     + QStringLiteral("Os campos já preenchidos ficam; a 1ª Execução, repetida, "
+                                                      "preenche os restantes."));
+        return;
+    }
+    if (x.falhas.isEmpty()) {
         janela.statusFinal(QStringLiteral("Verificação terminada."));
         janela.mensagem(QStringLiteral("Verificação terminada."), Janela::Icone::Informacao);
         return;
     }
     // A failure is never told as the end of the check: one error box, with
     // the first failure's number, description and hint, and what was left
-    // unfilled (every statement ran on its own, the others may have worked).
+    // unfilled (every statement ran on its own, the others may have worked;
+    // after a failure that the next statement would meet too, none ran).
     QStringList campos;
-    for (const Falha& f : falhas)
+    for (const Falha& f : std::as_const(x.falhas))
         campos << f.campo;
-    janela.mensagem(textoErro(falhas.first().erro) + kCrLf + kCrLf
-                        + (falhas.size() == instrucoes
+    campos << x.porFazer;
+    janela.mensagem(textoErro(x.falhas.first().erro) + kCrLf + kCrLf
+                        + (x.feitas == 0
                                ? QStringLiteral("Nenhum campo vazio foi preenchido.")
                                : QStringLiteral("Não foi possível preencher: ") + campos.join(QStringLiteral(", "))
                                      + u'.'),

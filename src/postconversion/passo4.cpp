@@ -1,4 +1,5 @@
 #include "passo4.h"
+#include "interrupcao.h"
 #include "frame/erros.h"
 #include "frame/main.h"
 #include "frame/tipomov.h"
@@ -25,6 +26,26 @@ bool abreDestino(Janela& janela, Ligacao& lig, int commandTimeout, int connectio
                        commandTimeout, connectionTimeout, false);
 }
 
+// The ends of the page's two operations when the operator interrupts them.
+void listaInterrompida(Janela& janela)
+{
+    avisaInterrupcao(janela, QStringLiteral("Lista dos Tipos de Movimento interrompida.") + kCrLf
+                                 + QStringLiteral("A lista fica como estava; volte a abrir o Passo 4 para a construir."));
+}
+
+void actualizacaoInterrompida(Janela& janela)
+{
+    avisaInterrupcao(janela, QStringLiteral("Actualização do Tipo de Movimento interrompida.") + kCrLf
+                                 + QStringLiteral("Nada foi alterado: o tipo e os seus movimentos ficam como estavam."));
+}
+
+// The window yields; true when the operator asked to interrupt.
+bool pedeInterrupcao(Janela& janela)
+{
+    janela.cede();
+    return janela.interrupcaoPedida();
+}
+
 // A cell as the list shows it: a Null is the empty text, a flag 1 or 0.
 QString celula(const QVariant& v)
 {
@@ -46,8 +67,9 @@ QString chaveTipo(QString codigo)
 // Stock-only types for the companion lines of one side: `companheiro` ("Z" or
 // "W") is their first letter, `origem` ("C" or "F") that of the invoicing
 // type whose description they take. Lines without such an invoicing type get
-// no type.
-void criaTiposCompanheiros(Ligacao& lig, const QString& companheiro, const QString& origem)
+// no type. Each type is committed on its own: the operator's request to
+// interrupt is honoured between them (false then).
+bool criaTiposCompanheiros(Janela& janela, Ligacao& lig, const QString& companheiro, const QString& origem)
 {
     struct Linha {
         QString tipo, afectaStk;
@@ -63,6 +85,8 @@ void criaTiposCompanheiros(Ligacao& lig, const QString& companheiro, const QStri
     }
     const QString descricaoDe = QStringLiteral("SELECT COALESCE(Descricao,'') AS Descricao FROM TabTipoMov WHERE Codigo=?");
     for (const Linha& l : linhas) {
+        if (pedeInterrupcao(janela))
+            return false;
         // Of several rows of one code the first decides: the type exists after it.
         const QVariant descricao = lig.valor(descricaoDe, {origem + l.tipo.mid(1, 2)});
         if (!descricao.isValid())
@@ -70,6 +94,7 @@ void criaTiposCompanheiros(Ligacao& lig, const QString& companheiro, const QStri
         CriaTipoMov(lig, origem + l.tipo.right(2), l.tipo, descricao.toString(), QStringLiteral("ST"), l.afectaStk,
                     kNA, kNA, kNA, kNA, 0, 5);
     }
+    return true;
 }
 
 // Movements of each type in `tabela`, by type code.
@@ -91,17 +116,31 @@ void constroiLista(Janela& janela)
     if (!abreDestino(janela, lig, 120, 60))
         return;
 
-    criaTiposCompanheiros(lig, QStringLiteral("Z"), QStringLiteral("C"));
-    criaTiposCompanheiros(lig, QStringLiteral("W"), QStringLiteral("F"));
+    // Interrupted, the list stays as it was; the types made so far stay, and
+    // entering the page again makes the others and builds the list.
+    auto interrompe = [&] {
+        lig.fecha();
+        listaInterrompida(janela);
+    };
+    if (!criaTiposCompanheiros(janela, lig, QStringLiteral("Z"), QStringLiteral("C"))
+        || !criaTiposCompanheiros(janela, lig, QStringLiteral("W"), QStringLiteral("F")))
+        return interrompe();
 
     janela.progressoMaximo(double(ContaRegistos(lig, QStringLiteral("TabTipoMov"))));
     janela.progressoValor(0);
 
     // One grouped count per table rather than five counts per type.
     QHash<QString, qint64> terceiros, produtos;
-    for (const char* tabela : {"MovCliente", "MovFornece", "MovBanco", "MovCaixa"})
+    for (const char* tabela : {"MovCliente", "MovFornece", "MovBanco", "MovCaixa"}) {
+        if (pedeInterrupcao(janela))
+            return interrompe();
         contaPorTipo(lig, QString::fromLatin1(tabela), terceiros);
+    }
+    if (pedeInterrupcao(janela))
+        return interrompe();
     contaPorTipo(lig, QStringLiteral("MovProduto"), produtos);
+    if (pedeInterrupcao(janela))
+        return interrompe();
 
     // Everything is read before the list changes: a failure leaves the list
     // as it was.
@@ -214,23 +253,38 @@ void reclassifica(Janela& janela, Ligacao& lig, bool& transaccao)
     transaccao = true;
     janela.ocupado(true);
 
-    lig.executa(QStringLiteral("UPDATE TabTipoMov SET Modulo=?, AfectaIva=?, AfectaCli=?, AfectaFor=?, AfectaStk=?, "
-                               "AfectaBan=?, AfectaCaixa=? WHERE Codigo=?"),
-                {modulo, afectaIva, afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa, codigo});
-    lig.executa(QStringLiteral("UPDATE MovCliente SET Modulo=?, Afecta=? WHERE Tipo=?"), {modulo, afectaCli, codigo});
-    lig.executa(QStringLiteral("UPDATE MovFornece SET Modulo=?, Afecta=? WHERE Tipo=?"), {modulo, afectaFor, codigo});
-    lig.executa(QStringLiteral("UPDATE MovBanco SET Afecta=? WHERE Tipo=?"), {afectaBan, codigo});
-    lig.executa(QStringLiteral("UPDATE MovCaixa SET Afecta=? WHERE Tipo=?"), {afectaCaixa, codigo});
-    lig.executa(QStringLiteral("UPDATE MovProduto SET Aplic=?, AfectaCli=?, AfectaFor=?, AfectaStk=? WHERE Tipo=?"),
-                {modulo, afectaCli, afectaFor, afectaStk, codigo});
-    // The sign of every product line from its stock effect, in one pass that
-    // writes only the lines whose sign is not yet right; a line whose effect is
-    // none of these keeps its sign.
-    lig.executa(QStringLiteral(
-        "UPDATE MovProduto SET Sinal=CASE WHEN AfectaStk='NA' THEN 0 WHEN AfectaStk LIKE '%+' THEN 1 ELSE -1 END "
-        "WHERE (AfectaStk='NA' AND (Sinal IS NULL OR Sinal<>0)) "
-        "OR (AfectaStk LIKE '%+' AND (Sinal IS NULL OR Sinal<>1)) "
-        "OR (AfectaStk LIKE '%-' AND (Sinal IS NULL OR Sinal<>-1))"));
+    const std::pair<QString, QVariantList> instrucoes[] = {
+        {QStringLiteral("UPDATE TabTipoMov SET Modulo=?, AfectaIva=?, AfectaCli=?, AfectaFor=?, AfectaStk=?, "
+                        "AfectaBan=?, AfectaCaixa=? WHERE Codigo=?"),
+         {modulo, afectaIva, afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa, codigo}},
+        {QStringLiteral("UPDATE MovCliente SET Modulo=?, Afecta=? WHERE Tipo=?"), {modulo, afectaCli, codigo}},
+        {QStringLiteral("UPDATE MovFornece SET Modulo=?, Afecta=? WHERE Tipo=?"), {modulo, afectaFor, codigo}},
+        {QStringLiteral("UPDATE MovBanco SET Afecta=? WHERE Tipo=?"), {afectaBan, codigo}},
+        {QStringLiteral("UPDATE MovCaixa SET Afecta=? WHERE Tipo=?"), {afectaCaixa, codigo}},
+        {QStringLiteral("UPDATE MovProduto SET Aplic=?, AfectaCli=?, AfectaFor=?, AfectaStk=? WHERE Tipo=?"),
+         {modulo, afectaCli, afectaFor, afectaStk, codigo}},
+        // The sign of every product line from its stock effect, in one pass
+        // that writes only the lines whose sign is not yet right; a line whose
+        // effect is none of these keeps its sign.
+        {QStringLiteral(
+             "UPDATE MovProduto SET Sinal=CASE WHEN AfectaStk='NA' THEN 0 WHEN AfectaStk LIKE '%+' THEN 1 ELSE -1 END "
+             "WHERE (AfectaStk='NA' AND (Sinal IS NULL OR Sinal<>0)) "
+             "OR (AfectaStk LIKE '%+' AND (Sinal IS NULL OR Sinal<>1)) "
+             "OR (AfectaStk LIKE '%-' AND (Sinal IS NULL OR Sinal<>-1))"),
+         {}},
+    };
+    for (const auto& [sql, valores] : instrucoes) {
+        // The change is one transaction: interrupted between two of its
+        // statements, it is undone whole.
+        if (pedeInterrupcao(janela)) {
+            lig.desfaz();
+            transaccao = false;
+            lig.fecha();
+            actualizacaoInterrompida(janela);
+            return;
+        }
+        lig.executa(sql, valores);
+    }
 
     lig.confirma();
     transaccao = false;
@@ -250,7 +304,7 @@ void tabPagina_Click(Janela& janela)
 {
     if (janela.paginaAtual() != kPaginaTiposMov)
         return;
-    ComTratamentoErros(janela, [&] { constroiLista(janela); });
+    ComTratamentoInterrupcao(janela, [&] { listaInterrompida(janela); }, [&] { constroiLista(janela); });
 }
 
 void lvwTiposMov_ItemClick(Janela& janela, int linha)
@@ -267,7 +321,7 @@ void cmdActTipoMov_Click(Janela& janela)
 {
     Ligacao lig;
     bool transaccao = false;
-    ComTratamentoErros(janela, [&] {
+    ComTratamentoInterrupcao(janela, [&] { actualizacaoInterrompida(janela); }, [&] {
         try {
             reclassifica(janela, lig, transaccao);
         } catch (...) {

@@ -1,5 +1,6 @@
 #include "passo6.h"
 #include "atribuicoes.h"
+#include "interrupcao.h"
 #include "frame/main.h"
 #include <QStringList>
 #include <vector>
@@ -24,6 +25,30 @@ enum Coluna {
     cAtribuido,
     cNumeroFor,
 };
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The ends of the page's commands when the operator interrupts them.
+void verificacaoInterrompida(Janela& janela)
+{
+    avisaInterrupcao(janela, QStringLiteral("Verificação interrompida.") + kCrLf
+                                 + QStringLiteral("A lista mostra só os documentos verificados até aqui; volte a carregar "
+                                                  "em \"Verificar\" para a completar."));
+}
+
+void saldosInterrompidos(Janela& janela)
+{
+    avisaInterrupcao(janela, QStringLiteral("Actualização dos saldos interrompida.") + kCrLf
+                                 + QStringLiteral("Os documentos já actualizados ficam; volte a carregar no botão para "
+                                                  "actualizar os restantes."));
+}
+
+void acertoInterrompido(Janela& janela)
+{
+    avisaInterrupcao(janela, QStringLiteral("Remoção das atribuições interrompida.") + kCrLf
+                                 + QStringLiteral("As atribuições já removidas ficam removidas; volte a carregar em "
+                                                  "\"Acertar\" para remover as restantes e repor o saldo do documento."));
+}
 
 // ---- Verification ----------------------------------------------------------
 
@@ -59,6 +84,15 @@ void verifica(Janela& janela, const Lado& lado)
     Consulta& c = lig.prepara(sql);
     c.executa({lado.cliFor, lado.cliFor});
     while (c.proxima()) {
+        // Nothing is written: interrupted, the list holds what was read so
+        // far, and a new press reads it all again.
+        janela.cede();
+        if (janela.interrupcaoPedida()) {
+            c.termina();
+            lig.fecha();
+            verificacaoInterrompida(janela);
+            return;
+        }
         const QVariant total = c.valor(QStringLiteral("TotalDoc"));
         const QVariant saldo = c.valor(QStringLiteral("SaldoDoc"));
         if (total.isNull() || saldo.isNull())
@@ -83,7 +117,6 @@ void verifica(Janela& janela, const Lado& lado)
         if (fornecedores)
             celulas << c.valor(QStringLiteral("NumeroFor")).toString();
         janela.atribAdiciona(lado.painel, celulas);
-        janela.cede();
     }
     c.termina();
     janela.ocupado(false);
@@ -138,6 +171,14 @@ void actualizaSaldos(Janela& janela, const Lado& lado)
                 continue;
             janela.atribSeleciona(painel, linha);
             janela.cede();
+            // Each row's balance is written on its own: the rows reset stay,
+            // and no longer qualify for the next press.
+            if (janela.interrupcaoPedida()) {
+                lig.fecha();
+                saldosInterrompidos(janela);
+                janela.atribFoca(painel);
+                return;
+            }
             if (!repoe(linha))
                 break;
         }
@@ -163,8 +204,11 @@ QString sqlDocumentoCliente(const Ligacao& lig)
 }
 
 // Removes the client settlements that name the document in slot `slot` (0 or
-// 1), each with the amount given back to the document of its other slot.
-void removeAtribuicoes(Ligacao& lig, int slot, const QString& tipo, const QString& numero, const QString& ano)
+// 1), each with the amount given back to the document of its other slot. Each
+// settlement goes whole, and the operator's request to interrupt is honoured
+// between them: false then.
+bool removeAtribuicoes(Janela& janela, Ligacao& lig, int slot, const QString& tipo, const QString& numero,
+                       const QString& ano)
 {
     const QString s = QString::number(slot);
     const QString o = QString::number(1 - slot);
@@ -187,6 +231,9 @@ void removeAtribuicoes(Ligacao& lig, int slot, const QString& tipo, const QStrin
         const Quantia valor = Quantia::deVariant(a.valor);
         if (valor == Quantia())
             continue; // a settlement of nothing stays
+        janela.cede();
+        if (janela.interrupcaoPedida())
+            return false;
         // The amount given back and the settlement's removal go together, so
         // a second run never gives it back twice.
         Transaccao t(lig);
@@ -211,6 +258,7 @@ void removeAtribuicoes(Ligacao& lig, int slot, const QString& tipo, const QStrin
             throw conflito(nomeDocumento(tipo, numero, ano));
         t.confirma();
     }
+    return true;
 }
 
 void acerta(Janela& janela)
@@ -227,8 +275,13 @@ void acerta(Janela& janela)
     // The list shows dates as yyyy-mm-dd: the year is their start.
     const QString ano = janela.atribCelula(painel, linha, cData).left(4);
 
-    removeAtribuicoes(lig, 0, tipo, numero, ano);
-    removeAtribuicoes(lig, 1, tipo, numero, ano);
+    // Interrupted, the document's own balance is left for the next press,
+    // which removes the settlements left and then sets it.
+    if (!removeAtribuicoes(janela, lig, 0, tipo, numero, ano) || !removeAtribuicoes(janela, lig, 1, tipo, numero, ano)) {
+        lig.fecha();
+        acertoInterrompido(janela);
+        return;
+    }
 
     Consulta& c = lig.prepara(sqlDocumentoCliente(lig));
     c.executa({tipo, numero, ano});
@@ -249,27 +302,29 @@ void acerta(Janela& janela)
 
 void cmdVerAtribCli_Click(Janela& janela)
 {
-    ComTratamentoErros(janela, [&] { verifica(janela, clientes()); });
+    ComTratamentoInterrupcao(janela, [&] { verificacaoInterrompida(janela); }, [&] { verifica(janela, clientes()); });
 }
 
 void cmdVerAtribFor_Click(Janela& janela)
 {
-    ComTratamentoErros(janela, [&] { verifica(janela, fornecedores()); });
+    ComTratamentoInterrupcao(janela, [&] { verificacaoInterrompida(janela); },
+                             [&] { verifica(janela, fornecedores()); });
 }
 
 void cmdActSaldoCli_Click(Janela& janela)
 {
-    ComTratamentoErros(janela, [&] { actualizaSaldos(janela, clientes()); });
+    ComTratamentoInterrupcao(janela, [&] { saldosInterrompidos(janela); }, [&] { actualizaSaldos(janela, clientes()); });
 }
 
 void cmdActSaldoFor_Click(Janela& janela)
 {
-    ComTratamentoErros(janela, [&] { actualizaSaldos(janela, fornecedores()); });
+    ComTratamentoInterrupcao(janela, [&] { saldosInterrompidos(janela); },
+                             [&] { actualizaSaldos(janela, fornecedores()); });
 }
 
 void cmdAcertarAtribCli_Click(Janela& janela)
 {
-    ComTratamentoErros(janela, [&] { acerta(janela); });
+    ComTratamentoInterrupcao(janela, [&] { acertoInterrompido(janela); }, [&] { acerta(janela); });
 }
 
 } // namespace conv

@@ -5,7 +5,9 @@
 // with the settlements recorded for them, the reset of their balances, and the
 // removal of a client document's settlements. Each command opens its own
 // target connection and shows an error that ends it with its number and
-// description.
+// description. Each honours the operator's request to interrupt between
+// units it commits whole (a document listed, a balance reset, a settlement
+// removed) and says so; a new press ends as one uninterrupted press would.
 namespace conv {
 
 // Fills the panel's list with every document whose total minus balance differs

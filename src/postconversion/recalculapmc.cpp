@@ -1,4 +1,5 @@
 #include "calculapmc.h"
+#include "interrupcao.h"
 #include "passo5.h"
 #include "percurso.h"
 #include "precos.h"
@@ -19,6 +20,16 @@ const QString kEntrada = QStringLiteral("E+");
 const QString kDevolucaoEntrada = QStringLiteral("E-");
 const QString kSaida = QStringLiteral("S+");
 const QString kDevolucaoSaida = QStringLiteral("S-");
+
+// The end of a run the operator interrupted, on the page's label and in a box.
+void interrompida(Janela& janela)
+{
+    const QString texto = QStringLiteral("Actualização do PMC interrompida.");
+    janela.statusFinal(texto);
+    avisaInterrupcao(janela, texto + QStringLiteral("\r\n")
+                                 + QStringLiteral("Ficaram por actualizar as fichas dos produtos e parte dos movimentos: "
+                                                  "a 2ª Execução, repetida, recalcula-os."));
+}
 
 // A product and, for the walk through its lines, its running figures.
 struct Produto {
@@ -119,7 +130,7 @@ public:
         comecaPasso5(m_janela, kTitulo + QStringLiteral("leitura dos produtos"));
         m_janela.ocupado(true);
         leProdutos();
-        {
+        if (!pedida()) {
             Lote lote(m_escrita);
             m_lote = &lote;
             if (m_formula >= 1 && m_formula <= 3)
@@ -130,10 +141,25 @@ public:
             lote.termina();
         }
         m_janela.ocupado(false);
+        if (m_interrompida) {
+            interrompida(m_janela);
+            return;
+        }
         m_janela.statusFinal(QStringLiteral("Fim de Actualização do PMC"));
     }
 
 private:
+    // Whether the operator asked to interrupt. The walk stops between lines
+    // (formulas 2 and 3) or between days (formula 1: a day's lines are priced
+    // together), with what it wrote committed: every figure is worked out
+    // again from the lines as stored by the next press, which ends as one
+    // uninterrupted press would. The cards, written at the end, are left.
+    bool pedida()
+    {
+        m_interrompida = m_interrompida || m_janela.interrupcaoPedida();
+        return m_interrompida;
+    }
+
     void leProdutos()
     {
         Consulta& c = m_escrita.prepara(QStringLiteral("SELECT NumRegisto,Codigo,Descricao,PrecoMedioCusto FROM Produtos "
@@ -148,6 +174,8 @@ private:
             p.cartao = MediaMovel(m_formula == 3);
             m_produtos.push_back(p);
             m_janela.cede();
+            if (pedida())
+                break;
         }
         c.termina();
         for (Produto& p : m_produtos)
@@ -172,6 +200,8 @@ private:
             avanca();
             m_janela.statusFinal(p.codigo + kBarras + p.descricao);
             m_janela.cede();
+            if (pedida())
+                return;
             gravaCartao(p, CalculaPMC(p.codigo, QString(), 0, 0, QString(), 0, m_escrita, 0));
         }
     }
@@ -185,6 +215,8 @@ private:
     void percorreLinhas()
     {
         passaLinhas();
+        if (m_interrompida)
+            return;
         // Formula 1 prices a line without a date on the whole history, read
         // before the dated cost adjustments after it were re-priced (and the
         // lines that follow it until the product's first entry keep that
@@ -197,6 +229,8 @@ private:
             for (Produto& p : m_produtos)
                 p.reinicia(m_formula);
             passaLinhas();
+            if (m_interrompida)
+                return;
         }
         for (const Produto& p : m_produtos)
             gravaCartao(p, m_formula == 1 ? todasComAcertos(p).preco() : p.cartao.media());
@@ -208,6 +242,8 @@ private:
             m_janela.statusFinal(kTitulo + QStringLiteral("totais das entradas"));
             m_janela.cede();
             totaisDeTudo();
+            if (pedida())
+                return;
         }
         m_janela.statusFinal(kTitulo + QStringLiteral("leitura dos movimentos"));
         m_janela.cede();
@@ -222,10 +258,16 @@ private:
         m_janela.progressoValor(0);
         while (c.proxima()) {
             avanca();
+            // Formulas 2 and 3 stop before a line, formula 1 once a day is done.
+            if (m_formula != 1 && pedida())
+                return;
             Linha l;
             l.dia = diaIso(c.valor(3));
-            if (!dia.empty() && dia.front().dia != l.dia)
+            if (!dia.empty() && dia.front().dia != l.dia) {
                 percorreDia(dia);
+                if (pedida())
+                    return;
+            }
             // A line whose product is not on file is no product's line.
             l.produto = m_porCodigo.value(chaveTexto(c.valor(1).toString()));
             if (!l.produto) {
@@ -277,6 +319,8 @@ private:
                                    Quantia::deVariant(c.valor(6))};
             acumula(p->todas, mesmoTexto(c.valor(1).toString(), kEntrada) ? 1 : -1, t);
             m_janela.cede();
+            if (pedida())
+                break;
         }
         c.termina();
     }
@@ -429,6 +473,7 @@ private:
     Lote* m_lote = nullptr;
     int m_formula = 0;
     int m_casas = 2;
+    bool m_interrompida = false;
     std::vector<Produto> m_produtos; // never resized once read: the lines point into it
     QHash<QString, Produto*> m_porCodigo;
 };
@@ -439,8 +484,8 @@ void cmdCalcularPMC_Click(Janela& janela)
 {
     // The error box of this run has no icon; the connections are closed before
     // it shows, with what was written committed.
-    ComTratamentoErros(
-        janela,
+    ComTratamentoInterrupcao(
+        janela, [&] { interrompida(janela); },
         [&] {
             Ligacao leitura, escrita;
             for (Ligacao* l : {&leitura, &escrita})

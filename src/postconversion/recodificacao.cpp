@@ -1,4 +1,5 @@
 #include "recodificacao.h"
+#include "interrupcao.h"
 #include "frame/erros.h"
 #include "frame/main.h"
 
@@ -115,6 +116,27 @@ private:
     bool m_transaccao = false;
 };
 
+// The end of a run the operator interrupted: the transaction is undone whole.
+void avisaInterrompida(Janela& janela)
+{
+    avisaInterrupcao(janela, QStringLiteral("Recodificação interrompida.") + kCrLf
+                                 + QStringLiteral("Nenhum produto foi alterado: a recodificação faz-se toda de uma vez, "
+                                                  "ao repetir o processamento."));
+}
+
+// Between two products the window yields; when the operator asked to
+// interrupt, nothing of the run stays. True when the run ends here.
+bool interrompe(Janela& janela, Ligacao& lig, Recodificacao& run)
+{
+    janela.cede();
+    if (!janela.interrupcaoPedida())
+        return false;
+    run.desfaz();
+    lig.fecha();
+    avisaInterrompida(janela);
+    return true;
+}
+
 bool confirma(Janela& janela)
 {
     return janela.mensagem(QStringLiteral("Confirma o Processamento?"), Janela::Icone::Nenhum,
@@ -124,7 +146,8 @@ bool confirma(Janela& janela)
 
 // Runs a recoding tool on its own connection to the target. An error ends the
 // run with everything it changed rolled back, and is shown in a box titled
-// "ERRO" with its number and description.
+// "ERRO" with its number and description; a wait for a lock that the operator
+// cut short is an interruption.
 void corre(Janela& janela, const std::function<void(Janela&, Ligacao&, Recodificacao&)>& ferramenta)
 {
     Ligacao lig;
@@ -137,6 +160,12 @@ void corre(Janela& janela, const std::function<void(Janela&, Ligacao&, Recodific
         ferramenta(janela, lig, run);
         return;
     } catch (const ErroBD& e) {
+        if (esperaInterrompida(janela, e)) {
+            run.desfaz();
+            lig.fecha();
+            avisaInterrompida(janela);
+            return;
+        }
         erro = textoErro(e);
     } catch (const std::exception& e) {
         erro = QStringLiteral("-1") + kCrLf + QString::fromLocal8Bit(e.what());
@@ -188,6 +217,8 @@ void recodifica26(Janela& janela, Ligacao& lig, Recodificacao& run)
     // The numbers given ascend in the products' code order, skipping codes in use.
     qint64 contador = 0;
     for (const Produto& p : produtos) {
+        if (interrompe(janela, lig, run))
+            return;
         QString novo;
         do
             novo = PreencheTexto(QString::number(++contador), largura);
@@ -225,6 +256,8 @@ void cmdRetiraDigitosCodPro_Click(Janela& janela)
                          {int(digitos.size()), digitos});
         bool recodificado = false, ultrapassado = false;
         for (const Produto& p : produtos) {
+            if (interrompe(j, lig, run))
+                return;
             QString novo = p.codigo.mid(digitos.size());
             if (zerar)
                 novo = PreencheTexto(novo, largura);

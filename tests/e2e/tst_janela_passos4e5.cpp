@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace conv;
@@ -29,6 +30,7 @@ private slots:
     void listaCliqueEActualizacao();
     void entradaDuranteOutroComando();
     void recodificacoes();
+    void interromperNaEsperaEPremirDeNovo();
 
 private:
     void abreJanela(frmConversor& janela, const teste::ServidorTeste& s);
@@ -194,6 +196,64 @@ void TstJanelaPassos4e5::recodificacoes()
     QVERIFY2(m_caixas.last().startsWith(QStringLiteral("ERRO: ")), qPrintable(m_caixas.last()));
     QCOMPARE(codigos(), (QStringList{"0001", "012", "013"}));
     QVERIFY(!janela.executando());
+}
+
+// "1ª Execução" waits for a target that another program holds: the window
+// answers its close meanwhile, "Sim" ends the wait and the run at once, and
+// the window stays saying so. The request ends with the run: the same button
+// pressed again, once the other program lets go, runs to its end without a
+// question.
+void TstJanelaPassos4e5::interromperNaEsperaEPremirDeNovo()
+{
+    // Far longer than the test waits for the window to answer.
+    qputenv("CONVERSOR_ESPERA_BLOQUEIO", "30000");
+    teste::ServidorTeste s;
+    Ligacao d;
+    d.abre(s.servidor(), s.baseDestino(), QStringLiteral("sa"), QString());
+    d.executa(QStringLiteral("INSERT INTO Clientes (Codigo,Grupo) VALUES ('C1','')"));
+    Ligacao outra;
+    outra.abre(s.servidor(), s.baseDestino(), QStringLiteral("sa"), QString());
+    outra.executaDirecto(QStringLiteral("BEGIN IMMEDIATE"));
+
+    frmConversor janela;
+    abreJanela(janela, s);
+    janela.findChild<QTabWidget*>(QStringLiteral("tabPagina"))->setCurrentIndex(4);
+    auto* estadoFinal = janela.findChild<QLabel*>(QStringLiteral("lblStatusFinal"));
+    // The operator closes the window once the run waits on its first field.
+    bool fechou = false;
+    QTimer operador;
+    connect(&operador, &QTimer::timeout, this, [&] {
+        if (fechou || !janela.executando() || !estadoFinal->text().endsWith(QStringLiteral("Clientes.Grupo")))
+            return;
+        fechou = true;
+        QVERIFY(!janela.close());
+    });
+    operador.start(20);
+    m_caixas.clear();
+    QElapsedTimer relogio;
+    relogio.start();
+    janela.findChild<QPushButton*>(QStringLiteral("cmdLimpaNulos"))->click();
+    const qint64 ms = relogio.elapsed();
+    operador.stop();
+    qunsetenv("CONVERSOR_ESPERA_BLOQUEIO");
+
+    QVERIFY(fechou);
+    QVERIFY2(ms < 15000, qPrintable(QString::number(ms)));
+    QCOMPARE(m_caixas.size(), 2);
+    QCOMPARE(m_caixas.at(0), QStringLiteral("Conversor: A conversão está a decorrer. Interromper?"));
+    QVERIFY2(m_caixas.at(1).startsWith(QStringLiteral("Conversor: Verificação de campos vazios interrompida.")),
+             qPrintable(m_caixas.at(1)));
+    QVERIFY(janela.isVisible());
+    QVERIFY(!janela.executando());
+    QCOMPARE(estadoFinal->text(), QStringLiteral("Verificação de campos vazios interrompida."));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+    outra.executaDirecto(QStringLiteral("ROLLBACK"));
+    m_caixas.clear();
+    janela.findChild<QPushButton*>(QStringLiteral("cmdLimpaNulos"))->click();
+    QCOMPARE(m_caixas, QStringList{QStringLiteral("Conversor: Verificação terminada.")});
+    QCOMPARE(d.valor(QStringLiteral("SELECT Grupo FROM Clientes")).toString(), QStringLiteral("000"));
+    QVERIFY(janela.close());
 }
 
 QTEST_MAIN(TstJanelaPassos4e5)

@@ -4,6 +4,7 @@
 #include "masters/definicoes.h"
 #include "masters/passo3.h"
 #include "masters/seccao.h"
+#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace conv;
@@ -60,6 +61,7 @@ private slots:
     void semParametros();
     void semBasePassagem();
     void ligacoesDeConversaoCedem();
+    void destinoDeOutroPrograma();
 };
 
 void TstPasso3::paraAntesDaPergunta_data()
@@ -160,6 +162,51 @@ void TstPasso3::ligacoesDeConversaoCedem()
                  200000);
         QVERIFY2(e.op.cedencias - antes > 10, qPrintable(QString::number(e.op.cedencias - antes)));
     }
+}
+
+// Another program holds a write lock on the target for longer than the engine
+// waits: the row waits once (at its first statement, the delete of what an
+// earlier run converted), with the window given its events all the while, and
+// the run ends in one error box.
+void TstPasso3::destinoDeOutroPrograma()
+{
+    const int espera = 2000;
+    qputenv("CONVERSOR_ESPERA_BLOQUEIO", QByteArray::number(espera));
+    teste::EmpresaComOperador e;
+    teste::criaTabelaPassagem(e.passagem, QStringLiteral("VqVd01"), QStringLiteral("Codi C2; Nome C30"),
+                              {{QStringLiteral("01"), QStringLiteral("Vendedor Um")},
+                               {QStringLiteral("02"), QStringLiteral("Vendedor Dois")}});
+    Ligacao outra;
+    outra.abre(e.servidor.servidor(), e.servidor.baseDestino(), QStringLiteral("sa"), QString());
+    outra.executaDirecto(QStringLiteral("BEGIN IMMEDIATE"));
+
+    // A yield with no new status, bar value or catalogue row: the run waits.
+    int naEspera = 0;
+    auto marca = [&] { return std::tuple(e.op.estados.size(), e.op.valorBarra, e.op.selecionadasCatalogo.size()); };
+    auto antes = marca();
+    e.op.aoCeder = [&] {
+        if (marca() == antes)
+            ++naEspera;
+        antes = marca();
+    };
+    e.op.usaCatalogo();
+    e.op.marcaCatalogo(QStringLiteral("TabVendedor"));
+    e.op.eliminarValor = 1;
+    e.op.respostas = {Janela::Resposta::Sim};
+    QElapsedTimer relogio;
+    relogio.start();
+    cmdConverteTabela_Click(e.op, {[](Janela&, QString&, int&) {}, [](Janela&, QString&, int&) {}});
+    const qint64 ms = relogio.elapsed();
+    outra.executaDirecto(QStringLiteral("ROLLBACK"));
+    qunsetenv("CONVERSOR_ESPERA_BLOQUEIO");
+
+    QCOMPARE(e.op.caixas.size(), 2);
+    QCOMPARE(e.op.caixas.at(0).texto, QStringLiteral("Confirma a Importação ?"));
+    QVERIFY2(e.op.caixas.at(1).texto.contains(QStringLiteral("database is locked")), qPrintable(e.op.caixas.at(1).texto));
+    QVERIFY2(naEspera >= 20, qPrintable(QString::number(naEspera)));
+    // One wait, not one a row.
+    QVERIFY2(ms < 2 * espera, qPrintable(QString::number(ms)));
+    QCOMPARE(e.destino.valor(QStringLiteral("SELECT COUNT(*) FROM TabVendedor")).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstPasso3)

@@ -1,0 +1,35 @@
+#pragma once
+#include "frame/erros.h"
+#include "frame/janela.h"
+#include <QString>
+#include <functional>
+
+// How the long procedures of steps 4 to 6 end early: at the operator's
+// request (closing the window during a run and answering "Sim"), which each
+// honours between units it commits whole, and at a failure that every
+// statement after it would meet as well.
+namespace conv {
+
+// A failure that the statements after it on the same connection would meet as
+// well: the database held by another program (a lock waited for in vain; on a
+// server, a lock wait ended by the command time-out), one that can only be
+// read or written no more (a full disk, a damaged file), a connection closed
+// or lost. A procedure stops at the first one instead of meeting it again.
+bool falhaDaLigacao(const ErroBD& e);
+
+// Whether `e` only ends a wait for a lock that the operator cut short by
+// asking to interrupt: the run then ends as interrupted, not as failed.
+bool esperaInterrompida(const Janela& janela, const ErroBD& e);
+
+// The end of a run the operator interrupted: the normal pointer, and `texto`
+// (what stopped, what stays, what a new press does) in an information box.
+void avisaInterrupcao(Janela& janela, const QString& texto);
+
+// The error trap of a step (ComTratamentoErros, with its icon), where an error
+// that only ends a wait for a lock the operator cut short ends the run with
+// `interrompida` (which tells it, as the run tells an interruption it meets
+// between units) instead of an error box.
+void ComTratamentoInterrupcao(Janela& janela, const std::function<void()>& interrompida,
+                              const std::function<void()>& comando, Janela::Icone icone = Janela::Icone::Critico);
+
+} // namespace conv
