@@ -70,8 +70,9 @@ enum class Propria { Nenhuma, Acerto, Documento };
 // together are matched in turn, those of no converted document first, since
 // they are this section's for certain, then those of a converted document
 // with no row of their own elsewhere (another party's document of the same
-// number, product and quantity may be this section's), then the others; the
-// rows matched go at once, so no other line can claim them. The lines looked
+// number, product and quantity may be this section's), then those with a row
+// of their document; a line with its stock adjustment claims none. The rows
+// matched go at once, so no other line can claim them. The lines looked
 // at are those of VqPr03 (alias p) that `condicao` picks joined to each of
 // `documentos` in turn; returns those that had a row.
 QList<qint64> linhasPostadasAntesDoCabecalho(Movimentos& m, const QList<DocumentoConvertido>& documentos,

@@ -353,7 +353,6 @@ void TstMovimentos::eliminaDocumentosDoMesmoNumero()
     QCOMPARE(antes.filter(QStringLiteral(" 2025-03-02")).size(), linhas);
 
     for (int i = 0; i < 2; ++i) {
-        e.op.relatorio.clear();
         QCOMPARE(e.corre(QStringLiteral("MovProduto"), 1), kFim);
         QCOMPARE(e.pendentes(), QString());
         // The rows taken back are written again after the others.
