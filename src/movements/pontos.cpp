@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <functional>
+#include <optional>
 
 namespace conv {
 
@@ -18,14 +19,20 @@ namespace {
 // box recognise them by it and leave every other row of the tables alone.
 const QString kSaldoInicial = QStringLiteral("Saldo Inicial (criado a partir da conversão)");
 
+// A legacy client row as these conversions read it: its code and one balance.
+struct Legado {
+    QString codi;
+    QVariant saldo;
+};
+
 // The column `coluna` of the legacy client rows (VqCl01) whose code, keyed by
 // `chave`, is one of `codigos`, by that key. Of two rows of one key the first
 // copied counts. Only the wanted keys are kept, so memory follows the cards,
 // not the client file.
-QHash<QString, QVariant> leSaldos(Ligacao& origem, const QString& coluna, const QSet<QString>& codigos,
-                                  const std::function<QString(const QVariant&)>& chave)
+QHash<QString, Legado> leSaldos(Ligacao& origem, const QString& coluna, const QSet<QString>& codigos,
+                                const std::function<QString(const QVariant&)>& chave)
 {
-    QHash<QString, QVariant> saldos;
+    QHash<QString, Legado> saldos;
     if (codigos.isEmpty())
         return saldos;
     const Dialecto& d = origem.dialecto();
@@ -34,7 +41,7 @@ QHash<QString, QVariant> leSaldos(Ligacao& origem, const QString& coluna, const 
     while (c.proxima()) {
         const QString k = chave(c.valor(0));
         if (codigos.contains(k) && !saldos.contains(k))
-            saldos.insert(k, c.valor(1));
+            saldos.insert(k, Legado{textoDe(c.valor(0)), c.valor(1)});
     }
     c.termina();
     return saldos;
@@ -52,6 +59,34 @@ void avanca(Janela& janela)
 QString afecta(Quantia saldo)
 {
     return saldo > Quantia() ? QStringLiteral("+") : QStringLiteral("-");
+}
+
+// The card record of client `codigo`, whose legacy code was `codi`, among
+// those `cartoes` reads (the client's records, oldest first); none when the
+// client has none.
+std::optional<QString> cartaoDoCliente(Consulta& cartoes, const QString& codigo, const QString& codi)
+{
+    cartoes.executa({codigo});
+    QStringList registos;
+    while (cartoes.proxima())
+        registos << textoDe(cartoes.valor(0));
+    cartoes.termina();
+    if (registos.isEmpty())
+        return std::nullopt;
+    const QString formado = chaveServidor(codigo.trimmed().right(5));
+    const QString legado = chaveServidor(codi);
+    const double valor = ValorNumerico(codi);
+    const std::function<bool(const QString&)> preferidos[] = {
+        [&](const QString& c) { return chaveServidor(c) == formado; },
+        [&](const QString& c) { return chaveServidor(c) == legado; },
+        [&](const QString& c) { return valor != 0 && ValorNumerico(c) == valor; }};
+    for (const auto& serve : preferidos) {
+        for (const QString& r : registos) {
+            if (serve(r))
+                return r;
+        }
+    }
+    return registos.first();
 }
 
 } // namespace
@@ -78,7 +113,7 @@ void ConvertePontosCartoes(Janela& janela, Ligacao& LigOrigem, Ligacao& LigDesti
         if (ValorNumerico(textoDe(l.at(0))) != 0)
             validos.insert(chaveServidor(l.at(0)));
     }
-    const QHash<QString, QVariant> saldos =
+    const QHash<QString, Legado> saldos =
         leSaldos(LigOrigem, QStringLiteral("COMP_P"), validos, [](const QVariant& codi) { return chaveServidor(codi); });
 
     Consulta& cliente = LigDestino.prepara(d.primeiros(1, QStringLiteral("NumRegisto,Codigo FROM Clientes WHERE Codigo=?")));
@@ -123,7 +158,7 @@ void ConvertePontosCartoes(Janela& janela, Ligacao& LigOrigem, Ligacao& LigDesti
         if (s == saldos.constEnd())
             continue;
         // The sign is read before rounding: 0.4 writes 0 points under '+'.
-        const Quantia saldo = Quantia::deVariant(*s);
+        const Quantia saldo = Quantia::deVariant(s->saldo);
         if (saldo == Quantia())
             continue;
         const qint64 pontos = (saldo < Quantia() ? -saldo : saldo).arredondaPar(0).unidades() / 10000;
@@ -150,16 +185,16 @@ void ConvertePontosCreditos(Janela& janela, Ligacao& LigOrigem, Ligacao& LigDest
     QSet<QString> codigos;
     for (const QVariantList& l : clientes)
         codigos.insert(chaveServidor(l.at(0)));
-    const QHash<QString, QVariant> saldos =
+    const QHash<QString, Legado> saldos =
         leSaldos(LigOrigem, QStringLiteral("VALO_C"), codigos,
                  [tamCodCli](const QVariant& codi) { return chaveServidor(codigoCliente(textoDe(codi), tamCodCli)); });
 
-    // The card is the client's own card record: of several, the one whose
+    // The card is the client's own card record. Of several, the one whose
     // number is the card its code forms (the code's last five characters),
-    // else the first made.
-    Consulta& cartaoDoCliente = LigDestino.prepara(d.primeiros(
-        1, QStringLiteral("NumCartao FROM PontosCartoes WHERE Cliente=? "
-                          "ORDER BY CASE WHEN NumCartao=? THEN 0 ELSE 1 END,NumRegisto")));
+    // else the legacy code it came from (a legacy card number is a legacy
+    // client code), else one of the same number value, else the first made.
+    Consulta& cartoesDoCliente =
+        LigDestino.prepara(QStringLiteral("SELECT NumCartao FROM PontosCartoes WHERE Cliente=? ORDER BY NumRegisto"));
     Consulta& creditoExiste = LigDestino.prepara(d.primeiros(
         1, QStringLiteral("NumRegisto FROM PontosCreditos WHERE Terceiro=? AND CliFor='C' AND Identifica=?")));
     const QString insereCredito =
@@ -174,14 +209,11 @@ void ConvertePontosCreditos(Janela& janela, Ligacao& LigOrigem, Ligacao& LigDest
         const auto s = saldos.constFind(chaveServidor(codigo));
         if (s == saldos.constEnd())
             continue;
-        const Quantia credito = Quantia::deVariant(*s);
+        const Quantia credito = Quantia::deVariant(s->saldo);
         if (credito == Quantia())
             continue;
-        cartaoDoCliente.executa({codigo, codigo.trimmed().right(5)});
-        const bool comCartao = cartaoDoCliente.proxima();
-        const QString cartao = comCartao ? textoDe(cartaoDoCliente.valor(0)) : QString();
-        cartaoDoCliente.termina();
-        if (!comCartao) {
+        const std::optional<QString> cartao = cartaoDoCliente(cartoesDoCliente, codigo, s->codi);
+        if (!cartao) {
             EscreveRelatorio(janela, QStringLiteral("Cliente sem Cartão de Pontos-> ") + codigo
                                          + QStringLiteral(" (Crédito ") + credito.texto() + QStringLiteral(" não Convertido)"));
             continue;
@@ -189,7 +221,7 @@ void ConvertePontosCreditos(Janela& janela, Ligacao& LigOrigem, Ligacao& LigDest
         // An opening credit that an earlier run wrote is not written twice.
         if (temLinha(creditoExiste, {codigo, kSaldoInicial}))
             continue;
-        LigDestino.executa(insereCredito, {codigo, hoje, cartao, (credito < Quantia() ? -credito : credito).variant(),
+        LigDestino.executa(insereCredito, {codigo, hoje, *cartao, (credito < Quantia() ? -credito : credito).variant(),
                                            afecta(credito), kSaldoInicial});
         lote.linha();
     }

@@ -21,6 +21,11 @@ private slots:
     void eliminaLinhaDeDataPropria();
     void eliminaLinhaDeCabecalhoPosterior_data();
     void eliminaLinhaDeCabecalhoPosterior();
+    void eliminaDocumentosDoMesmoNumero_data();
+    void eliminaDocumentosDoMesmoNumero();
+    void eliminaLinhaAcertadaAntesDoCabecalho_data();
+    void eliminaLinhaAcertadaAntesDoCabecalho();
+    void eliminaDocumentoComLinhasDeAmbos();
     void erroNoMeioDeUmDocumento();
     void ordemDasDatas();
     void fecharAJanela_data();
@@ -261,6 +266,183 @@ void TstMovimentos::eliminaLinhaDeCabecalhoPosterior()
         QCOMPARE(e.movimentos(), directos);
         QCOMPARE(e.pendentes(), QString());
         QVERIFY2(e.op.relatorio.isEmpty(), qPrintable(e.op.relatorio.join(u'|')));
+    }
+}
+
+void TstMovimentos::eliminaDocumentosDoMesmoNumero_data()
+{
+    // Each document is its kind ("C" client, "F" supplier) and its party's
+    // legacy code; the first converts whole from the start, the second's type
+    // comes late, so this section posts its lines before its header converts.
+    QTest::addColumn<QString>("primeiro"); // empty: none
+    QTest::addColumn<QString>("segundo");
+    QTest::addColumn<QString>("produto");  // of every line, legacy code
+    QTest::addColumn<int>("linhas");       // of the second document
+    QTest::newRow("recepções de dois fornecedores") << "F4" << "F5" << "1" << 1;
+    QTest::newRow("documentos de dois clientes") << "C3" << "C7" << "1" << 1;
+    // A client's transfer and a supplier's receipt of one number: two types.
+    QTest::newRow("dois tipos do mesmo número") << "C3" << "F5" << "1" << 1;
+    QTest::newRow("recepções de um produto que o destino não tem") << "F4" << "F5" << "9" << 1;
+    QTest::newRow("documentos de clientes de um produto que o destino não tem") << "C3" << "C7" << "9" << 1;
+    QTest::newRow("documento de cento e cinco linhas") << "" << "F5" << "1" << 105;
+}
+
+// Two documents of one number, product and quantity, of two parties: the
+// first's lines are its own section's, the second's this section's (its
+// header came after them). The delete step takes back only this section's
+// rows and the lines they came from, each of which comes back once, with its
+// own date.
+void TstMovimentos::eliminaDocumentosDoMesmoNumero()
+{
+    QFETCH(QString, primeiro);
+    QFETCH(QString, segundo);
+    QFETCH(QString, produto);
+    QFETCH(int, linhas);
+    Empresa e;
+    teste::poeLinhas(e.passagem, QStringLiteral("VqFr03"), teste::kLayoutVqFr03, {});
+    teste::poeLinhas(e.passagem, QStringLiteral("VqCl03"), teste::kLayoutVqCl03, {});
+    // A document of party `doc`, of legacy type `tipo`, dated `dia` of March,
+    // with `n` lines of its own date.
+    const auto documento = [&](const QString& doc, const QString& tipo, int dia, int n) {
+        const QString data = QStringLiteral("%1/03/2025").arg(dia, 2, 10, QLatin1Char('0'));
+        const QString codi = doc.mid(1);
+        QList<QVariantMap> ls;
+        if (doc.startsWith(u'F')) {
+            teste::poeLinhas(e.passagem, QStringLiteral("VqFr03"), teste::kLayoutVqFr03,
+                             {{{"Codi", codi}, {"Num1", "5"}, {"Num2", "9012"}, {"Tipo", tipo}, {"Data", data},
+                               {"Valo", 40}}});
+            for (int i = 0; i < n; ++i)
+                ls << QVariantMap{{"Num1", "5"}, {"Forn", codi}, {"Num2", "GE"}, {"Num3", "9012"}, {"Data", data},
+                                  {"Codi", produto}, {"Quan", 4 + i}};
+        } else {
+            teste::poeLinhas(e.passagem, QStringLiteral("VqCl03"), teste::kLayoutVqCl03,
+                             {{{"Codi", codi}, {"Num1", "5"}, {"Num2", "TF"}, {"Num3", "1"}, {"Tipo", tipo},
+                               {"Data", data}, {"Valo", 40}}});
+            for (int i = 0; i < n; ++i)
+                ls << QVariantMap{{"Num1", "5"}, {"Clie", codi}, {"Data", data}, {"Codi", produto}, {"Quan", 4 + i}};
+        }
+        e.linhas(ls);
+    };
+    // The document type of kind `doc` and legacy type `t`.
+    const auto tipo = [&](const QString& doc, const char* t) {
+        const QByteArray chave = (doc.startsWith(u'F') ? QByteArray("F9012") : QByteArray("C1TF")) + t;
+        const QByteArray codigo = (doc.startsWith(u'F') ? QByteArray("FG") : QByteArray("CT")) + t;
+        if (doc.startsWith(u'F'))
+            teste::poeTipoMov(e.destino, {.chave = chave.constData(), .codigo = codigo.constData(),
+                                          .descricao = "Guia de Entrada", .modulo = "FO", .stk = "E+", .forn = "C+"});
+        else
+            teste::poeTipoMov(e.destino, {.chave = chave.constData(), .codigo = codigo.constData(),
+                                          .descricao = "Transferência", .modulo = "CL", .cli = "D+"});
+    };
+    if (!primeiro.isEmpty()) {
+        documento(primeiro, QStringLiteral("C"), 1, 1);
+        tipo(primeiro, "C");
+    }
+    documento(segundo, QStringLiteral("D"), 2, linhas);
+    const QStringList documentos{"MovCliente", "MovFornece"};
+    QCOMPARE(e.corre(documentos), kFim);
+    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
+    tipo(segundo, "D");
+    QCOMPARE(e.corre(documentos), kFim);
+    QCOMPARE(e.pendentes(), QString());
+    const auto movimentos = [&] {
+        return teste::valores(e.destino, QStringLiteral("SELECT Tipo,Numero,Codigo,QuantNormal,CliFor,Terceiro,"
+                                                        "substr(Data,1,10) FROM MovProduto ORDER BY NumRegisto"));
+    };
+    const QStringList antes = movimentos();
+    QCOMPARE(antes.filter(QStringLiteral(" 2025-03-02")).size(), linhas);
+
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(e.corre(QStringLiteral("MovProduto"), 1), kFim);
+        QCOMPARE(e.pendentes(), QString());
+        // The rows taken back are written again after the others.
+        QStringList depois = movimentos();
+        QStringList esperados = antes;
+        std::sort(depois.begin(), depois.end());
+        std::sort(esperados.begin(), esperados.end());
+        QCOMPARE(depois, esperados);
+    }
+}
+
+void TstMovimentos::eliminaLinhaAcertadaAntesDoCabecalho_data()
+{
+    QTest::addColumn<QString>("produto"); // of both lines, legacy code
+    QTest::addColumn<QString>("codigo");  // of their rows
+    QTest::newRow("produto do destino") << "1" << "000000000000001";
+    QTest::newRow("produto que o destino não tem") << "9" << "S/Codigo";
+}
+
+// A client document's transfer line whose type the target lacked became a
+// stock adjustment of the leftover lines' row before its header converted;
+// this section then posted, under that type, a line of the same number (as
+// written with a zero before it), product and quantity, of no document. The
+// delete step takes back that line and its row, and leaves the adjusted line
+// with its adjustment.
+void TstMovimentos::eliminaLinhaAcertadaAntesDoCabecalho()
+{
+    QFETCH(QString, produto);
+    QFETCH(QString, codigo);
+    Empresa e;
+    teste::poeLinhas(e.passagem, QStringLiteral("VqFr03"), teste::kLayoutVqFr03, {});
+    teste::poeLinhas(e.passagem, QStringLiteral("VqCl03"), teste::kLayoutVqCl03,
+                     {{{"Codi", "7"}, {"Num1", "5"}, {"Num2", "TF"}, {"Num3", "1"}, {"Tipo", "E"},
+                       {"Data", "02/03/2025"}, {"Valo", 40}}});
+    e.linhas({{{"Num1", "5"}, {"Clie", "7"}, {"Tipo", "02"}, {"Data", "02/03/2025"}, {"Codi", produto}},
+              {{"Num1", "05"}, {"Tipo", "02"}, {"Data", "03/03/2025"}, {"Codi", produto}}});
+    QCOMPARE(e.corre(QStringLiteral("MovCliente")), kFim);
+    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
+    QCOMPARE(e.corre(QStringLiteral("MovProduto_Inconsistencia")), kFim);
+    QCOMPARE(e.pendentes(), QStringLiteral("2"));
+    teste::poeTipoMov(e.destino, {.chave = "P1TF02", .codigo = "T02", .descricao = "Transferência", .modulo = "ST",
+                                  .stk = "S-"});
+    teste::poeTipoMov(e.destino, {.chave = "C1TFE", .codigo = "CTE", .descricao = "Transferência", .modulo = "CL",
+                                  .cli = "D+"});
+    QCOMPARE(e.corre(QStringLiteral("MovCliente")), kFim);
+    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
+    QCOMPARE(e.pendentes(), QString());
+    const QStringList antes = e.movimentos();
+    QCOMPARE(antes, (QStringList{"AS+ 00000005 " + codigo + " 4 ST C", "T02 00000005 " + codigo + " 4 ST "}));
+
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(e.corre(QStringLiteral("MovProduto"), 1), kFim);
+        QCOMPARE(e.movimentos(), antes);
+        QCOMPARE(e.pendentes(), QString());
+    }
+}
+
+// A client document's transfer out and back of one product and quantity, each
+// line of its own legacy type: this section posted the first before the
+// header came, the second's type came with the header, whose row posted it.
+// The delete step takes back the first line and its row, though the
+// document's row of that product and quantity stands.
+void TstMovimentos::eliminaDocumentoComLinhasDeAmbos()
+{
+    Empresa e;
+    teste::poeLinhas(e.passagem, QStringLiteral("VqFr03"), teste::kLayoutVqFr03, {});
+    teste::poeLinhas(e.passagem, QStringLiteral("VqCl03"), teste::kLayoutVqCl03,
+                     {{{"Codi", "7"}, {"Num1", "5"}, {"Num2", "TF"}, {"Num3", "1"}, {"Tipo", "E"},
+                       {"Data", "02/03/2025"}, {"Valo", 40}}});
+    e.linhas({{{"Num1", "5"}, {"Clie", "7"}, {"Tipo", "01"}, {"Data", "02/03/2025"}},
+              {{"Num1", "5"}, {"Clie", "7"}, {"Tipo", "02"}, {"Data", "02/03/2025"}}});
+    QCOMPARE(e.corre(QStringLiteral("MovCliente")), kFim);
+    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
+    QCOMPARE(e.pendentes(), QStringLiteral("2"));
+    teste::poeTipoMov(e.destino, {.chave = "C1TFE", .codigo = "CTE", .descricao = "Transferência", .modulo = "CL",
+                                  .cli = "D+"});
+    QCOMPARE(e.corre(QStringLiteral("MovCliente")), kFim);
+    QCOMPARE(e.pendentes(), QString());
+    const QStringList antes = e.movimentos();
+    QCOMPARE(antes.filter(QStringLiteral("T01 ")), QStringList{"T01 00000005 000000000000001 4 ST "});
+    QCOMPARE(antes.filter(QStringLiteral("CTE ")).size(), 1);
+
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(e.corre(QStringLiteral("MovProduto"), 1), kFim);
+        QStringList depois = e.movimentos();
+        QStringList esperados = antes;
+        std::sort(depois.begin(), depois.end());
+        std::sort(esperados.begin(), esperados.end());
+        QCOMPARE(depois, esperados);
+        QCOMPARE(e.pendentes(), QString());
     }
 }
 

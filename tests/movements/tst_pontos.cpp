@@ -252,6 +252,18 @@ void TstPontos::creditoPeloCartaoDoCliente_data()
         << 1 << "42" << "0000000042" << QStringList{"00042", "77777"} << "00042";
     QTest::newRow("nenhum do código: o primeiro")
         << 1 << "42" << "0000000042" << QStringList{"77777", "88888"} << "77777";
+    // Else the one of the legacy code itself (a legacy card number is a legacy
+    // client code), else one of its number value, before the first made.
+    QTest::newRow("o do código legado depois de outro")
+        << 1 << "42" << "0000000042" << QStringList{"77777", "42"} << "42";
+    QTest::newRow("o do código legado de seis dígitos depois de outro")
+        << 1 << "123456" << "0000123456" << QStringList{"77777", "123456"} << "123456";
+    QTest::newRow("o do número do código depois de outro")
+        << 1 << "42" << "0000000042" << QStringList{"77777", "0042"} << "0042";
+    QTest::newRow("o do código legado antes do do seu número")
+        << 1 << "42" << "0000000042" << QStringList{"0042", "42"} << "42";
+    QTest::newRow("código que não é número: o primeiro")
+        << 1 << "AB" << "00000000AB" << QStringList{"77777", "XYZ"} << "77777";
 }
 
 // The card of a client's credit is its own card record, whatever the length of
