@@ -184,6 +184,7 @@ void elimina(Movimentos& m)
                              .arg(Dialecto::marcas(parte.size())),
                          valores);
     }
+    m.lote.depoisDeEliminar();
 }
 
 } // namespace
