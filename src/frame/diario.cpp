@@ -318,11 +318,25 @@ void LoteConversao::depoisDeEliminar()
         c.termina();
     }
     const Dialecto& d = m_destino.dialecto();
+    // The delete step removed rows of the tables its own row holds rows of,
+    // and of no other: a row that holds none of those is as it was.
+    QSet<QString> eliminadas;
+    const DocumentosDaLinha* propria = documentosDaLinha(m_linha);
+    if (propria) {
+        for (const RegistosTabela& r : propria->guarda)
+            eliminadas.insert(r.tabela.toUpper());
+    }
     // Whether the target still holds a row of those of `linha`; a row not
-    // declared is taken to hold what it recorded.
+    // declared, or none of whose tables the delete step reached, is taken to
+    // hold what it recorded.
     const auto guarda = [&](const QString& linha) {
         const DocumentosDaLinha* documentos = documentosDaLinha(linha);
         if (!documentos)
+            return true;
+        bool tocada = !propria;
+        for (const RegistosTabela& r : documentos->guarda)
+            tocada = tocada || eliminadas.contains(r.tabela.toUpper());
+        if (!tocada)
             return true;
         for (const RegistosTabela& r : documentos->guarda) {
             if (!existeTabela(m_destino, r.tabela))
