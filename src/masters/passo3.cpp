@@ -263,11 +263,13 @@ bool deixaConvertidasDeOutraCopia(Janela& janela, Deixadas& deixadas)
     else
         texto += QStringLiteral(" e converta, pela ordem da lista, estas tabelas ") + desfaz + u':' + kCrLf
                  + lista(deixadas.aConverter);
-    texto += kCrLf + kCrLf + QStringLiteral("Parar a conversão agora?") + kCrLf
-             + (soAsDetentoras
-                    ? QStringLiteral("(Não: estas tabelas não são convertidas e a conversão continua com as restantes.)")
-                    : QStringLiteral("(Não: as tabelas seleccionadas da segunda lista não são convertidas e a "
-                                     "conversão continua com as restantes.)"));
+    QString quais = QStringLiteral("estas tabelas");
+    if (!soAsDetentoras)
+        quais = QStringLiteral("as tabelas seleccionadas da segunda lista");
+    else if (deixadas.aConverter != deixadas.legendas)
+        quais = QStringLiteral("as tabelas da primeira lista");
+    texto += kCrLf + kCrLf + QStringLiteral("Parar a conversão agora?") + kCrLf + QStringLiteral("(Não: ") + quais
+             + QStringLiteral(" não são convertidas e a conversão continua com as restantes.)");
     if (janela.mensagem(texto, Janela::Icone::Aviso, Janela::Botoes::SimNao) == Janela::Resposta::Sim)
         return false;
     for (const QString& l : std::as_const(deixadas.legendas))

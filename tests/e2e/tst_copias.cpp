@@ -203,19 +203,26 @@ void TstCopias::linhasEmComum_data()
     QTest::addColumn<QStringList>("segunda");    // pressed without the box on the new copy
     QTest::addColumn<QStringList>("detentoras"); // the rows the question names as holding documents of the first
     QTest::addColumn<QStringList>("deixadas");   // the rows left out
+    QTest::addColumn<QStringList>("antes");      // the rows to convert again with the box before them, besides
 
     const QStringList fornecedores{"MovFornece"}, clientes{"MovCliente"}, directos{"MovProduto"};
     // The receipt's line is of a kind the direct row takes: posted again
     // there, the stock would enter twice.
     QTest::newRow("recepção de fornecedor: fornecedores e directos")
-        << fornecedores << (fornecedores + directos) << fornecedores << (fornecedores + directos);
-    QTest::newRow("recepção de fornecedor: só os directos") << fornecedores << directos << fornecedores << directos;
+        << fornecedores << (fornecedores + directos) << fornecedores << (fornecedores + directos) << QStringList();
+    QTest::newRow("recepção de fornecedor: só os directos")
+        << fornecedores << directos << fornecedores << directos << QStringList();
     QTest::newRow("transferência de cliente: clientes e directos")
-        << clientes << (clientes + directos) << clientes << (clientes + directos);
+        << clientes << (clientes + directos) << clientes << (clientes + directos) << QStringList();
     // Other creditors' documents have no product lines: the lines no
     // document took convert, without a question.
+    const QStringList outros{"MovFornece_OC"};
     QTest::newRow("outros credores: linhas por converter")
-        << QStringList{"MovFornece_OC"} << QStringList{"MovProduto_Inconsistencia"} << QStringList() << QStringList();
+        << outros << QStringList{"MovProduto_Inconsistencia"} << QStringList() << QStringList() << QStringList();
+    // Other creditors have no delete step: the suppliers' removes their
+    // documents, and goes first.
+    QTest::newRow("outros credores: só os outros credores")
+        << (fornecedores + outros) << outros << outros << outros << fornecedores;
 }
 
 void TstCopias::linhasEmComum()
@@ -224,6 +231,7 @@ void TstCopias::linhasEmComum()
     QFETCH(QStringList, segunda);
     QFETCH(QStringList, detentoras);
     QFETCH(QStringList, deixadas);
+    QFETCH(QStringList, antes);
 
     // What one correct run gives: the first press, then the rows not left out.
     QStringList esperado;
@@ -272,7 +280,9 @@ void TstCopias::linhasEmComum()
     // the delete box, in catalogue order.
     const Fim f = leFim(fim);
     QCOMPARE(f.deixadas, legendas(deixadas));
-    QCOMPARE(f.aConverter, legendas(detentoras + deixadas));
+    QCOMPARE(f.aConverter, legendas(antes + detentoras + deixadas));
+    if (!antes.isEmpty())
+        QCOMPARE(l.last(), f.aConverter);
 }
 
 // The client row's delete step removes the client's opening balance with the
