@@ -45,7 +45,7 @@ void ConverteSaldosIniciais(Janela& janela, QString& destino, int& eliminar)
         // Opening documents are committed a batch at a time, each batch's
         // target rows and staging marks together; what was written before an
         // error is committed as it leaves.
-        LoteConversao lote(destinoLig, origem, destino, eliminar == 1);
+        LoteConversao lote(destinoLig, origem, destino);
         Lancador lancador(janela, origem, destinoLig);
         Saldos saldos{janela, origem, leitura, destinoLig, lancador, lote, s, eliminar};
         s.converte(saldos);

@@ -89,6 +89,7 @@ void Saldos::elimina()
                     tipos);
     origem.executa(QStringLiteral("UPDATE %1 SET CONVERTIDO='N' WHERE CONVERTIDO='S'")
                        .arg(origem.dialecto().cita(QString::fromLatin1(seccao.anual))));
+    lote.depoisDeEliminar();
 }
 
 bool Saldos::jaLancado(const SaldoAnual& a, const QString& condicao, const QVariantList& chave)

@@ -1,4 +1,5 @@
 #include "diario.h"
+#include "catalogo.h"
 #include <QDataStream>
 #include <QDate>
 #include <QDateTime>
@@ -273,9 +274,6 @@ void LoteConversao::registaOrigem()
 {
     if (m_linha.isEmpty() || m_origemRegistada)
         return;
-    if (m_eliminar)
-        m_destino.executa(QStringLiteral("DELETE FROM %1 WHERE Linha=? AND Origem<>?").arg(kOrigens),
-                          {m_linha, m_identidade});
     const bool registada =
         m_destino.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Linha=? AND Origem=?").arg(kOrigens),
                         {m_linha, m_identidade})
@@ -326,6 +324,60 @@ QSet<QString> LoteConversao::linhasDaCopiaActual(Ligacao& destino, Ligacao& orig
     return linhas;
 }
 
+void LoteConversao::depoisDeEliminar()
+{
+    if (m_linha.isEmpty() || !m_aberto)
+        return;
+    QStringList linhas;
+    {
+        Consulta& c = m_destino.prepara(QStringLiteral("SELECT DISTINCT Linha FROM %1").arg(kOrigens));
+        c.executa();
+        while (c.proxima())
+            linhas << c.valor(0).toString();
+        c.termina();
+    }
+    const Dialecto& d = m_destino.dialecto();
+    // The delete step removed rows of the tables its own row holds rows of,
+    // and of no other: a row that holds none of those is as it was.
+    QSet<QString> eliminadas;
+    const DocumentosDaLinha* propria = documentosDaLinha(m_linha);
+    if (propria) {
+        for (const RegistosTabela& r : propria->guarda)
+            eliminadas.insert(r.tabela.toUpper());
+    }
+    // Whether the target still holds a row of those of `linha`; a row not
+    // declared, or none of whose tables the delete step reached, is taken to
+    // hold what it recorded.
+    const auto guarda = [&](const QString& linha) {
+        const DocumentosDaLinha* documentos = documentosDaLinha(linha);
+        if (!documentos)
+            return true;
+        bool tocada = !propria;
+        for (const RegistosTabela& r : documentos->guarda)
+            tocada = tocada || eliminadas.contains(r.tabela.toUpper());
+        if (!tocada)
+            return true;
+        for (const RegistosTabela& r : documentos->guarda) {
+            if (!existeTabela(m_destino, r.tabela))
+                continue;
+            const QString onde = r.condicao.isEmpty() ? QString() : QStringLiteral(" WHERE ") + r.condicao;
+            if (m_destino.valor(d.primeiros(1, QStringLiteral("1 AS Guarda FROM %1%2").arg(d.cita(r.tabela), onde)))
+                    .isValid())
+                return true;
+        }
+        return false;
+    };
+    for (const QString& linha : std::as_const(linhas)) {
+        // The row's own delete step removed what it held, whatever else
+        // shares its tables.
+        if (linha.trimmed().toUpper() != m_linha && guarda(linha))
+            continue;
+        m_destino.executa(QStringLiteral("DELETE FROM %1 WHERE Linha=?").arg(kOrigens), {linha});
+    }
+    // The row's next batch records the copy it converts from now.
+    m_origemRegistada = false;
+}
+
 int LoteConversao::documentosPorLote()
 {
     static const int n = [] {
@@ -336,12 +388,11 @@ int LoteConversao::documentosPorLote()
     return n;
 }
 
-LoteConversao::LoteConversao(Ligacao& destino, Ligacao& origem, const QString& linha, bool eliminar, int tamanho)
+LoteConversao::LoteConversao(Ligacao& destino, Ligacao& origem, const QString& linha, int tamanho)
     : m_destino(destino)
     , m_origem(origem)
     , m_tamanho(tamanho)
     , m_linha(linha.trimmed().toUpper())
-    , m_eliminar(eliminar)
 {
     if (!m_destino.aberta() || !m_origem.aberta())
         return;

@@ -66,10 +66,8 @@ public:
     // that keeps them in memory until its commit writes each far less often.
     static int documentosPorLote();
     // `linha` is the catalogue row's key, whose staging copy the target
-    // records with its first batch; `eliminar`, whether the row began with
-    // its delete step (what it held from other copies is gone then).
-    LoteConversao(Ligacao& destino, Ligacao& origem, const QString& linha = {}, bool eliminar = false,
-                  int tamanho = documentosPorLote());
+    // records with its first batch.
+    LoteConversao(Ligacao& destino, Ligacao& origem, const QString& linha = {}, int tamanho = documentosPorLote());
     ~LoteConversao();
     LoteConversao(const LoteConversao&) = delete;
     LoteConversao& operator=(const LoteConversao&) = delete;
@@ -96,6 +94,14 @@ public:
     // Reads only: nothing is created on either database.
     static QSet<QString> linhasDaCopiaActual(Ligacao& destino, Ligacao& origem);
 
+    // The row's delete step has just run, in this batch: the target forgets
+    // which staging copies the row converted from, and so it does for every
+    // other row that holds nothing in the target any more (documentosDaLinha),
+    // since that delete step removed their documents too. A row whose
+    // documents are only partly gone keeps its record. Goes with the batch,
+    // committed or undone with the deletes.
+    void depoisDeEliminar();
+
 private:
     void confirmaLote(bool continua);
     void abandona();
@@ -108,7 +114,6 @@ private:
     bool m_aberto = false;
     QString m_identidade; // the staging database's, in ConversaoEstado
     QString m_linha;
-    bool m_eliminar = false;
     bool m_origemRegistada = false;
     qint64 m_proximo = 1; // the number of the next batch
     qint64 m_confirmado = 0; // the last batch both databases hold

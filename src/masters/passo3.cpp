@@ -2,6 +2,7 @@
 #include "definicoes.h"
 #include "tabelabase.h"
 #include "tesouraria.h"
+#include "frame/catalogo.h"
 #include "frame/diario.h"
 #include "frame/erros.h"
 #include "frame/main.h"
@@ -61,19 +62,106 @@ bool escreveDocumentos(const QString& texto)
     return texto.left(10).toUpper() == QStringLiteral("MOVIMENTOS") || texto.left(6).toUpper() == QStringLiteral("SALDOS");
 }
 
-// The row of the product lines no document took: it converts every line
-// still pending, whichever row should have taken it.
-const QString kLinhasPorConverter = QStringLiteral("MOVPRODUTO_INCONSISTENCIA");
+// Which of the rows `linhas` may take a common staging row: for each staging
+// table two of them take, the combinations of their conditions that its rows
+// meet, each table read once.
+class TomasEmComum {
+public:
+    TomasEmComum(Ligacao& origem, const QList<const DocumentosDaLinha*>& linhas, const QList<const DocumentosDaLinha*>& outras)
+    {
+        QHash<QString, int> tomadaPor; // 1: among `linhas`, 2: among `outras`
+        for (int lado = 0; lado < 2; ++lado) {
+            for (const DocumentosDaLinha* d : lado == 0 ? linhas : outras) {
+                for (const RegistosTabela& r : d->toma)
+                    tomadaPor[r.tabela.toUpper()] |= 1 << lado;
+            }
+        }
+        for (int lado = 0; lado < 2; ++lado) {
+            for (const DocumentosDaLinha* d : lado == 0 ? linhas : outras) {
+                for (const RegistosTabela& r : d->toma) {
+                    const QString tabela = r.tabela.toUpper();
+                    if (tomadaPor.value(tabela) != 3)
+                        continue;
+                    QStringList& condicoes = m_condicoes[tabela];
+                    if (!condicoes.contains(r.condicao))
+                        condicoes << r.condicao;
+                    m_nomes.insert(tabela, r.tabela);
+                }
+            }
+        }
+        const Dialecto& dl = origem.dialecto();
+        for (auto it = m_condicoes.cbegin(); it != m_condicoes.cend(); ++it) {
+            const QString nome = m_nomes.value(it.key());
+            // A table the company lacked takes nothing.
+            if (!existeTabela(origem, nome))
+                continue;
+            QStringList partes;
+            for (int i = 0; i < it.value().size(); ++i) {
+                const QString& c = it.value().at(i);
+                partes << QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END")
+                              .arg(c.isEmpty() ? QStringLiteral("1=1") : QStringLiteral("(%1)").arg(c))
+                              .arg(1 << i);
+            }
+            Consulta& c = origem.prepara(QStringLiteral("SELECT DISTINCT %1 AS Condicoes FROM %2%3")
+                                             .arg(partes.join(QStringLiteral(" + ")), dl.cita(nome), dl.semBloqueio()));
+            c.executa();
+            QSet<int>& mascaras = m_mascaras[it.key()];
+            while (c.proxima())
+                mascaras.insert(c.valor(0).toInt());
+            c.termina();
+        }
+    }
 
-// The ticked rows that converted documents from an earlier staging copy
-// (step 2 was run again since, and every staging row is pending again):
-// without the delete box, converting them would write those documents a
-// second time. So would the row of lines no document took, once any row
-// did: the lines of those documents are pending again. One question for the
-// press, before any row writes: "Sim" stops the press, "Não" leaves those
-// rows out (each with a report line) and converts the others. False when the
-// press stops.
-bool deixaConvertidasDeOutraCopia(Janela& janela, QSet<int>& deixadas)
+    bool emComum(const DocumentosDaLinha& a, const DocumentosDaLinha& b) const
+    {
+        for (const RegistosTabela& ra : a.toma) {
+            for (const RegistosTabela& rb : b.toma) {
+                const QString tabela = ra.tabela.toUpper();
+                if (tabela != rb.tabela.toUpper())
+                    continue;
+                const auto mascaras = m_mascaras.constFind(tabela);
+                if (mascaras == m_mascaras.constEnd())
+                    continue;
+                const QStringList condicoes = m_condicoes.value(tabela);
+                const int ambas = (1 << condicoes.indexOf(ra.condicao)) | (1 << condicoes.indexOf(rb.condicao));
+                for (const int m : *mascaras) {
+                    if ((m & ambas) == ambas)
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    QHash<QString, QStringList> m_condicoes; // by table, upper-case
+    QHash<QString, QString> m_nomes;
+    QHash<QString, QSet<int>> m_mascaras;
+};
+
+QString lista(const QStringList& legendas)
+{
+    return QStringLiteral("    ") + legendas.join(kCrLf + QStringLiteral("    "));
+}
+
+// The rows a press left out because the target holds documents of an
+// earlier staging copy, and those to convert again with the delete box, in
+// catalogue order, to convert them.
+struct Deixadas {
+    QSet<int> linhas;
+    QStringList legendas;
+    QStringList aConverter;
+};
+
+// The ticked rows that may take a staging row that some row converted from
+// an earlier staging copy holds (step 2 was run again since, and every
+// staging row is pending again): without the delete box, converting them
+// would write those documents a second time. Which staging rows each row may
+// take is declared beside the catalogue, and the current staging data says
+// whether two rows meet. One question for the press, before any row writes:
+// "Sim" stops the press, "Não" leaves those rows out (each with a report
+// line) and converts the others. False when the press stops.
+bool deixaConvertidasDeOutraCopia(Janela& janela, Deixadas& deixadas)
 {
     if (janela.eliminar() == 1)
         return true;
@@ -93,33 +181,120 @@ bool deixaConvertidasDeOutraCopia(Janela& janela, QSet<int>& deixadas)
     const QSet<QString> outras = LoteConversao::linhasDeOutraCopia(destino, origem);
     if (outras.isEmpty())
         return true;
-    QStringList legendas;
+
+    // The ticked rows and the rows of other copies, with what they take.
+    const auto chave = [&](int i) { return janela.catalogoDestino(i).trimmed().toUpper(); };
+    QList<int> marcadas;
+    QList<const DocumentosDaLinha*> tomamMarcadas, tomamOutras;
     for (int i = 0; i < janela.catalogoLinhas(); ++i) {
-        const QString chave = janela.catalogoDestino(i).trimmed().toUpper();
-        if (janela.catalogoMarcada(i) && escreveDocumentos(janela.catalogoTexto(i))
-            && (outras.contains(chave) || chave == kLinhasPorConverter)) {
-            deixadas.insert(i);
-            legendas << janela.catalogoTexto(i);
+        if (!janela.catalogoMarcada(i) || !escreveDocumentos(janela.catalogoTexto(i)))
+            continue;
+        marcadas << i;
+        if (const DocumentosDaLinha* d = documentosDaLinha(chave(i)))
+            tomamMarcadas << d;
+    }
+    for (const QString& o : outras) {
+        if (const DocumentosDaLinha* d = documentosDaLinha(o))
+            tomamOutras << d;
+    }
+    const TomasEmComum comum(origem, tomamMarcadas, tomamOutras);
+
+    QSet<QString> detentoras; // the rows of other copies that hold what the rows left out may take
+    for (const int i : std::as_const(marcadas)) {
+        const QString k = chave(i);
+        const DocumentosDaLinha* d = documentosDaLinha(k);
+        bool deixa = false;
+        for (const QString& o : outras) {
+            const DocumentosDaLinha* q = documentosDaLinha(o);
+            // A row not declared meets only itself.
+            if (d && q ? comum.emComum(*d, *q) : o == k) {
+                detentoras.insert(o);
+                deixa = true;
+            }
+        }
+        if (deixa)
+            deixadas.linhas.insert(i);
+    }
+    if (deixadas.linhas.isEmpty())
+        return true;
+    // To convert them again: those rows and the rows that hold those
+    // documents, with the delete box, in catalogue order; a row without a
+    // delete step after those whose delete steps remove what it wrote.
+    QSet<QString> aConverter = detentoras;
+    for (const int i : std::as_const(deixadas.linhas))
+        aConverter.insert(chave(i));
+    for (bool mais = true; mais;) {
+        mais = false;
+        for (const QString& k : QSet<QString>(aConverter)) {
+            if (const DocumentosDaLinha* d = documentosDaLinha(k)) {
+                for (const QString& e : d->eliminadaPor) {
+                    if (!aConverter.contains(e)) {
+                        aConverter.insert(e);
+                        mais = true;
+                    }
+                }
+            }
         }
     }
-    if (legendas.isEmpty())
-        return true;
-    const QString texto =
+    QStringList legendasDetentoras;
+    for (int i = 0; i < janela.catalogoLinhas(); ++i) {
+        if (detentoras.contains(chave(i)))
+            legendasDetentoras << janela.catalogoTexto(i);
+        if (deixadas.linhas.contains(i))
+            deixadas.legendas << janela.catalogoTexto(i);
+        if (aConverter.contains(chave(i)))
+            deixadas.aConverter << janela.catalogoTexto(i);
+    }
+    const bool soAsDetentoras = deixadas.legendas == legendasDetentoras;
+    const QString desfaz = QStringLiteral("(o que também desfaz o que os Passos 4 a 6 alteraram nessas tabelas)");
+    QString texto =
         QStringLiteral("A base de dados destino já recebeu documentos de uma cópia anterior da base de passagem "
                        "(o Passo 2 foi executado de novo depois de as converter) nestas tabelas:")
-        + kCrLf + QStringLiteral("    ") + legendas.join(kCrLf + QStringLiteral("    ")) + kCrLf + kCrLf
-        + QStringLiteral("Convertê-las agora escreveria esses documentos pela segunda vez. Para as converter de novo, "
-                         "marque \"Eliminar os registos existentes na tabela destino\" (o que também desfaz o que os "
-                         "Passos 4 a 6 alteraram nessas tabelas).")
-        + kCrLf + kCrLf + QStringLiteral("Parar a conversão agora?") + kCrLf
-        + QStringLiteral("(Não: estas tabelas não são convertidas e a conversão continua com as restantes.)");
+        + kCrLf + lista(legendasDetentoras) + kCrLf + kCrLf;
+    if (soAsDetentoras)
+        texto += QStringLiteral("Convertê-las agora escreveria esses documentos pela segunda vez. ");
+    else
+        texto += QStringLiteral("Converter agora estas tabelas seleccionadas, que lêem as mesmas linhas da base de "
+                                "passagem, escreveria esses documentos pela segunda vez:")
+                 + kCrLf + lista(deixadas.legendas) + kCrLf + kCrLf;
+    texto += QStringLiteral("Para as converter de novo, marque \"Eliminar os registos existentes na tabela destino\"");
+    if (deixadas.aConverter == deixadas.legendas)
+        texto += QStringLiteral(" e converta-as pela ordem da lista ") + desfaz + u'.';
+    else
+        texto += QStringLiteral(" e converta, pela ordem da lista, estas tabelas ") + desfaz + u':' + kCrLf
+                 + lista(deixadas.aConverter);
+    QString quais = QStringLiteral("estas tabelas");
+    if (!soAsDetentoras)
+        quais = QStringLiteral("as tabelas seleccionadas da segunda lista");
+    else if (deixadas.aConverter != deixadas.legendas)
+        quais = QStringLiteral("as tabelas da primeira lista");
+    texto += kCrLf + kCrLf + QStringLiteral("Parar a conversão agora?") + kCrLf + QStringLiteral("(Não: ") + quais
+             + QStringLiteral(" não são convertidas e a conversão continua com as restantes.)");
     if (janela.mensagem(texto, Janela::Icone::Aviso, Janela::Botoes::SimNao) == Janela::Resposta::Sim)
         return false;
-    for (const QString& l : std::as_const(legendas))
+    for (const QString& l : std::as_const(deixadas.legendas))
         EscreveRelatorio(janela, QStringLiteral("Não Convertida (já recebeu documentos de uma cópia anterior da base "
                                                 "de passagem) -> ")
                                      + l);
     return true;
+}
+
+// The closing message: with the rows left out, in catalogue order, and how
+// to convert them.
+QString mensagemFim(const Deixadas& deixadas)
+{
+    QString t = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
+    if (deixadas.linhas.isEmpty())
+        return t;
+    t += kCrLf + kCrLf
+         + QStringLiteral("Não convertidas (a base de dados destino já recebeu documentos de uma cópia anterior da base "
+                          "de passagem):")
+         + kCrLf + lista(deixadas.legendas) + kCrLf + kCrLf
+         + QStringLiteral("Para as converter, marque \"Eliminar os registos existentes na tabela destino\" e converta "
+                          "de novo, pela ordem da lista, estas tabelas:")
+         + kCrLf + lista(deixadas.aConverter) + kCrLf + kCrLf
+         + QStringLiteral("Depois, sem essa marca, converta de novo as tabelas seleccionadas.");
+    return t;
 }
 
 void executa(Janela& janela, const ConversoresPasso3& conversores)
@@ -146,7 +321,7 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
         ~Relata() { RelataSubstituicoes(janela, recolha); }
     } relata{janela, recolha};
 
-    QSet<int> deixadas;
+    Deixadas deixadas;
     if (!deixaConvertidasDeOutraCopia(janela, deixadas))
         return;
 
@@ -159,7 +334,7 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
             break;
         // Ticks and the delete box are read when the loop reaches the row; the
         // window keeps them as they were at the press until the run ends.
-        if (!janela.catalogoMarcada(i) || deixadas.contains(i))
+        if (!janela.catalogoMarcada(i) || deixadas.linhas.contains(i))
             continue;
         const QString texto = janela.catalogoTexto(i);
         QString destino = janela.catalogoDestino(i);
@@ -186,7 +361,7 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
         janela.mensagem(mensagemInterrupcao(convertidas, interrompida), Janela::Icone::Informacao);
         return;
     }
-    janela.mensagem(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."), Janela::Icone::Informacao);
+    janela.mensagem(mensagemFim(deixadas), Janela::Icone::Informacao);
 }
 
 } // namespace

@@ -61,6 +61,7 @@ void elimina(Movimentos& m, const Atribuicoes& s)
         m.origem.executa(QStringLiteral("UPDATE VqOc04 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
         break;
     }
+    m.lote.depoisDeEliminar();
 }
 
 void converte(Movimentos& m, const Atribuicoes& sc)

@@ -116,6 +116,7 @@ void ConverteMovBancos(Movimentos& m)
         m.destino.executa(QStringLiteral("DELETE FROM MovBanco"));
         m.origem.executa(QStringLiteral("UPDATE VqBc03 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
         m.origem.executa(QStringLiteral("UPDATE VqBc04 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
+        m.lote.depoisDeEliminar();
     }
     // One bar for both passes: every row of both tables, converted or not.
     m.janela.progressoMaximo(

@@ -47,6 +47,7 @@ void ConverteMovCaixa(Movimentos& m)
         m.mostraEliminando();
         m.destino.executa(QStringLiteral("DELETE FROM MovCaixa"));
         m.origem.executa(QStringLiteral("UPDATE VqCx03 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
+        m.lote.depoisDeEliminar();
     }
 
     Selecao s;

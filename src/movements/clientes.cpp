@@ -26,6 +26,7 @@ void elimina(Movimentos& m)
     m.destino.executa(QStringLiteral("DELETE FROM MovProduto WHERE Aplic='ST' AND CliFor='C'"));
     m.origem.executa(QStringLiteral("UPDATE VqCl03 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
     m.origem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N' WHERE CONVERTIDO='S' AND Clie<>''"));
+    m.lote.depoisDeEliminar();
 }
 
 } // namespace

@@ -78,7 +78,7 @@ void ConverteTabelaMovimentos(Janela& janela, QString& destino, int& eliminar)
         // and staging marks together; what was written before an error is
         // committed as the error leaves. Opening the batch first brings the
         // staging marks into line with the target.
-        LoteConversao lote(destinoLig, origem, destino, eliminar == 1);
+        LoteConversao lote(destinoLig, origem, destino);
         Lancador lancador(janela, origem, destinoLig);
         Movimentos m{janela, origem, destinoLig, destino, eliminar, lancador, lote};
         e.seccao(m);

@@ -24,6 +24,7 @@ void ConverteEncomendasFornecedor(Movimentos& m)
         m.destino.executa(QStringLiteral("DELETE FROM ForMovEnc"));
         m.destino.executa(QStringLiteral("DELETE FROM ForLinEnc"));
         m.origem.executa(QStringLiteral("UPDATE VqPr16 SET CONVERTIDO='N' WHERE CONVERTIDO='S' AND Num3='9026'"));
+        m.lote.depoisDeEliminar();
     }
 
     Selecao s;

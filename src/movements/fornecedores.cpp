@@ -32,6 +32,7 @@ void elimina(Movimentos& m)
     m.origem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N' WHERE CONVERTIDO='S' AND Forn<>''"));
     if (existeTabela(m.origem, QStringLiteral("VqOc03")))
         m.origem.executa(QStringLiteral("UPDATE VqOc03 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
+    m.lote.depoisDeEliminar();
 }
 
 // What sets the two sections apart.

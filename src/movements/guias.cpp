@@ -25,6 +25,7 @@ void elimina(Movimentos& m)
         m.destino.executa(QString::fromLatin1(sql));
     m.origem.executa(QStringLiteral("UPDATE VqPr10 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
     retomaLinhas(m, QString(), QStringLiteral("p.CONVERTIDO='S' AND p.Num3 IN ('9005','9009')"));
+    m.lote.depoisDeEliminar();
 }
 
 } // namespace

@@ -45,6 +45,7 @@ void elimina(Movimentos& m)
     m.origem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N' WHERE NumRegisto IN "
                                     "(SELECT p.NumRegisto FROM VqPr03 p%1 WHERE %2)")
                          .arg(juncao, onde));
+    m.lote.depoisDeEliminar();
 }
 
 // One pass over the pending work orders that satisfy `condicao`.

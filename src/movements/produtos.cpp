@@ -299,6 +299,7 @@ void elimina(Movimentos& m)
                              .arg(Dialecto::marcas(parte.size())),
                          valores);
     }
+    m.lote.depoisDeEliminar();
 }
 
 } // namespace

@@ -597,7 +597,10 @@ void TstMovimentos::passo2DeNovo()
         QCOMPARE(e.op.caixas.size(), 2);
         return;
     }
-    QCOMPARE(fim, kFim);
+    // The closing message names the row left out, after its usual text.
+    const QString directos = e.op.catalogo.at(linhaCatalogo(e.op, QStringLiteral("MovProduto"))).texto;
+    QVERIFY2(fim.startsWith(kFim + QStringLiteral("\r\n")) && fim.contains(QStringLiteral("\r\n    ") + directos),
+             qPrintable(fim));
     QVERIFY2(e.op.relatorio.join(u'|').contains(QStringLiteral("Não Convertida (já recebeu documentos de uma cópia "
                                                                 "anterior da base de passagem) -> ")),
              qPrintable(e.op.relatorio.join(u'|')));

@@ -1,0 +1,486 @@
+// Step 2 run again makes a new staging copy with every row pending, while the
+// target keeps what was converted from the one before. A press without the
+// delete box then leaves out every row that may take a staging line that a row
+// converted from the earlier copy holds, whichever row it is; a delete step
+// that removes other rows' documents takes their record of the earlier copy
+// with them, so that those rows convert again without being asked; and the
+// closing message says which rows were left out and how to convert them.
+#include "demo.h"
+#include "leitura.h"
+#include "movimentos.h"
+#include "passo3.h"
+#include "app/ligacoes.h"
+#include "frame/catalogo.h"
+#include "frame/main.h"
+#include "frame/tipomov.h"
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace conv;
+
+class TstCopias : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void linhasEmComum_data();
+    void linhasEmComum();
+    void aberturaDepoisDaEliminacao();
+    void eliminacaoDeOutrasLinhas_data();
+    void eliminacaoDeOutrasLinhas();
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_convertido; // the demo company's target after one whole conversion, without opening numbers
+};
+
+namespace {
+
+const QString& kFim = teste::kFimConversao;
+const QString kOutraCopia = QStringLiteral("uma cópia anterior da base de passagem");
+
+// The caption of catalogue row `destino`.
+QString legenda(const QString& destino)
+{
+    for (const LinhaCatalogo& l : catalogoConversao()) {
+        if (l.destino.compare(destino, Qt::CaseInsensitive) == 0)
+            return l.texto;
+    }
+    return {};
+}
+
+QString destinoDe(const QString& legenda)
+{
+    for (const LinhaCatalogo& l : catalogoConversao()) {
+        if (l.texto == legenda)
+            return l.destino;
+    }
+    return {};
+}
+
+QStringList legendas(const QStringList& destinos)
+{
+    QStringList r;
+    for (const LinhaCatalogo& l : catalogoConversao()) {
+        if (destinos.contains(l.destino, Qt::CaseInsensitive))
+            r << l.texto;
+    }
+    return r;
+}
+
+// The lists of a message box: each run of lines indented by four blanks, by
+// the line that introduces it (its last words before the list).
+QList<QStringList> listas(const QString& texto)
+{
+    QList<QStringList> r;
+    bool dentro = false;
+    for (const QString& linha : texto.split(QStringLiteral("\r\n"))) {
+        if (!linha.startsWith(QStringLiteral("    "))) {
+            dentro = false;
+            continue;
+        }
+        if (!dentro)
+            r << QStringList();
+        dentro = true;
+        r.last() << linha.mid(4);
+    }
+    return r;
+}
+
+// The rows a closing message names as left out, and those it says to
+// convert again with the delete box.
+struct Fim {
+    QStringList deixadas;
+    QStringList aConverter;
+};
+Fim leFim(const QString& texto)
+{
+    const QList<QStringList> l = listas(texto);
+    if (!texto.startsWith(kFim) || l.size() != 2)
+        return {};
+    return {l.at(0), l.at(1)};
+}
+
+// Step 2 run again, as the staging copy it makes looks to the conversion:
+// every row pending, no identity yet.
+void passo2DeNovo(Ligacao& passagem)
+{
+    QStringList tabelas;
+    {
+        Consulta c(passagem, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+        c.executa();
+        while (c.proxima())
+            tabelas << c.valor(0).toString();
+    }
+    for (const QString& t : tabelas) {
+        if (t.compare(QStringLiteral("ConversaoEstado"), Qt::CaseInsensitive) == 0)
+            passagem.executa(QStringLiteral("DROP TABLE ConversaoEstado"));
+        else if (!passagem.valor(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name='CONVERTIDO'"), {t})
+                      .toInt())
+            continue;
+        else
+            passagem.executa(QStringLiteral("UPDATE %1 SET CONVERTIDO='N'").arg(t));
+    }
+}
+
+// A supplier, a client and an other creditor with one document each: a
+// receipt of one line, a transfer of one line (a direct kind) and an expense;
+// a line of the client that no document takes; the client's opening balance.
+struct Empresa : teste::EmpresaPasso3 {
+    Empresa()
+        : EmpresaPasso3(conversoresPasso3())
+    {
+        teste::poeProduto(destino, op.produtoNaoEncontradoTexto);
+        teste::poeProduto(destino, QStringLiteral("000000000000001"), QStringLiteral("0000000005"), 5, 6, 5.5);
+        destino.executa(QStringLiteral("INSERT INTO Clientes (Codigo,Descricao) VALUES ('0000000007','Ana Melo')"));
+        destino.executa(QStringLiteral("INSERT INTO Fornece (Codigo,Descricao) VALUES ('0000000005','Ferragens do "
+                                       "Faial'),('000000OC12','Câmara Municipal')"));
+        destino.executa(QStringLiteral("INSERT INTO TabIva (Codigo,Taxa,CompraVenda) VALUES ('30',23,'V'),('31',23,'C')"));
+        teste::poeTipoMov(destino, {.chave = "F9012C", .codigo = "FGE", .descricao = "Guia de Entrada", .modulo = "FO",
+                                    .stk = "E+", .forn = "C+"});
+        teste::poeTipoMov(destino, {.chave = "C9030TFD", .codigo = "CTF", .descricao = "Transferência",
+                                    .modulo = "CL", .stk = "S-", .cli = "D+"});
+        teste::poeTipoMov(destino, {.chave = "P9030TFD", .codigo = "T01", .descricao = "Transferência",
+                                    .modulo = "ST", .stk = "S-"});
+        teste::poeTipoMov(destino, {.chave = "O9031C", .codigo = "DO1", .descricao = "Despesa", .modulo = "FO",
+                                    .forn = "C+"});
+        for (const char* c : {"TFC", "AS+", "AS-", "AE+", "AE-"})
+            teste::poeTipoMov(destino, {.codigo = c, .descricao = "Seeded", .modulo = "ST", .stk = "S+"});
+        teste::poeTipoMov(destino, {.codigo = "SIC+", .descricao = "Saldo Inicial", .modulo = "CL", .cli = "D+",
+                                    .confPassa = 0});
+        teste::poeTipoMov(destino, {.codigo = "SIC-", .descricao = "Saldo Inicial", .modulo = "CL", .cli = "C+",
+                                    .confPassa = 0});
+        destino.executa(QStringLiteral("UPDATE ParamGeral SET TipoSICliD='SIC+',TipoSICliC='SIC-'"));
+
+        teste::poeLinhas(passagem, QStringLiteral("VqPr01"), teste::kLayoutVqPr01, {});
+        teste::poeLinhas(passagem, QStringLiteral("VqFr03"), teste::kLayoutVqFr03,
+                         {{{"Codi", "5"}, {"Num2", "9012"}, {"Tipo", "C"}, {"Num1", "777"}, {"Desc", "Guia de Entrada"},
+                           {"Data", "12/03/2025"}, {"Mer1", 40}, {"Valo", 40}}});
+        teste::poeLinhas(passagem, QStringLiteral("VqCl03"), teste::kLayoutVqCl03,
+                         {{{"Codi", "7"}, {"Num3", "9030"}, {"Num2", "TF"}, {"Tipo", "D"}, {"Num1", "55"},
+                           {"Desc", "Transferência"}, {"Data", "15/03/2025"}, {"Mer1", 20}, {"Valo", 20}}});
+        teste::poeLinhas(passagem, QStringLiteral("VqOc03"), teste::kLayoutVqOc03,
+                         {{{"Codi", "12"}, {"Num2", "9031"}, {"Tipo", "C"}, {"Num1", "1"}, {"Desc", "Despesa"},
+                           {"Data", "10/01/2025"}, {"Mer4", 100}, {"Valo", 100}}});
+        const QVariantMap linha{{"Codi", "1"}, {"Nome", "Parafuso"}, {"TPro", 1}, {"PUni", 10}, {"IVA", 23}};
+        teste::poeLinhas(passagem, QStringLiteral("VqPr03"), teste::kLayoutVqPr03,
+                         {{{"Forn", "5"}, {"Num1", "777"}, {"Num2", "GE"}, {"Num3", "9012"}, {"Tipo", "D"},
+                           {"Desc", "Guia de Entrada"}, {"Data", "12/03/2025"}, {"Quan", 4}},
+                          {{"Clie", "7"}, {"Num1", "55"}, {"Num2", "TF"}, {"Num3", "9030"}, {"Tipo", "D"},
+                           {"Desc", "Transferência"}, {"Data", "15/03/2025"}, {"Quan", 2}},
+                          {{"Clie", "7"}, {"Num1", "99"}, {"Num2", "XX"}, {"Num3", "9999"}, {"Tipo", "C"},
+                           {"Desc", "Sem documento"}, {"Data", "16/03/2025"}, {"Quan", 1}}},
+                         linha);
+        teste::poeLinhas(passagem, QStringLiteral("VqCl01"), teste::kLayoutVqCl01, {{{"Codi", "7"}}});
+        teste::poeLinhas(passagem, QStringLiteral("VqCl02"), teste::kLayoutSaldos,
+                         {{{"Codi", "7"}, {"Ano", "2025"}, {"DEBI0", 150}}});
+    }
+
+    QStringList fotografia() { return teste::fotografiaDestino(destino, true); }
+    // Presses `destinos` with the delete box at `eliminar`, answering "Não"
+    // to whatever is asked after the confirmation.
+    QString pressiona(const QStringList& destinos, int eliminar = 0)
+    {
+        op.caixas.clear();
+        op.relatorio.clear();
+        return corre(destinos, eliminar, {Janela::Resposta::Nao});
+    }
+};
+
+} // namespace
+
+void TstCopias::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TstCopias::linhasEmComum_data()
+{
+    QTest::addColumn<QStringList>("primeira");   // pressed on the first copy
+    QTest::addColumn<QStringList>("segunda");    // pressed without the box on the new copy
+    QTest::addColumn<QStringList>("detentoras"); // the rows the question names as holding documents of the first
+    QTest::addColumn<QStringList>("deixadas");   // the rows left out
+    QTest::addColumn<QStringList>("antes");      // the rows to convert again with the box before them, besides
+
+    const QStringList fornecedores{"MovFornece"}, clientes{"MovCliente"}, directos{"MovProduto"};
+    // The receipt's line is of a kind the direct row takes: posted again
+    // there, the stock would enter twice.
+    QTest::newRow("recepção de fornecedor: fornecedores e directos")
+        << fornecedores << (fornecedores + directos) << fornecedores << (fornecedores + directos) << QStringList();
+    QTest::newRow("recepção de fornecedor: só os directos")
+        << fornecedores << directos << fornecedores << directos << QStringList();
+    QTest::newRow("transferência de cliente: clientes e directos")
+        << clientes << (clientes + directos) << clientes << (clientes + directos) << QStringList();
+    // Other creditors' documents have no product lines: the lines no
+    // document took convert, without a question.
+    const QStringList outros{"MovFornece_OC"};
+    QTest::newRow("outros credores: linhas por converter")
+        << outros << QStringList{"MovProduto_Inconsistencia"} << QStringList() << QStringList() << QStringList();
+    // Other creditors have no delete step: the suppliers' removes their
+    // documents, and goes first.
+    QTest::newRow("outros credores: só os outros credores")
+        << (fornecedores + outros) << outros << outros << outros << fornecedores;
+}
+
+void TstCopias::linhasEmComum()
+{
+    QFETCH(QStringList, primeira);
+    QFETCH(QStringList, segunda);
+    QFETCH(QStringList, detentoras);
+    QFETCH(QStringList, deixadas);
+    QFETCH(QStringList, antes);
+
+    // What one correct run gives: the first press, then the rows not left out.
+    QStringList esperado;
+    {
+        Empresa ref;
+        QCOMPARE(ref.pressiona(primeira), kFim);
+        QStringList convertem;
+        for (const QString& d : segunda) {
+            if (!deixadas.contains(d))
+                convertem << d;
+        }
+        if (!convertem.isEmpty())
+            QCOMPARE(ref.pressiona(convertem), kFim);
+        esperado = ref.fotografia();
+    }
+
+    Empresa e;
+    QCOMPARE(e.pressiona(primeira), kFim);
+    passo2DeNovo(e.passagem);
+    const QString fim = e.pressiona(segunda);
+    const QStringList depois = e.fotografia();
+    QVERIFY2(depois == esperado, qPrintable(teste::diferenca(esperado, depois)));
+
+    QStringList relatadas;
+    for (const QString& l : std::as_const(e.op.relatorio)) {
+        if (l.startsWith(QStringLiteral("Não Convertida (já recebeu documentos de ")))
+            relatadas.prepend(l.section(QStringLiteral(" -> "), 1));
+    }
+    QCOMPARE(relatadas, legendas(deixadas));
+    if (deixadas.isEmpty()) {
+        QCOMPARE(e.op.caixas.size(), 2); // the confirmation, the end
+        QCOMPARE(fim, kFim);
+        return;
+    }
+    // One question, naming the rows that hold documents of the earlier copy
+    // and those left out.
+    QCOMPARE(e.op.caixas.size(), 3);
+    const QString pergunta = e.op.caixas.at(1).texto;
+    QVERIFY2(pergunta.contains(kOutraCopia), qPrintable(pergunta));
+    const QList<QStringList> l = listas(pergunta);
+    QVERIFY2(!l.isEmpty(), qPrintable(pergunta));
+    QCOMPARE(l.first(), legendas(detentoras));
+    if (detentoras != deixadas)
+        QCOMPARE(l.value(1), legendas(deixadas));
+    // The closing message names them too, and the rows to convert again with
+    // the delete box, in catalogue order.
+    const Fim f = leFim(fim);
+    QCOMPARE(f.deixadas, legendas(deixadas));
+    QCOMPARE(f.aConverter, legendas(antes + detentoras + deixadas));
+    if (!antes.isEmpty())
+        QCOMPARE(l.last(), f.aConverter);
+}
+
+// The client row's delete step removes the client's opening balance with the
+// client documents: its record of the earlier copy goes too, and the opening
+// balance converts again, once, without a question.
+void TstCopias::aberturaDepoisDaEliminacao()
+{
+    const QStringList linhas{"MovCliente", "VqCl02"};
+    Empresa e;
+    QCOMPARE(e.pressiona(linhas), kFim);
+    const QStringList convertido = e.fotografia();
+    QCOMPARE(e.destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovCliente WHERE Tipo='SIC+'")).toInt(), 1);
+
+    passo2DeNovo(e.passagem);
+    QCOMPARE(e.pressiona({QStringLiteral("MovCliente")}, 1), kFim);
+    QCOMPARE(e.destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovCliente WHERE Tipo='SIC+'")).toInt(), 0);
+    QCOMPARE(e.pressiona({QStringLiteral("VqCl02")}), kFim);
+    QCOMPARE(e.op.caixas.size(), 2); // the confirmation, the end
+    QVERIFY2(e.op.relatorio.isEmpty(), qPrintable(e.op.relatorio.join(u'|')));
+    const QStringList depois = e.fotografia();
+    QVERIFY2(depois == convertido, qPrintable(teste::diferenca(convertido, depois)));
+    // The opening document continues its type's series.
+    QCOMPARE(e.destino.valor(QStringLiteral("SELECT Numero FROM MovCliente WHERE Tipo='SIC+'")).toString(),
+             QStringLiteral("00000002"));
+
+    // Both rows hold only the new copy's documents now: nothing is asked, and
+    // nothing more is written.
+    QCOMPARE(e.pressiona(linhas), kFim);
+    QCOMPARE(e.op.caixas.size(), 2);
+    QCOMPARE(e.fotografia(), depois);
+}
+
+namespace {
+
+struct Corrida {
+    int codigo = -1;
+    QString erros;
+};
+
+// One process of the step-3 runner on the demo company in `pasta`;
+// `paragem` ("BASE:N", or empty) is the commit after which it is ended.
+Corrida corre(const QString& pasta, const QStringList& argumentos, const QString& paragem = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("CONVERSOR_TERMINA_APOS"));
+    env.insert(QStringLiteral("CONVERSOR_DOCUMENTOS_POR_LOTE"), QStringLiteral("100"));
+    if (!paragem.isEmpty())
+        env.insert(QStringLiteral("CONVERSOR_TERMINA_APOS"), paragem);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(PASSO3_EXE), QStringList{pasta} + argumentos);
+    p.waitForFinished(-1);
+    Corrida c;
+    c.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    c.erros = QString::fromUtf8(p.readAllStandardError());
+    return c;
+}
+
+// The message boxes of a run, as the runner printed them.
+QStringList caixas(const Corrida& c)
+{
+    QStringList r;
+    for (const QString& parte : c.erros.split(QRegularExpression(QStringLiteral("\n(?=\\[)")))) {
+        if (parte.startsWith(QStringLiteral("[caixa] ")))
+            r << parte.mid(8).trimmed();
+    }
+    return r;
+}
+
+// Without the numbers of the documents the conversion numbers in their
+// types' series (supplier and other creditors' documents, opening
+// documents), which a run with the delete box continues, and the references
+// to them.
+QStringList semNumeros(QStringList linhas)
+{
+    static const QRegularExpression numero(QStringLiteral("(?<=[:;])(Numero|UltNumero|Num0|Num1)=[^;]*"));
+    for (QString& l : linhas)
+        l.remove(numero);
+    linhas.sort();
+    return linhas;
+}
+
+QStringList fotografiaDoDestino(const QString& pasta)
+{
+    teste::Operador op;
+    teste::usaDemo(op, pasta);
+    Ligacao destino;
+    destino.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
+    return teste::fotografiaDestino(destino, true);
+}
+
+bool copiaPasta(const QString& de, const QString& para)
+{
+    QDir().mkpath(para);
+    const QDir d(de);
+    for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString alvo = QDir(para).filePath(f.fileName());
+        if (f.isDir() ? !copiaPasta(f.filePath(), alvo) : !QFile::copy(f.filePath(), alvo))
+            return false;
+    }
+    return true;
+}
+
+// The lines of `depois` beyond those of `antes`, each as often as it is
+// there more times.
+QStringList aMais(const QStringList& antes, const QStringList& depois)
+{
+    QHash<QString, int> conta;
+    for (const QString& l : antes)
+        ++conta[l];
+    QStringList r;
+    for (const QString& l : depois) {
+        if (--conta[l] < 0)
+            r << l;
+    }
+    return r;
+}
+
+} // namespace
+
+void TstCopias::eliminacaoDeOutrasLinhas_data()
+{
+    QTest::addColumn<QString>("paragem"); // of the client row's run with the delete box
+    QTest::newRow("clientes com eliminação") << QString();
+    QTest::newRow("clientes com eliminação, parada após o primeiro lote no destino") << QStringLiteral("Demo:1");
+}
+
+// The whole demo company converted, step 2 run again, the client row alone
+// with the delete box (to the end, or stopped after its first batch reached
+// the target), then every row without the box, answering "Não": the client
+// opening balances, which that delete step removed, convert once without a
+// question; the rows whose documents it removed only in part are left out,
+// never doubled. Converting again with the box the rows the closing message
+// names, in its order, then every row without it, gives one conversion's
+// target.
+void TstCopias::eliminacaoDeOutrasLinhas()
+{
+    QFETCH(QString, paragem);
+    const QString convertida = m_dir.filePath(QStringLiteral("convertida"));
+    if (m_convertido.isEmpty()) {
+        const QString erro = teste::criaDemo(QStringLiteral(DEMO_EXE), convertida, 20, 40, 2000);
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        Corrida c = corre(convertida, {QStringLiteral("passo2")});
+        QVERIFY2(c.codigo == 0, qPrintable(c.erros));
+        c = corre(convertida, {QStringLiteral("linhas"), QStringLiteral("--todas")});
+        QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+        m_convertido = fotografiaDoDestino(convertida);
+    }
+    const QStringList aberturasClientes =
+        m_convertido.filter(QRegularExpression(QStringLiteral("^MovCliente:.*;Tipo=SIC[+-];")));
+    QVERIFY(!aberturasClientes.isEmpty());
+
+    QTemporaryDir trabalho;
+    QVERIFY(copiaPasta(convertida, trabalho.path()));
+    Corrida c = corre(trabalho.path(), {QStringLiteral("passo2")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros));
+    c = corre(trabalho.path(), {QStringLiteral("linhas"), QStringLiteral("--eliminar"), QStringLiteral("MovCliente")},
+              paragem);
+    QCOMPARE(c.codigo, paragem.isEmpty() ? 0 : 70);
+
+    c = corre(trabalho.path(), {QStringLiteral("linhas"), QStringLiteral("--nao"), QStringLiteral("--todas")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    const QStringList boxes = caixas(c);
+    QCOMPARE(boxes.size(), 3); // the confirmation, the question, the end
+    const QString pergunta = boxes.at(1);
+    QVERIFY2(pergunta.contains(kOutraCopia), qPrintable(pergunta));
+    QVERIFY2(!pergunta.contains(legenda(QStringLiteral("VqCl02"))), qPrintable(pergunta));
+    // Delivery notes keep their history copies, work orders their headers
+    // and material lines: only part of them is gone.
+    const Fim fim = leFim(boxes.at(2));
+    for (const char* d : {"MovProduto_Guias", "MovProduto_Obras"})
+        QVERIFY2(fim.deixadas.contains(legenda(QString::fromLatin1(d))), qPrintable(boxes.at(2)));
+    QVERIFY2(!fim.deixadas.contains(legenda(QStringLiteral("VqCl02"))), qPrintable(boxes.at(2)));
+    QStringList deixadas;
+    for (const QString& l : fim.deixadas)
+        deixadas << destinoDe(l);
+    QCOMPARE(fim.deixadas, legendas(deixadas)); // in catalogue order
+
+    const QStringList depois = fotografiaDoDestino(trabalho.path());
+    QCOMPARE(depois.filter(QRegularExpression(QStringLiteral("^MovCliente:.*;Tipo=SIC[+-];"))), aberturasClientes);
+    const QStringList duplicadas = aMais(m_convertido, depois);
+    QVERIFY2(duplicadas.isEmpty(), qPrintable(duplicadas.mid(0, 4).join(u'\n')));
+
+    // What the closing message says to do.
+    QStringList aConverter;
+    for (const QString& l : fim.aConverter)
+        aConverter << destinoDe(l);
+    QVERIFY2(!aConverter.contains(QString()), qPrintable(boxes.at(2)));
+    c = corre(trabalho.path(), QStringList{QStringLiteral("linhas"), QStringLiteral("--eliminar")} + aConverter);
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    QCOMPARE(caixas(c).size(), 2);
+    c = corre(trabalho.path(), {QStringLiteral("linhas"), QStringLiteral("--todas")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    QCOMPARE(caixas(c), (QStringList{QStringLiteral("Confirma a Importação ?"), kFim}));
+    const QStringList esperado = semNumeros(m_convertido);
+    const QStringList fimDeTudo = semNumeros(fotografiaDoDestino(trabalho.path()));
+    QVERIFY2(fimDeTudo == esperado, qPrintable(teste::diferenca(esperado, fimDeTudo)));
+}
+
+QTEST_GUILESS_MAIN(TstCopias)
+#include "tst_copias.moc"
