@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/dependencias.sh
 scripts/compila.sh conversor-demo conversor-capturas
-pasta=$(mktemp -d)
+# A fixed folder, so that the pictures show the same paths every time.
+pasta=/tmp/conversor-demo
+rm -rf "$pasta"
 trap 'rm -rf "$pasta"' EXIT
 build/tools/conversor-demo --tudo "$pasta" >/dev/null
 QT_QPA_PLATFORM=offscreen build/tools/conversor-capturas "$pasta" docs/imagens

@@ -14,16 +14,19 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -187,8 +190,9 @@ void colunasEmDuasLinhas(QTreeWidget* v, int estica, const QStringList& amostras
     const QFontMetrics linhas(v->font());
     for (int c = 0; c < v->columnCount(); ++c) {
         QTreeWidgetItem* t = v->headerItem();
-        const int alinhamento = t->textAlignment(c) ? t->textAlignment(c) : int(Qt::AlignLeft | Qt::AlignVCenter);
-        t->setTextAlignment(c, alinhamento | Qt::TextWordWrap);
+        const Qt::Alignment alinhamento = t->textAlignment(c) ? Qt::Alignment::fromInt(t->textAlignment(c))
+                                                              : Qt::AlignLeft | Qt::AlignVCenter;
+        t->setTextAlignment(c, alinhamento | Qt::Alignment::fromInt(Qt::TextWordWrap));
         if (c == estica) {
             h->setSectionResizeMode(c, QHeaderView::Stretch);
             continue;
@@ -217,6 +221,78 @@ QTreeWidgetItem* linhaMarcavel(const QStringList& textos, bool marcada)
     item->setData(0, kMarcaAnterior, int(item->checkState(0)));
     return item;
 }
+
+// The rows of a list that a running command may read are drawn greyed, as
+// its other locked inputs are, all but the selected one: the row the run is
+// at, or the one it works on. The list still scrolls.
+class DelegadoBloqueavel : public QStyledItemDelegate {
+public:
+    DelegadoBloqueavel(const bool& bloqueado, QObject* pai) : QStyledItemDelegate(pai), m_bloqueado(bloqueado) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override
+    {
+        QStyledItemDelegate::initStyleOption(opcao, indice);
+        if (m_bloqueado && !(opcao->state & QStyle::State_Selected))
+            opcao->state &= ~QStyle::State_Enabled;
+    }
+
+private:
+    const bool& m_bloqueado;
+};
+
+// A "Passo 5" row: its caption ends in a run of hyphens and ">" that points
+// at the row's button. Where the row is too narrow for the whole run, the
+// arrow is drawn shorter (three hyphens at the least) rather than breaking
+// onto a line of its own; narrower still, the caption wraps. Its text stays
+// the whole caption.
+class RotuloSeta : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int largura) const override
+    {
+        const QMargins m = contentsMargins();
+        if (!numaLinha(largura - m.left() - m.right()).isEmpty())
+            return QLabel::heightForWidth(QWIDGETSIZE_MAX);
+        return QLabel::heightForWidth(largura);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* evento) override
+    {
+        const QString t = numaLinha(contentsRect().width());
+        if (t.isEmpty()) {
+            QLabel::paintEvent(evento);
+            return;
+        }
+        QPainter p(this);
+        style()->drawItemText(&p, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                              isEnabled(), t, foregroundRole());
+    }
+
+private:
+    // The caption on one line of `largura`, its arrow shortened as needed;
+    // empty when even the shortest arrow does not fit.
+    QString numaLinha(int largura) const
+    {
+        QString t = text();
+        const QFontMetrics fm = fontMetrics();
+        while (fm.horizontalAdvance(t) > largura) {
+            // Hyphens go from the end of the run, while four are left.
+            const qsizetype n = t.size();
+            if (n < 5 || !t.endsWith(QLatin1String("---->")))
+                return QString();
+            t.remove(n - 2, 1);
+        }
+        return t;
+    }
+};
+
+// The window's first size: with a title bar and borders it fits a screen of
+// 1024x768.
+constexpr int kLarguraInicial = 1008;
+constexpr int kAlturaInicial = 720;
 
 // A message is written with CR LF line ends; the screen wants plain line feeds.
 QString paraEcra(QString texto)
@@ -284,7 +360,19 @@ frmConversor::frmConversor(QWidget* parent) : QWidget(parent)
     janela->addWidget(m_prgBarra);
 
     preparaAtribuicoes();
-    resize(1000, 700);
+
+    // Every command button: disabled while a command runs, and pressed by
+    // Enter when it has the focus.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        if (!b->objectName().startsWith(QLatin1String("cmd")))
+            continue;
+        m_comandos << b;
+        b->installEventFilter(this);
+    }
+    for (QTreeWidget* lista : {m_lvwTabelas, m_lvwFicheirosDBF, m_lvwTiposMov})
+        lista->setItemDelegate(new DelegadoBloqueavel(m_bloqueado, lista));
+
+    resize(kLarguraInicial, kAlturaInicial);
 }
 
 frmConversor::~frmConversor()
@@ -491,8 +579,12 @@ QWidget* frmConversor::paginaPasso4()
                          QStringLiteral("D+"), QStringLiteral("D+"), QStringLiteral("S+"), QStringLiteral("D+"),
                          QStringLiteral("R+"), QStringLiteral("9999999"), QStringLiteral("9999999")});
     m_lvwTiposMov = tipos;
-    connect(tipos, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* linha) { emit tipoMovClicado(m_lvwTiposMov->indexOfTopLevelItem(linha)); });
+    // A type clicked shows its effects in the selectors, which the update
+    // reads: during a run neither the row nor the selectors change.
+    connect(tipos, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* linha) {
+        if (!m_bloqueado)
+            emit tipoMovClicado(m_lvwTiposMov->indexOfTopLevelItem(linha));
+    });
     v->addWidget(tipos, 1);
 
     auto* tipo = rotulo(QStringLiteral("lblTipoMovimento"), QStringLiteral("..............."), true);
@@ -562,8 +654,11 @@ QWidget* frmConversor::paginaPasso5()
     int r = 0;
     for (const Linha& l : linhas) {
         // The two recoding rows carry arrows of their own.
-        g->addWidget(rotulo(QStringLiteral("Label1(%1)").arg(l.rotulo), l.texto.endsWith(u'>') ? l.texto : l.texto + kSeta),
-                     r, 0);
+        auto* seta = new RotuloSeta(l.texto.endsWith(u'>') ? l.texto : l.texto + kSeta);
+        seta->setObjectName(QStringLiteral("Label1(%1)").arg(l.rotulo));
+        seta->setTextFormat(Qt::PlainText);
+        seta->setWordWrap(true);
+        g->addWidget(seta, r, 0);
         auto* b = botao(l.botao, l.legenda);
         if (l.dica)
             b->setToolTip(dicaRecodifica);
@@ -766,7 +861,26 @@ bool frmConversor::eventFilter(QObject* objecto, QEvent* evento)
 {
     if (objecto == m_txtRetiraDigitosCodPro && evento->type() == QEvent::FocusOut)
         txtRetiraDigitosCodPro_LostFocus();
+    if (entendeTeclaEnter(objecto, evento))
+        return true;
     return QWidget::eventFilter(objecto, evento);
+}
+
+// Enter, of either keyboard, presses the command button that has the focus,
+// as Space does.
+bool frmConversor::entendeTeclaEnter(QObject* objecto, QEvent* evento)
+{
+    if (evento->type() != QEvent::KeyPress)
+        return false;
+    auto* tecla = static_cast<QKeyEvent*>(evento);
+    if (tecla->key() != Qt::Key_Return && tecla->key() != Qt::Key_Enter)
+        return false;
+    auto* b = qobject_cast<QPushButton*>(objecto);
+    if (!b || !m_comandos.contains(b) || !b->isEnabled())
+        return false;
+    if (!tecla->isAutoRepeat())
+        b->click();
+    return true;
 }
 
 // ---- Commands -------------------------------------------------------------
@@ -778,6 +892,7 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
         return false;
     }
     m_executando = true;
+    m_relatorioNestaExecucao = false;
     bloqueiaEntradas(true);
     bool terminou = false;
     try {
@@ -797,25 +912,43 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
     bloqueiaEntradas(false);
     m_executando = false;
     // An interruption ends with its run: the report stays to be read and
-    // copied, and the next close closes.
+    // copied, also by the next run that writes it, and the next close closes.
+    if (m_relatorioNestaExecucao)
+        m_relatorioInterrompido = m_interromper;
+    m_relatorioNestaExecucao = false;
     m_interromper = false;
     return terminou;
 }
 
 void frmConversor::bloqueiaEntradas(bool bloqueia)
 {
-    // What a run reads keeps, until the run ends, what it held at the press:
-    // the boxes cannot be typed in nor the ticks changed, while the pages,
-    // the lists and the report still scroll and answer.
+    // What a run reads keeps, until the run ends, what it held at the press,
+    // and looks it: the boxes, ticks, options and selectors are disabled, the
+    // rows of the lists greyed and their ticks and the types' selection held,
+    // while the pages, the lists and the report still scroll. No other
+    // command can be pressed.
+    if (bloqueia == m_bloqueado)
+        return;
+    m_bloqueado = bloqueia;
+    if (bloqueia && QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget()))
+        m_focoAntesDoBloqueio = QApplication::focusWidget();
+
     for (QLineEdit* t : {m_txtDestinoServidor, m_txtDestinoLogin, m_txtDestinoPassword, m_txtDestinoBD, m_txtCaminho,
-                         m_txtProdutoNaoEncontrado, m_txtRetiraDigitosCodPro, m_txtRetiraDigitosCodPro_Zeros,
-                         m_txtAtribTerceiro[0], m_txtAtribTerceiro[1]})
-        t->setReadOnly(bloqueia);
-    const std::initializer_list<QAbstractButton*> botoes = {
+                         m_txtRetiraDigitosCodPro, m_txtRetiraDigitosCodPro_Zeros, m_txtAtribTerceiro[0],
+                         m_txtAtribTerceiro[1]})
+        t->setEnabled(!bloqueia);
+    // The substitute product's box is open only while its box is ticked.
+    m_txtProdutoNaoEncontrado->setEnabled(!bloqueia && m_chkCassificaPro->isChecked());
+    const std::initializer_list<QWidget*> outros = {
         m_chkCassificaPro, m_chkDeleteTabDetino, m_optLoca[0], m_optLoca[1], m_optLoca[2], m_optLoca[3],
-        m_chkRetiraDigitosCodPro_Zerar, m_chkAtribTodos[0], m_chkAtribTodos[1]};
-    for (QAbstractButton* b : botoes)
+        m_chkRetiraDigitosCodPro_Zerar, m_chkAtribTodos[0], m_chkAtribTodos[1],
+        m_eselModulo, m_eselAfectaIva, m_eselAfectaCli, m_eselAfectaFor, m_eselAfectaStk, m_eselAfectaBan,
+        m_eselAfectaCaixa};
+    for (QWidget* w : outros)
+        w->setEnabled(!bloqueia);
+    for (QPushButton* b : std::as_const(m_comandos))
         b->setEnabled(!bloqueia);
+
     for (QTreeWidget* lista : {m_lvwTabelas, m_lvwFicheirosDBF}) {
         for (int i = 0; i < lista->topLevelItemCount(); ++i) {
             QTreeWidgetItem* linha = lista->topLevelItem(i);
@@ -823,6 +956,19 @@ void frmConversor::bloqueiaEntradas(bool bloqueia)
                                      : linha->flags() | Qt::ItemIsUserCheckable);
         }
     }
+    // The selected type is the one "Actualizar Tipo Movimento" changes: it
+    // stays selected.
+    m_lvwTiposMov->setSelectionMode(bloqueia ? QAbstractItemView::NoSelection : QAbstractItemView::SingleSelection);
+    for (QTreeWidget* lista : {m_lvwTabelas, m_lvwFicheirosDBF, m_lvwTiposMov})
+        lista->viewport()->update();
+
+    // Disabling the pressed button moved the focus on: it goes back, unless
+    // the run gave it to a list.
+    if (!bloqueia && m_focoAntesDoBloqueio && m_focoAntesDoBloqueio->isVisible()
+        && m_focoAntesDoBloqueio->isEnabled())
+        m_focoAntesDoBloqueio->setFocus(Qt::OtherFocusReason);
+    if (!bloqueia)
+        m_focoAntesDoBloqueio.clear();
 }
 
 // ---- What the module code reads -------------------------------------------
@@ -915,6 +1061,8 @@ void frmConversor::relatorioLinha(const QString& linha)
     // next gets to process its events and then go in together, at the very
     // start of the text, so the cost grows neither with the report's length nor
     // with one layout pass per line.
+    if (m_executando)
+        m_relatorioNestaExecucao = true;
     m_relatorioPendente.append(linha);
     if (!m_relatorioTemporizador->isActive())
         m_relatorioTemporizador->start();
@@ -937,6 +1085,16 @@ void frmConversor::despejaRelatorio() const
 
 void frmConversor::relatorioLimpa()
 {
+    // An interrupted run's report is all that is left of what its rows found
+    // (pressed again, the rows it converted report their codes as repeated):
+    // it stays, under the line where the new run begins.
+    if (m_relatorioInterrompido) {
+        m_relatorioInterrompido = false;
+        relatorioLinha(linhaNovaExecucao(QDateTime::currentDateTime()));
+        return;
+    }
+    if (m_executando)
+        m_relatorioNestaExecucao = true;
     m_relatorioPendente.clear();
     m_txtRelatorio->clear();
 }
@@ -1156,6 +1314,9 @@ int frmConversor::tiposMovSelecionada() const
 void frmConversor::tiposMovFoca()
 {
     m_lvwTiposMov->setFocus();
+    // Where the run leaves the focus is where it stays when the inputs open.
+    if (m_bloqueado)
+        m_focoAntesDoBloqueio = m_lvwTiposMov;
 }
 
 void frmConversor::tipoMovimentoLegenda(const QString& texto)
@@ -1223,7 +1384,9 @@ constexpr int kDocumentoAtrib = 5;
 
 Qt::Alignment alinhamentoAtrib(int coluna)
 {
-    if (coluna == 3 || coluna == 6)
+    // The supplier's number, centred as the document's: set to the left, its
+    // heading ran into the right-aligned "Atribuido" before it.
+    if (coluna == 3 || coluna == 6 || coluna == 10)
         return Qt::AlignCenter;
     if (coluna >= 7 && coluna <= 9)
         return Qt::AlignRight | Qt::AlignVCenter;
@@ -1325,6 +1488,8 @@ void frmConversor::atribSeleciona(Painel p, int linha)
 void frmConversor::atribFoca(Painel p)
 {
     m_lvwAtrib[indice(p)]->setFocus();
+    if (m_bloqueado)
+        m_focoAntesDoBloqueio = m_lvwAtrib[indice(p)];
 }
 
 int frmConversor::atribTodos(Painel p) const

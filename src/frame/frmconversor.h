@@ -2,6 +2,7 @@
 #include "janela.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -13,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
+class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTimer;
@@ -40,11 +42,12 @@ public:
     // is put back (which must list it).
     void arranca();
 
-    // Runs one command. A second command while one runs is refused (a nested
-    // run through the event loop would interleave two conversions on one
-    // database). An error that reaches here restores the pointer and is shown
-    // with its number and description; the window carries on. True when the
-    // command ran to its end.
+    // Runs one command. While it runs, every command button is disabled and
+    // every input it may read is locked; a second command is refused all the
+    // same (a nested run through the event loop would interleave two
+    // conversions on one database). An error that reaches here restores the
+    // pointer and is shown with its number and description; the window
+    // carries on. True when the command ran to its end.
     bool executaComando(const std::function<void()>& comando);
     bool executando() const { return m_executando; }
 
@@ -138,6 +141,7 @@ private:
     void actualizaBarra();
     void bloqueiaEntradas(bool bloqueia);
     void despejaRelatorio() const;
+    bool entendeTeclaEnter(QObject* objecto, QEvent* evento);
 
     QTabWidget* m_tabPagina = nullptr;
     QLabel* m_lblVersao = nullptr;
@@ -182,6 +186,15 @@ private:
     bool m_ocupado = false;
     bool m_executando = false;
     bool m_interromper = false; // closing was asked during the run: stop it, then close
+    // Inputs locked while a command runs, and the widget that had the focus
+    // when they were (it gets it back when the run ends).
+    bool m_bloqueado = false;
+    QPointer<QWidget> m_focoAntesDoBloqueio;
+    QList<QPushButton*> m_comandos;
+    // The running command wrote the report; the last command that did was
+    // interrupted, so its report stays for the next run to add to.
+    bool m_relatorioNestaExecucao = false;
+    bool m_relatorioInterrompido = false;
     QElapsedTimer m_ultimaCedencia;
 
     // ---- Movement types ("Passo 4") and product recoding ("Passo 5") --------

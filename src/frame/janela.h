@@ -1,9 +1,18 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace conv {
+
+// The line that parts, in the report, a new run's lines (above it) from
+// those of the interrupted run before it (below).
+inline QString linhaNovaExecucao(const QDateTime& quando)
+{
+    return QStringLiteral("---------- Nova execução em %1 (acima desta linha); abaixo, a execução interrompida ----------")
+        .arg(quando.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+}
 
 // What the window offers the module code. The logic never touches widgets: it
 // reads the fields and options live (at the moment it asks), writes the report,
@@ -45,6 +54,10 @@ public:
 
     // Outputs.
     virtual void relatorioLinha(const QString& linha) = 0; // new line at the top of txtRelatorio
+    // A run's report begins: the box is emptied, unless it holds the report
+    // of a run that was interrupted. That one stays to be read and copied,
+    // with linhaNovaExecucao() put on top of it: the new run's lines go in
+    // above that line.
     virtual void relatorioLimpa() = 0;
     virtual void status(const QString& texto) = 0;          // lblStatus caption, whole
     virtual QString statusTexto() const = 0;

@@ -18,8 +18,7 @@ void le(Ligacao& destino, TipoDocumento& t)
 
 TipoDocumento leTipoDocumento(Lancador& l, const QString& chave)
 {
-    TipoDocumento t{l.tipoMovimento(chave)};
-    t.chave = chave;
+    TipoDocumento t{l.tipoMovimento(chave), chave};
     return t;
 }
 

@@ -157,6 +157,8 @@ private slots:
     void pedeTexto_data();
     void pedeTexto();
     void comandoRecusaSegundo();
+    void enterPremeOBotao_data();
+    void enterPremeOBotao();
     void comandoComErro_data();
     void comandoComErro();
 
@@ -1072,6 +1074,41 @@ void TstJanela::comandoRecusaSegundo()
     QCOMPARE(j->relatorioTexto(), QStringLiteral("continua\r\n"));
     QVERIFY(j->executaComando([&] { segundoCorreu = true; }));
     QVERIFY(segundoCorreu);
+}
+
+void TstJanela::enterPremeOBotao_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<int>("modificadores");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter do teclado numérico") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+// A technician moves to a button with Tab and presses Enter: the button is
+// pressed, once, whichever page it is on.
+void TstJanela::enterPremeOBotao()
+{
+    QFETCH(int, tecla);
+    QFETCH(int, modificadores);
+
+    auto j = janelaArrancada();
+    j->show();
+    auto* tab = controlo<QTabWidget>(*j, QStringLiteral("tabPagina"));
+    int botoes = 0;
+    for (QPushButton* b : j->findChildren<QPushButton*>()) {
+        if (!b->objectName().startsWith(QLatin1String("cmd")))
+            continue;
+        ++botoes;
+        for (int p = 0; p < tab->count(); ++p) {
+            if (tab->widget(p)->isAncestorOf(b))
+                tab->setCurrentIndex(p);
+        }
+        b->setFocus();
+        QSignalSpy premido(b, &QPushButton::clicked);
+        QTest::keyClick(b, Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
+        QVERIFY2(premido.count() == 1, qPrintable(b->objectName()));
+    }
+    QVERIFY(botoes >= 16);
 }
 
 void TstJanela::comandoComErro_data()

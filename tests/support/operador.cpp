@@ -38,8 +38,20 @@ void Operador::cede()
 
 void Operador::fecha()
 {
-    if (!interromper && PerguntaInterromper(*this))
+    if (!interromper && PerguntaInterromper(*this)) {
         interromper = true;
+        relatorioInterrompido = true;
+    }
+}
+
+void Operador::relatorioLimpa()
+{
+    if (relatorioInterrompido) {
+        relatorioInterrompido = false;
+        relatorioLinha(linhaNovaExecucao(QDateTime::currentDateTime()));
+        return;
+    }
+    relatorio.clear();
 }
 
 Janela::Resposta Operador::mensagem(const QString& texto, Icone icone, Botoes botoes, const QString& titulo)

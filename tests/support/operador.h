@@ -95,7 +95,9 @@ public:
     void ficheiroSeleciona(int i) override { selecionadosFicheiros << i; }
 
     void relatorioLinha(const QString& linha) override { relatorio.prepend(linha); }
-    void relatorioLimpa() override { relatorio.clear(); }
+    // As the window: the report of an interrupted run stays, under the line
+    // where the new run begins.
+    void relatorioLimpa() override;
     void status(const QString& texto) override { estados << texto; }
     QString statusTexto() const override { return estados.isEmpty() ? QString() : estados.last(); }
     void progressoMaximo(double m) override { maximo = m; }
@@ -107,8 +109,11 @@ public:
     void ocupado(bool sim) override { ocupadoAgora = sim; }
     void cede() override;
     // Closing the window: during a run the operator is asked whether to
-    // interrupt it (answered from the queue).
+    // interrupt it (answered from the queue). A test sets `interromper` back
+    // to false where the window forgets the request, at the run's end.
     bool interromper = false;
+    // The report is an interrupted run's: the next run keeps it (relatorioLimpa).
+    bool relatorioInterrompido = false;
     void fecha();
     bool interrupcaoPedida() const override { return interromper; }
 

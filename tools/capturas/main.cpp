@@ -2,8 +2,8 @@
 // README shows them:
 //   conversor-capturas DEMO_DIR OUT_DIR
 // DEMO_DIR holds a demo company made by conversor-demo --tudo. The window is
-// the real one, wired as the program wires it, 1024x768; every message box is
-// answered "Sim" where it has one, else "OK".
+// the real one, wired as the program wires it, at the size it opens with;
+// every message box is answered "Sim" where it has one, else "OK".
 #include "app/ligacoes.h"
 
 #include <QAbstractButton>
@@ -61,7 +61,6 @@ int main(int argc, char* argv[])
     conv::frmConversor janela;
     conv::ligaJanela(janela);
     janela.arranca();
-    janela.resize(1024, 768);
     janela.show();
     janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoServidor"))
         ->setText(QStringLiteral("sqlite:") + demo.filePath(QStringLiteral("servidor")));

@@ -52,15 +52,32 @@ Dados: dois anos (2024 e 2025) de uma empresa de ferragens dos Açores;
 documentos com as suas linhas, códigos que existem nas fichas e tabelas,
 saldos anuais com o Ano, nomes com acentos (CP850) e apóstrofos.
 
-Inconsistências deixadas de propósito, para o relatório da conversão:
-  1. VqCl01: o último registo repete o código do cliente 2 (cliente repetido)
-  2. VqPr03: uma linha de uma factura com o produto INEXISTENTE, que VqPr01 não tem
-  3. VqCl03: uma venda a dinheiro ao cliente X999, que VqCl01 não tem
-  4. VqPr01: um produto cujo fornecedor X777 não existe em VqFr01
-  5. VqPr01: um produto com a classe de IVA 5 (as classes são de 1 a 4)
-  6. VqBc03: um movimento de banco com a data 30/02/2025, que não existe
-  7. registos marcados como apagados: em VqCl01 uma cópia antiga do cliente 3,
-     em VqPr03 uma linha a mais de uma factura (fora dos totais da factura)
+Inconsistências deixadas de propósito. Com --tudo, todas as tabelas do
+Passo 3 marcadas e as definições da janela por omissão, o relatório da
+conversão mostra estas linhas, e só estas:
+  1. VqCl01: o último registo repete o código do cliente 2
+       Cliente Repetido -> 0000000002
+  2. VqCl03: uma venda a dinheiro ao cliente X999, que VqCl01 não tem
+       Cliente não Encontrado-> 000000X999 no Doc nº ... Dt: ...
+  3. VqPr01: um produto com a classe de IVA 5 (as classes são de 1 a 4)
+       Produto sem Taxa de IVA  -> (o código do produto)
+  4. VqBc03: um movimento de banco com a data 30/02/2025, que não existe
+     (o Passo 2 copia-a em branco)
+       Data Inválida -> VqBc03 NumRegisto ... Data
+  5. VqCl01: cada cliente com cartão de pontos e crédito de pontos cujo
+     cartão a base destino não tem (--tudo põe lá o de metade dos clientes
+     com cartão); com poucos clientes pode não haver nenhum
+       Cliente sem Cartão de Pontos-> (o código) (Crédito ... não Convertido)
+Deixadas também, sem linha no relatório:
+  - VqPr03: uma linha de uma factura com o produto INEXISTENTE, que VqPr01 não
+    tem; vai para o produto de substituição (S/Codigo). Sem esse código
+    ("Classificar os Produdos não Encontrados..." desmarcado), o relatório diz
+       Produto não Encontrado-> 0000INEXISTENTE - Artigo sem Ficha
+  - VqPr01: um produto cujo fornecedor X777 não existe em VqFr01; o produto
+    fica com a taxa de IVA do mercado por omissão
+  - registos marcados como apagados, que a conversão não lê: em VqCl01 uma
+    cópia antiga do cliente 3, em VqPr03 uma linha a mais de uma factura
+    (fora dos totais da factura)
 )")
         .arg(Tamanhos().clientes)
         .arg(Tamanhos().produtos)

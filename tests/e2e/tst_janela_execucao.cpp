@@ -1,0 +1,253 @@
+// The real window while a command runs, wired as the program wires it: what
+// the run holds looks held and no other command can be pressed; a step-3
+// press stopped midway keeps its report for the next press.
+#include "caixas.h"
+#include "demo.h"
+#include "app/ligacoes.h"
+#include "frame/ligacao.h"
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+#include <functional>
+
+using namespace conv;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Every input a run may read, by name: boxes, ticks, options and selectors.
+const QStringList kEntradas = {
+    "txtDestinoServidor", "txtDestinoLogin", "txtDestinoPassword", "txtDestinoBD", "txtCaminho",
+    "chkCassificaPro", "txtProdutoNaoEncontrado", "optLoca0", "optLoca1", "optLoca2", "optLoca3",
+    "chkDeleteTabDetino", "eselModulo", "eselAfectaIva", "eselAfectaCli", "eselAfectaFor", "eselAfectaStk",
+    "eselAfectaBan", "eselAfectaCaixa", "txtRetiraDigitosCodPro", "chkRetiraDigitosCodPro_Zerar",
+    "txtRetiraDigitosCodPro_Zeros", "chkAcertaAtribTodos_Cli", "chkAcertaAtribTodos_For", "txtClienteAtrib",
+    "txtForneceAtrib"};
+
+// The window on the demo company in `pasta`, its DBF files copied by step 2
+// through the window's own button, every catalogue row ticked.
+void abreDemo(frmConversor& janela, const QString& pasta)
+{
+    ligaJanela(janela);
+    janela.arranca();
+    janela.show();
+    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoServidor"))
+        ->setText(QStringLiteral("sqlite:") + QDir(pasta).filePath(QStringLiteral("servidor")));
+    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoBD"))->setText(QStringLiteral("Demo"));
+    janela.findChild<QLineEdit*>(QStringLiteral("txtCaminho"))->setText(QDir(pasta).filePath(QStringLiteral("dbf")));
+    janela.findChild<QPushButton*>(QStringLiteral("cmdConverterDBF_SQL"))->click();
+    auto* tabelas = janela.findChild<QTreeWidget*>(QStringLiteral("lvwTabelas"));
+    for (int i = 0; i < tabelas->topLevelItemCount(); ++i)
+        tabelas->topLevelItem(i)->setCheckState(0, Qt::Checked);
+}
+
+// The names of the command buttons, and of the inputs, that can be used now;
+// "lvwTabelas" when a catalogue row can be ticked.
+QStringList abertos(const frmConversor& janela)
+{
+    QStringList r;
+    for (const QPushButton* b : janela.findChildren<QPushButton*>()) {
+        if (b->objectName().startsWith(QLatin1String("cmd")) && b->isEnabled())
+            r << b->objectName();
+    }
+    for (const QString& nome : kEntradas) {
+        const auto* w = janela.findChild<QWidget*>(nome);
+        if (!w)
+            r << nome + QStringLiteral(" (não existe)");
+        else if (w->isEnabled())
+            r << nome;
+    }
+    const auto* tabelas = janela.findChild<QTreeWidget*>(QStringLiteral("lvwTabelas"));
+    for (int i = 0; i < tabelas->topLevelItemCount(); ++i) {
+        if (tabelas->topLevelItem(i)->flags() & Qt::ItemIsUserCheckable) {
+            r << QStringLiteral("lvwTabelas");
+            break;
+        }
+    }
+    r.sort();
+    return r;
+}
+
+// A click on row `linha` of the movement-type list, as the operator's.
+void clicaTipo(frmConversor& janela, int linha)
+{
+    auto* tipos = janela.findChild<QTreeWidget*>(QStringLiteral("lvwTiposMov"));
+    QTest::mouseClick(tipos->viewport(), Qt::LeftButton, {}, tipos->visualItemRect(tipos->topLevelItem(linha)).center());
+}
+
+} // namespace
+
+class TstJanelaExecucao : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void comandoFechaOResto();
+    void relatorioInterrompidoFica();
+
+private:
+    // Answers every message box: "Sim" where there is one, else "OK"; after
+    // the box whose text is m_gatilho, m_depoisDeResponder runs as soon as
+    // the window next gets its events.
+    void respondeCaixas();
+    QTemporaryDir m_definicoes;
+    QStringList m_caixas;
+    QTimer m_operador;
+    QString m_gatilho;
+    std::function<void()> m_depoisDeResponder;
+};
+
+void TstJanelaExecucao::initTestCase()
+{
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_definicoes.path());
+    connect(&m_operador, &QTimer::timeout, this, &TstJanelaExecucao::respondeCaixas);
+    m_operador.start(10);
+}
+
+void TstJanelaExecucao::respondeCaixas()
+{
+    auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!caixa || !caixa->isVisible())
+        return;
+    m_caixas << caixa->text();
+    QAbstractButton* escolha = teste::simOuOk(*caixa);
+    QVERIFY(escolha);
+    escolha->click();
+    if (m_depoisDeResponder && m_caixas.last() == m_gatilho)
+        QTimer::singleShot(0, this, m_depoisDeResponder);
+}
+
+// While step 3 converts the whole catalogue, every command button of every
+// page is disabled and every input the run may read too; a click on another
+// movement type changes neither the selected type nor what the selectors
+// show (the update reads both). Once the run ends, all of it answers again.
+void TstJanelaExecucao::comandoFechaOResto()
+{
+    QTemporaryDir pasta;
+    const QString demo = teste::criaDemo(QStringLiteral(DEMO_EXE), pasta.path(), 30, 40, 2000, 60000);
+    QVERIFY2(demo.isEmpty(), qPrintable(demo));
+    frmConversor janela;
+    abreDemo(janela, pasta.path());
+    // Before the press every command and every input answers.
+    const QStringList todos = abertos(janela);
+    qsizetype comandos = 0;
+    for (const QPushButton* b : janela.findChildren<QPushButton*>())
+        comandos += b->objectName().startsWith(QLatin1String("cmd")) ? 1 : 0;
+    QVERIFY(comandos >= 16);
+    QVERIFY2(todos.size() == comandos + kEntradas.size() + 1, qPrintable(todos.join(u' ')));
+
+    // "Passo 4" lists two types of the target, each with a movement; the
+    // first is chosen.
+    {
+        Ligacao destino;
+        destino.abre(janela.servidor(), QStringLiteral("Demo"), QStringLiteral("sa"), QString());
+        destino.executa(QStringLiteral("INSERT INTO TabTipoMov (Codigo,Descricao,Modulo) VALUES "
+                                       "('Q01','Recibo','CL'), ('Q02','Nota de Débito','CL')"));
+        destino.executa(QStringLiteral("INSERT INTO MovCliente (Tipo,Numero) VALUES ('Q01','1'), ('Q02','1')"));
+    }
+    auto* tab = janela.findChild<QTabWidget*>(QStringLiteral("tabPagina"));
+    auto* legenda = janela.findChild<QLabel*>(QStringLiteral("lblTipoMovimento"));
+    tab->setCurrentIndex(3);
+    QVERIFY(janela.tiposMovLinhas() >= 2);
+    clicaTipo(janela, 0);
+    QCOMPARE(janela.tiposMovSelecionada(), 0);
+    const QString primeiroTipo = legenda->text();
+    tab->setCurrentIndex(2);
+
+    m_caixas.clear();
+    bool duranteAConversao = false;
+    QStringList abertosDurante;
+    int tipoDurante = -1;
+    QString legendaDurante;
+    m_gatilho = QStringLiteral("Confirma a Importação ?");
+    m_depoisDeResponder = [&] {
+        duranteAConversao = janela.executando();
+        abertosDurante = abertos(janela);
+        tab->setCurrentIndex(3);
+        QApplication::processEvents();
+        clicaTipo(janela, 1);
+        tipoDurante = janela.tiposMovSelecionada();
+        legendaDurante = legenda->text();
+        tab->setCurrentIndex(2);
+    };
+    janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"))->click();
+    m_depoisDeResponder = nullptr;
+
+    QVERIFY(duranteAConversao);
+    QCOMPARE(m_caixas.last(), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    QVERIFY2(abertosDurante.isEmpty(), qPrintable(abertosDurante.join(u' ')));
+    QCOMPARE(tipoDurante, 0);
+    QCOMPARE(legendaDurante, primeiroTipo);
+
+    QCOMPARE(abertos(janela), todos);
+    tab->setCurrentIndex(3);
+    clicaTipo(janela, 1);
+    QCOMPARE(janela.tiposMovSelecionada(), 1);
+    QVERIFY(legenda->text() != primeiroTipo);
+}
+
+// A step-3 press stopped once the products' row has reported a product
+// without a VAT rate; pressed again, that row reports the same products as
+// repeated, so the stopped press's report stays whole under the line where
+// the new press begins. A press after one that ran to its end starts an
+// empty report, as ever.
+void TstJanelaExecucao::relatorioInterrompidoFica()
+{
+    QTemporaryDir pasta;
+    const QString demo = teste::criaDemo(QStringLiteral(DEMO_EXE), pasta.path(), 30, 40, 2000, 60000);
+    QVERIFY2(demo.isEmpty(), qPrintable(demo));
+    frmConversor janela;
+    abreDemo(janela, pasta.path());
+    auto* converte = janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"));
+    const QString semIva = QStringLiteral("Produto sem Taxa de IVA  -> ");
+
+    m_caixas.clear();
+    bool fechou = false;
+    QTimer operador;
+    connect(&operador, &QTimer::timeout, this, [&] {
+        if (fechou || !janela.executando() || !janela.relatorioTexto().contains(semIva))
+            return;
+        fechou = true;
+        QVERIFY(!janela.close());
+    });
+    operador.start(5);
+    converte->click();
+    operador.stop();
+    QVERIFY(fechou);
+    QVERIFY2(m_caixas.last().startsWith(QStringLiteral("Conversão interrompida.")), qPrintable(m_caixas.last()));
+    const QString interrompido = janela.relatorioTexto();
+    QVERIFY(interrompido.contains(semIva));
+
+    m_caixas.clear();
+    converte->click();
+    QCOMPARE(m_caixas.last(), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    const QString depois = janela.relatorioTexto();
+    // Newest line first: the new press's lines, the line where it began, then
+    // the stopped press's report as it was.
+    static const QRegularExpression marca(
+        QStringLiteral("^---------- Nova execução em \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d \\(acima desta linha\\); "
+                       "abaixo, a execução interrompida ----------$"));
+    const QStringList linhas = depois.split(kCrLf);
+    const QStringList marcas = linhas.filter(marca);
+    QVERIFY2(marcas.size() == 1, qPrintable(depois.left(3000)));
+    QVERIFY2(depois.endsWith(marcas.first() + kCrLf + interrompido), qPrintable(depois.left(3000)));
+    QVERIFY2(linhas.indexOf(marcas.first()) > 0, qPrintable(depois.left(3000)));
+
+    m_caixas.clear();
+    converte->click();
+    QCOMPARE(m_caixas.last(), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    const QString terceiro = janela.relatorioTexto();
+    QVERIFY2(terceiro.split(kCrLf).filter(marca).isEmpty(), qPrintable(terceiro.left(3000)));
+    QVERIFY2(!terceiro.contains(semIva), qPrintable(terceiro.left(3000)));
+}
+
+QTEST_MAIN(TstJanelaExecucao)
+#include "tst_janela_execucao.moc"
