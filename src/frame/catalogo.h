@@ -46,7 +46,7 @@ struct DocumentosDaLinha {
     QString destino; // the row's key, upper-case
     QList<RegistosTabela> toma;
     QList<RegistosTabela> guarda;
-    QStringList eliminadaPor;
+    QStringList eliminadaPor = {};
 };
 
 // Those of every row that writes documents, in catalogue order.

@@ -181,6 +181,10 @@ bool deixaConvertidasDeOutraCopia(Janela& janela, Deixadas& deixadas)
     const QSet<QString> outras = LoteConversao::linhasDeOutraCopia(destino, origem);
     if (outras.isEmpty())
         return true;
+    // A row that already converted documents from this copy goes on with
+    // what it began: it met these rows' documents then, and began only with
+    // its delete box (a press with the box stopped midway, pressed again).
+    const QSet<QString> jaDestaCopia = LoteConversao::linhasDaCopiaActual(destino, origem);
 
     // The ticked rows and the rows of other copies, with what they take.
     const auto chave = [&](int i) { return janela.catalogoDestino(i).trimmed().toUpper(); };
@@ -202,6 +206,8 @@ bool deixaConvertidasDeOutraCopia(Janela& janela, Deixadas& deixadas)
     QSet<QString> detentoras; // the rows of other copies that hold what the rows left out may take
     for (const int i : std::as_const(marcadas)) {
         const QString k = chave(i);
+        if (jaDestaCopia.contains(k))
+            continue;
         const DocumentosDaLinha* d = documentosDaLinha(k);
         bool deixa = false;
         for (const QString& o : outras) {

@@ -456,6 +456,9 @@ void TstCopias::eliminacaoDeOutrasLinhas()
     for (const char* d : {"MovProduto_Guias", "MovProduto_Obras"})
         QVERIFY2(fim.deixadas.contains(legenda(QString::fromLatin1(d))), qPrintable(boxes.at(2)));
     QVERIFY2(!fim.deixadas.contains(legenda(QStringLiteral("VqCl02"))), qPrintable(boxes.at(2)));
+    // The client row goes on with what its run with the box began on this
+    // copy, stopped or not: its documents are all there, once.
+    QVERIFY2(!fim.deixadas.contains(legenda(QStringLiteral("MovCliente"))), qPrintable(boxes.at(2)));
     QStringList deixadas;
     for (const QString& l : fim.deixadas)
         deixadas << destinoDe(l);
@@ -463,6 +466,8 @@ void TstCopias::eliminacaoDeOutrasLinhas()
 
     const QStringList depois = fotografiaDoDestino(trabalho.path());
     QCOMPARE(depois.filter(QRegularExpression(QStringLiteral("^MovCliente:.*;Tipo=SIC[+-];"))), aberturasClientes);
+    const QRegularExpression documentosDeClientes(QStringLiteral("^MovCliente:(?!.*;Tipo=(SIC[+-]|GR\\+);)"));
+    QCOMPARE(depois.filter(documentosDeClientes), m_convertido.filter(documentosDeClientes));
     const QStringList duplicadas = aMais(m_convertido, depois);
     QVERIFY2(duplicadas.isEmpty(), qPrintable(duplicadas.mid(0, 4).join(u'\n')));
 
