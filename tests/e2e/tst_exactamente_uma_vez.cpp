@@ -373,6 +373,7 @@ void TstExactamenteUmaVez::sessaoPerdidaNoServidor()
     QVERIFY(copiaPasta(inicio, ref));
     {
         teste::ServidorTds s({}, {}, QDir(ref).filePath(QStringLiteral("servidor")));
+        EXIGE_SERVIDOR_TDS(s);
         QCOMPARE(pressionaPeloFio(ref, s, clientes).texto, teste::kFimConversao);
     }
     const QStringList esperado = fotografia(ref);
@@ -382,6 +383,7 @@ void TstExactamenteUmaVez::sessaoPerdidaNoServidor()
     const QJsonArray corta{QJsonObject{{QStringLiteral("contem"), QStringLiteral("UPDATE [VqPr03] SET CONVERTIDO")},
                                        {QStringLiteral("corta"), 80}}};
     teste::ServidorTds s(corta, {}, QDir(trabalho).filePath(QStringLiteral("servidor")));
+    EXIGE_SERVIDOR_TDS(s);
     QCOMPARE(pressionaPeloFio(trabalho, s, clientes).icone, Janela::Icone::Critico);
     QCOMPARE(s.eventos(QStringLiteral("corte")).size(), 1);
     QCOMPARE(pressionaPeloFio(trabalho, s, clientes).texto, teste::kFimConversao);
@@ -402,6 +404,7 @@ void TstExactamenteUmaVez::transaccaoTerminadaNoServidor()
     QVERIFY(copiaPasta(inicio, ref));
     {
         teste::ServidorTds s({}, {}, QDir(ref).filePath(QStringLiteral("servidor")));
+        EXIGE_SERVIDOR_TDS(s);
         QCOMPARE(pressionaPeloFio(ref, s, mestres).texto, teste::kFimConversao);
     }
     const QStringList esperado = fotografia(ref);
@@ -412,6 +415,7 @@ void TstExactamenteUmaVez::transaccaoTerminadaNoServidor()
               QStringLiteral("CREATE TRIGGER Termina AFTER INSERT ON TabPostal WHEN (SELECT COUNT(*) FROM TabPostal) >= 10 "
                              "BEGIN SELECT RAISE(ROLLBACK, 'transaccao terminada pelo servidor'); END"));
     teste::ServidorTds s({}, {}, QDir(trabalho).filePath(QStringLiteral("servidor")));
+    EXIGE_SERVIDOR_TDS(s);
     const teste::Operador::Caixa fim = pressionaPeloFio(trabalho, s, mestres);
     QCOMPARE(fim.icone, Janela::Icone::Critico);
     QVERIFY2(fim.texto.contains(QStringLiteral("transaccao terminada pelo servidor")), qPrintable(fim.texto));

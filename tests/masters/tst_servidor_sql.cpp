@@ -8,6 +8,7 @@
 #include "operador.h"
 #include "passagem.h"
 #include "servidortds.h"
+#include "frame/erros.h"
 #include "frame/main.h"
 #include "masters/passo3.h"
 #include "postconversion/antiguidade.h"
@@ -76,10 +77,22 @@ QJsonArray comPaginaCodigo(QJsonArray regras)
     return regras;
 }
 
-void abre(Ligacao& lig, const ServidorTds& s, const QString& base = QStringLiteral("Destino"), int tempo = 120)
+// Opens `lig` on the stand-in; false, the test failed and saying why, when it
+// cannot (the caller returns: nothing is sent to a server that is not there).
+[[nodiscard]] bool abre(Ligacao& lig, const ServidorTds& s, const QString& base = QStringLiteral("Destino"),
+                        int tempo = 120)
 {
-    QVERIFY2(!s.servidor().isEmpty(), qPrintable(s.erro()));
-    lig.abre(s.servidor(), base, QStringLiteral("sa"), QStringLiteral("x"), tempo, 10);
+    if (s.servidor().isEmpty()) {
+        QTest::qFail(qPrintable(s.erro()), __FILE__, __LINE__);
+        return false;
+    }
+    try {
+        lig.abre(s.servidor(), base, QStringLiteral("sa"), QStringLiteral("x"), tempo, 60);
+        return true;
+    } catch (const ErroBD& e) {
+        QTest::qFail(qPrintable(textoErro(e)), __FILE__, __LINE__);
+        return false;
+    }
 }
 
 QStringList procs(const QList<QJsonObject>& eventos)
@@ -200,7 +213,8 @@ void TstServidorSql::preparadaUmaVezComTiposFixos()
     ServidorTds s(comPaginaCodigo({}));
     {
         Ligacao lig;
-        abre(lig, s);
+        if (!abre(lig, s))
+            return;
         Consulta ins(lig, QStringLiteral("INSERT INTO MovProduto (Codigo, Descricao, Linha, NumRegistoOrigem, Preco, Data, Obs) "
                                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                      false);
@@ -247,7 +261,8 @@ void TstServidorSql::sondaSemCancelamento()
                                          {QJsonArray{1}})}));
     {
         Ligacao lig;
-        abre(lig, s);
+        if (!abre(lig, s))
+            return;
         Consulta sonda(lig, lig.dialecto().primeiros(1, QStringLiteral("1 AS Existe FROM Clientes WHERE Codigo=?")));
         for (int i = 0; i < 4; ++i) {
             sonda.executa({QStringLiteral("C%1").arg(i)});
@@ -287,7 +302,8 @@ void TstServidorSql::tempoDeComando()
     ServidorTds s(comPaginaCodigo({lenta, regra(QStringLiteral("AS Depois"), {coluna(QStringLiteral("Depois"), QStringLiteral("int"))},
                                                 {QJsonArray{7}})}));
     Ligacao lig;
-    abre(lig, s, QStringLiteral("Destino"), 1);
+    if (!abre(lig, s, QStringLiteral("Destino"), 1))
+        return;
     const QString sql = QStringLiteral("WAITFOR DELAY '00:02:00'");
     try {
         if (preparada)
@@ -313,7 +329,8 @@ void TstServidorSql::falhaNaoEstragaALigacao()
     ServidorTds s(comPaginaCodigo({recusa, regra(QStringLiteral("AS Existe"), {coluna(QStringLiteral("Existe"), QStringLiteral("int"))},
                                                  {QJsonArray{1}})}));
     Ligacao lig;
-    abre(lig, s);
+    if (!abre(lig, s))
+        return;
     Lote lote(lig);
     QCOMPARE(TrataCodigoPostal(&lig, QStringLiteral("1000-001 LISBOA"), false, true, true), QStringLiteral("LISBOA"));
     QCOMPARE(lig.valor(QStringLiteral("SELECT TOP 1 1 AS Existe FROM Clientes WHERE Codigo=?"), {QStringLiteral("1")}).toInt(), 1);
@@ -337,7 +354,8 @@ void TstServidorSql::nenhumaLinhaAlterada()
                                    regra(QStringLiteral("AS Existe"), {coluna(QStringLiteral("Existe"), QStringLiteral("int"))},
                                          {QJsonArray{1}})}));
     Ligacao lig;
-    abre(lig, s);
+    if (!abre(lig, s))
+        return;
     Consulta& c = lig.prepara(QStringLiteral("UPDATE MovCliente SET SaldoDoc=? WHERE NumRegisto=?"));
     for (int i = 0; i < 2; ++i) {
         c.executa({Quantia::deUnidades(10000).variant(), 7});
@@ -539,7 +557,8 @@ void TstServidorSql::paginaDeCodigoDaLigacao()
                                                             {QStringLiteral("servidor"), 1252}});
     ServidorTds s({colacoes});
     Ligacao lig;
-    abre(lig, s);
+    if (!abre(lig, s))
+        return;
     QCOMPARE(lig.paginaCodigo(), pagina);
 }
 
@@ -553,7 +572,8 @@ void TstServidorSql::datasLidasComoDatas()
                                          {QJsonArray{QStringLiteral("2024-03-13 10:20:30"), QStringLiteral("1")},
                                           QJsonArray{QJsonValue(), QStringLiteral("2")}})}));
     Ligacao lig;
-    abre(lig, s);
+    if (!abre(lig, s))
+        return;
     Consulta& c = lig.prepara(QStringLiteral("SELECT Data, Numero FROM MovCliente"));
     c.executa();
     QCOMPARE(c.registo().field(0).metaType(), QMetaType::fromType<QDateTime>());
@@ -579,7 +599,8 @@ void TstServidorSql::copiaDeGuiaGuardaAsDatas()
                                          {coluna(QStringLiteral("NumRegisto"), QStringLiteral("bigint"))}, {QJsonArray{99}})}),
                   QStringLiteral("dmy"));
     Ligacao lig;
-    abre(lig, s);
+    if (!abre(lig, s))
+        return;
     QCOMPARE(DuplicaRegisto(lig, QStringLiteral("MovProduto"), 7, QString(), QStringLiteral("HistoricoGuias")), qint64(99));
     const QList<QJsonObject> copia = s.instrucoes(QStringLiteral("INSERT INTO [HistoricoGuias]"));
     QCOMPARE(copia.size(), 1);
@@ -614,7 +635,8 @@ void TstServidorSql::atribuicaoGuardaAsDatas()
                      {{{"Codi", "5"}, {"Num1D", "1001"}, {"Num1C", "1"}, {"Num2D", "9021"}, {"Num2C", "9023"},
                        {"DescD", "Factura"}, {"DescC", "Pagamento"}, {"Data", "13/03/2025"}, {"Valo", 10}}});
     Ligacao destino;
-    abre(destino, s);
+    if (!abre(destino, s))
+        return;
     {
         Lancador l(e.op, e.passagem, destino);
         LancaAtribuicao(l, Atribuicao{QStringLiteral("F"), QStringLiteral("0000000005"), 1});
@@ -640,6 +662,7 @@ void TstServidorSql::antiguidadeGuardaAsDatas()
                                   QStringLiteral("2024-02-05 00:00:00"), 100}})),
                   QStringLiteral("dmy"));
     Operador op;
+    EXIGE_SERVIDOR_TDS(s);
     atribuiPorAntiguidade(op, s);
     QCOMPARE(op.caixas.size(), 1);
     QCOMPARE(op.caixas.first().texto, QStringLiteral("Processo Concluído"));
@@ -657,7 +680,8 @@ void TstServidorSql::dataOuTextoVazioPreparadaUmaVez()
     ServidorTds s(comPaginaCodigo({}), QStringLiteral("dmy"));
     {
         Ligacao lig;
-        abre(lig, s);
+        if (!abre(lig, s))
+            return;
         Consulta ins(lig, QStringLiteral("INSERT INTO Clientes (Codigo, DataNascimento, DataCriacao) VALUES (?, ?, ?)"), false);
         const QString vazio = QStringLiteral("");
         ins.executa({QStringLiteral("1"), vazio, QDate(2024, 3, 13)});
@@ -692,6 +716,7 @@ void TstServidorSql::linhaCortadaPeloControladorEhErro()
         {QJsonArray{12, QStringLiteral("0000000001"), QStringLiteral("F1"), QStringLiteral("FAC"), QStringLiteral("2024"),
                     QStringLiteral("2024-01-05 00:00:00"), 100}}));
     Operador op;
+    EXIGE_SERVIDOR_TDS(s);
     atribuiPorAntiguidade(op, s);
     QCOMPARE(op.caixas.size(), 1);
     const QString erro = op.caixas.first().texto;
@@ -725,12 +750,14 @@ void TstServidorSql::executadoNosDados()
     QVERIFY2(!s.servidor().isEmpty(), qPrintable(s.erro()));
     {
         Ligacao master;
-        abre(master, s, QStringLiteral("master"));
+        if (!abre(master, s, QStringLiteral("master")))
+            return;
         master.criaBaseDados(QStringLiteral("Destino"), master.colacaoDe(QStringLiteral("master")));
     }
     {
         Ligacao lig;
-        abre(lig, s);
+        if (!abre(lig, s))
+            return;
         const Dialecto& d = lig.dialecto();
         lig.executa(QStringLiteral("CREATE TABLE Artigos (%1, Codigo %2 NULL, Preco %3 NULL, Data %4 NULL)")
                         .arg(d.colunaIdentidade(QStringLiteral("NumRegisto"), QStringLiteral("PK_Artigos")),
