@@ -132,6 +132,7 @@ void corre(Janela& janela, const std::function<void(Janela&, Ligacao&, Recodific
                      false))
         return;
     Recodificacao run(lig);
+    const QString statusInicial = janela.statusTexto();
     QString erro;
     try {
         ferramenta(janela, lig, run);
@@ -139,11 +140,12 @@ void corre(Janela& janela, const std::function<void(Janela&, Ligacao&, Recodific
     } catch (const ErroBD& e) {
         erro = textoErro(e);
     } catch (const std::exception& e) {
-        erro = QStringLiteral("-1") + kCrLf + QString::fromLocal8Bit(e.what());
+        erro = QString::fromLocal8Bit(e.what());
     }
     run.desfaz();
     lig.fecha();
     janela.ocupado(false);
+    MostraParagemPorErro(janela, statusInicial);
     janela.mensagem(erro, Janela::Icone::Aviso, Janela::Botoes::Ok, QStringLiteral("ERRO"));
 }
 

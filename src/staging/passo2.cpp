@@ -269,7 +269,7 @@ void cmdConverterDBF_SQL_Click(Janela& janela)
             // What the copies met before the error is still told.
             if (resumo.texto().isEmpty())
                 throw;
-            throw ErroBD(e.numero(), e.descricao() + kCrLf + kCrLf + resumo.texto());
+            throw e.comDescricao(e.descricao() + kCrLf + kCrLf + resumo.texto());
         }
     });
 }

@@ -384,7 +384,12 @@ void TstExactamenteUmaVez::sessaoPerdidaNoServidor()
                                        {QStringLiteral("corta"), 80}}};
     teste::ServidorTds s(corta, {}, QDir(trabalho).filePath(QStringLiteral("servidor")));
     EXIGE_SERVIDOR_TDS(s);
-    QCOMPARE(pressionaPeloFio(trabalho, s, clientes).icone, Janela::Icone::Critico);
+    const teste::Operador::Caixa corte = pressionaPeloFio(trabalho, s, clientes);
+    QCOMPARE(corte.icone, Janela::Icone::Critico);
+    // The box says what to do: press again.
+    QVERIFY2(corte.texto.endsWith(QStringLiteral("carregue de novo no mesmo botão (o que não chegou a ser confirmado é "
+                                                 "feito de novo; nada fica a meio).")),
+             qPrintable(corte.texto));
     QCOMPARE(s.eventos(QStringLiteral("corte")).size(), 1);
     QCOMPARE(pressionaPeloFio(trabalho, s, clientes).texto, teste::kFimConversao);
     const QStringList depois = fotografia(trabalho);

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <initializer_list>
+#include <optional>
 
 using namespace conv;
 using conv::teste::Operador;
@@ -32,6 +33,11 @@ private slots:
     void sondaSemCancelamento();
     void tempoDeComando_data();
     void tempoDeComando();
+    void dicaPeloFio_data();
+    void dicaPeloFio();
+    void ligacaoPerdidaNumaTransaccao();
+    void nomeQueNaoResolve_data();
+    void nomeQueNaoResolve();
     void falhaNaoEstragaALigacao();
     void nenhumaLinhaAlterada();
     void passo2PeloFio();
@@ -322,6 +328,155 @@ void TstServidorSql::tempoDeComando()
 // A statement the server refuses is an error of its own: the statements
 // after it, on the same connection, run (the postal code insert swallows its
 // refusal, and the lookup after it must still answer).
+namespace {
+
+const QString kDicaPerdida = QStringLiteral(
+    "A ligação ao Servidor SQL perdeu-se a meio: verifique a rede e carregue de novo no mesmo botão (o que não chegou "
+    "a ser confirmado é feito de novo; nada fica a meio).");
+
+QJsonObject recusaLogin(int numero, const QString& base = {})
+{
+    QJsonObject r{{QStringLiteral("login"), QStringLiteral("recusado")},
+                  {QStringLiteral("erro"), QJsonArray{numero, QStringLiteral("Nada a declarar.")}}};
+    if (!base.isEmpty())
+        r.insert(QStringLiteral("base"), base);
+    return r;
+}
+
+QJsonObject falhaInstrucao(int numero)
+{
+    return QJsonObject{{QStringLiteral("contem"), QStringLiteral("UPDATE Nada")},
+                       {QStringLiteral("erro"), QJsonArray{numero, QStringLiteral("Nada a declarar.")}}};
+}
+
+} // namespace
+
+void TstServidorSql::dicaPeloFio_data()
+{
+    // The stand-in answers with the number of each cause and a text that
+    // names none: the driver's state and number alone must find the hint.
+    QTest::addColumn<QJsonObject>("regra");
+    QTest::addColumn<QString>("base"); // the database opened; empty: a statement fails on an open connection
+    QTest::addColumn<QString>("dica");
+    QTest::newRow("login recusado") << recusaLogin(18456) << "Destino"
+        << "O servidor recusou o Login ou a Password: verifique-os (um login do próprio servidor SQL, não do Windows).";
+    QTest::newRow("passagem por criar") << recusaLogin(4060, QStringLiteral("VQ_Destino")) << "VQ_Destino"
+        << "A base de dados de passagem VQ_Destino ainda não existe: execute primeiro o Passo 2.";
+    QTest::newRow("base inexistente") << recusaLogin(4060, QStringLiteral("Outra")) << "Outra"
+        << "Verifique o nome da Base de Dados: não existe no servidor indicado.";
+    const QString semResposta = QStringLiteral(
+        "O Servidor SQL não responde: verifique o nome do servidor (e a instância ou a porta), a rede, e se o serviço "
+        "do SQL Server está a correr.");
+    QTest::newRow("servidor que não aceita a ligação")
+        << QJsonObject{{QStringLiteral("ligacao"), QStringLiteral("recusada")}} << "Destino" << semResposta;
+    // Only the state (a login time-out) tells this one.
+    QTest::newRow("servidor que não responde")
+        << QJsonObject{{QStringLiteral("ligacao"), QStringLiteral("muda")}} << "Destino" << semResposta;
+    const QString permissao = QStringLiteral(
+        "O Login não tem permissão para esta operação: use um Login que possa alterar a base de dados (e criar bases "
+        "de dados, no Passo 2).");
+    QTest::newRow("sem permissão no objecto") << falhaInstrucao(229) << "" << permissao;
+    QTest::newRow("sem permissão para criar a base") << falhaInstrucao(262) << "" << permissao;
+    QTest::newRow("base só de leitura") << falhaInstrucao(3906) << ""
+        << "A base de dados só pode ser lida: dê-lhe permissão de escrita (ao ficheiro e à sua pasta, ou no servidor) "
+           "e repita.";
+    QTest::newRow("bloqueio que não chegou") << falhaInstrucao(1222) << ""
+        << "Outro programa tem a base de dados aberta: feche-o (ou espere que termine) e repita.";
+    QTest::newRow("ligação perdida")
+        << QJsonObject{{QStringLiteral("contem"), QStringLiteral("UPDATE Nada")}, {QStringLiteral("corta"), 1}} << ""
+        << kDicaPerdida;
+}
+
+// Each cause as the real client stack meets it: one box, whose last line is
+// that cause's hint.
+void TstServidorSql::dicaPeloFio()
+{
+    QFETCH(QJsonObject, regra);
+    QFETCH(QString, base);
+    QFETCH(QString, dica);
+    ServidorTds s(comPaginaCodigo({regra}));
+    EXIGE_SERVIDOR_TDS(s);
+    Operador op;
+    Ligacao lig;
+    if (base.isEmpty()) {
+        if (!abre(lig, s))
+            return;
+        ComTratamentoErros(op, [&] { lig.executa(QStringLiteral("UPDATE Nada SET Coisa=?"), {1}); });
+    } else {
+        // A server that keeps silent is given up after the login time-out.
+        const int tempo = regra.value(QStringLiteral("ligacao")) == QLatin1String("muda") ? 2 : 60;
+        QVERIFY(!AbreLigacao(op, lig, s.servidor(), base, QStringLiteral("sa"), QStringLiteral("x"), 120, tempo, false));
+    }
+    QCOMPARE(op.caixas.size(), 1);
+    const QStringList linhas = op.caixas.first().texto.split(QStringLiteral("\r\n"));
+    QCOMPARE(linhas.last(), dica);
+    if (!base.isEmpty())
+        QCOMPARE(linhas.first(), QStringLiteral("Falnha na Ligação à Base de Dados (") + s.servidor() + u')');
+}
+
+// The connection drops under a statement inside a transaction: the commit
+// that follows is refused with the error that ended it, which still tells
+// its cause.
+void TstServidorSql::ligacaoPerdidaNumaTransaccao()
+{
+    ServidorTds s(comPaginaCodigo({QJsonObject{{QStringLiteral("contem"), QStringLiteral("UPDATE Nada")},
+                                               {QStringLiteral("corta"), 1}}}));
+    EXIGE_SERVIDOR_TDS(s);
+    Ligacao lig;
+    if (!abre(lig, s))
+        return;
+    lig.iniciaTransacao();
+    std::optional<ErroBD> corte;
+    try {
+        lig.executa(QStringLiteral("UPDATE Nada SET Coisa=?"), {1});
+    } catch (const ErroBD& e) {
+        corte = e;
+    }
+    QVERIFY(corte);
+    QVERIFY(lig.transaccaoPerdida());
+    // The driver's number and state travel with the error, and with it when
+    // it is raised again.
+    QVERIFY(corte->temNumero());
+    QVERIFY(!corte->estado().isEmpty());
+    try {
+        lig.confirma();
+        QFAIL("a transaction the server ended was committed");
+    } catch (const ErroBD& e) {
+        QCOMPARE(e.numero(), corte->numero());
+        QCOMPARE(e.estado(), corte->estado());
+    }
+    Operador op;
+    ComTratamentoErros(op, [&] { lig.confirma(); });
+    QCOMPARE(op.caixas.size(), 1);
+    QCOMPARE(op.caixas.first().texto.split(QStringLiteral("\r\n")).last(), kDicaPerdida);
+    QCOMPARE(s.eventos(QStringLiteral("transaccao")).size(), 1); // the beginning only: nothing was committed
+}
+
+void TstServidorSql::nomeQueNaoResolve_data()
+{
+    QTest::addColumn<QString>("servidor");
+    QTest::newRow("computador") << QStringLiteral("servidor.invalid");
+    QTest::newRow("computador e instância") << QStringLiteral("servidor.invalid\\SQLEXPRESS");
+    QTest::newRow("computador e porta") << QStringLiteral("servidor.invalid,1433");
+}
+
+// A server name the network does not know (a name of the reserved .invalid
+// domain, which never resolves), through the real driver: the box says the
+// computer was not found, not that a server did not answer.
+void TstServidorSql::nomeQueNaoResolve()
+{
+    QFETCH(QString, servidor);
+    Operador op;
+    Ligacao lig;
+    QVERIFY(!AbreLigacao(op, lig, servidor, QStringLiteral("Destino"), QStringLiteral("sa"), QStringLiteral("x"), 120,
+                         60, false));
+    QCOMPARE(op.caixas.size(), 1);
+    const QStringList linhas = op.caixas.first().texto.split(QStringLiteral("\r\n"));
+    QCOMPARE(linhas.first(), QStringLiteral("Falnha na Ligação à Base de Dados (") + servidor + u')');
+    QCOMPARE(linhas.last(), QStringLiteral("O computador servidor.invalid não foi encontrado na rede: verifique o nome "
+                                           "do Servidor SQL (ou escreva o endereço IP do computador)."));
+}
+
 void TstServidorSql::falhaNaoEstragaALigacao()
 {
     QJsonObject recusa{{QStringLiteral("contem"), QStringLiteral("INSERT INTO TabPostal")},
