@@ -62,13 +62,14 @@ CausaErro peloNumero(int numero, bool naLigacao)
         return CausaErro::NomeServidor;
     if (dentro(numero, {20009, 10060, 10061, 10057}))
         return CausaErro::SemResposta;
-    // The Named Pipes and network-path errors of a Microsoft driver: numbers
-    // that mean something else on an open connection.
-    if (naLigacao && dentro(numero, {2, 53}))
+    // A connection the server closed or did not answer while it opened
+    // (FreeTDS), the Named Pipes and network-path errors of a Microsoft
+    // driver: numbers that mean something else on an open connection.
+    if (naLigacao && dentro(numero, {20002, 20003, 2, 53}))
         return CausaErro::SemResposta;
     if (dentro(numero, {20017, 20004, 20006, 20047, 10053, 10054, 233, 64}))
         return CausaErro::LigacaoPerdida;
-    if (dentro(numero, {18456, 18452, 18470, 18486, 18487, 18488}))
+    if (dentro(numero, {18456, 18452, 18470, 18486, 18487, 18488, 20014}))
         return CausaErro::Login;
     if (dentro(numero, {229, 230, 262, 297, 300, 916}))
         return CausaErro::Permissao;

@@ -341,6 +341,8 @@ void TstBaseDados::dicaPeloEstadoOuNumero_data()
     QTest::newRow("instância que não responde") << 20009 << "08S01" << 0 << instancia << destino << dicaInstancia;
     QTest::newRow("instância, sem número") << -1 << "08001" << 0 << instancia << destino << dicaInstancia;
     QTest::newRow("porta fechada") << 20009 << "08S01" << 0 << porta << destino << kDicaSemResposta;
+    QTest::newRow("ligação fechada pelo servidor ao abrir") << 20002 << "08001" << 0 << pc << destino
+                                                             << kDicaSemResposta;
     QTest::newRow("porta que não responde (Microsoft)") << 10060 << "08001" << 0 << pc << destino << kDicaSemResposta;
     QTest::newRow("tempo de login esgotado") << 0 << "HYT00" << 0 << pc << destino << kDicaSemResposta;
     QTest::newRow("ligação em falha ao abrir") << 0 << "08S01" << 0 << pc << destino << kDicaSemResposta;
