@@ -1,6 +1,8 @@
 #include "erros.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <initializer_list>
 #include <sqlite3.h>
 
 namespace conv {
