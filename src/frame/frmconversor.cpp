@@ -895,17 +895,22 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
     m_relatorioNestaExecucao = false;
     bloqueiaEntradas(true);
     bool terminou = false;
+    const QString statusInicial = statusTexto();
     try {
         comando();
         terminou = true;
     } catch (const ErroBD& e) {
         ocupado(false);
-        mensagem(QStringLiteral("Erro ") + textoErro(e), Icone::Critico);
+        MostraParagemPorErro(*this, statusInicial);
+        // A connection that did not open keeps the layout of its own box.
+        mensagem(e.naLigacao() ? textoErro(e) : QStringLiteral("Erro ") + textoErro(e), Icone::Critico);
     } catch (const std::exception& e) {
         ocupado(false);
+        MostraParagemPorErro(*this, statusInicial);
         mensagem(QStringLiteral("Erro") + kCrLf + QString::fromUtf8(e.what()), Icone::Critico);
     } catch (...) {
         ocupado(false);
+        MostraParagemPorErro(*this, statusInicial);
         mensagem(QStringLiteral("Erro") + kCrLf + QStringLiteral("Erro desconhecido"), Icone::Critico);
     }
     mostraPendentes();

@@ -176,7 +176,9 @@ QSqlDatabase Ligacao::db() const
 
 bool Ligacao::aberta() const
 {
-    return (m_sqlite || m_odbc) && QSqlDatabase::contains(m_nome) && db().isOpen();
+    if (m_odbc)
+        return true;
+    return m_sqlite && QSqlDatabase::contains(m_nome) && db().isOpen();
 }
 
 void Ligacao::fecha()
@@ -219,6 +221,8 @@ void Ligacao::fecha()
         sqlite3_finalize(st);
     m_proprias.clear();
     m_sqlite = nullptr;
+    if (m_odbc)
+        odbc::desliga(m_odbc);
     m_odbc = nullptr;
     m_pagina.reset();
     if (QSqlDatabase::contains(m_nome)) {
@@ -248,10 +252,17 @@ void Ligacao::abre(const QString& servidor, const QString& baseDados, const QStr
     m_tempoComando = commandTimeout;
     m_baseDados = baseDados.trimmed();
     const QString srv = servidor.trimmed();
-    if (srv.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive))
-        abreSqlite(srv, baseDados);
-    else
-        abreOdbc(srv, baseDados, login, password, connectionTimeout);
+    // Whatever fails here is a connection that did not open: its box names
+    // the server, and its hint may depend on the server and database asked for.
+    try {
+        if (srv.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive))
+            abreSqlite(srv, baseDados);
+        else
+            abreOdbc(srv, baseDados, login, password, connectionTimeout);
+    } catch (const ErroBD& e) {
+        fecha();
+        throw e.aoAbrir(servidor, baseDados);
+    }
 }
 
 void Ligacao::abreSqlite(const QString& srv, const QString& baseDados)
@@ -267,14 +278,16 @@ void Ligacao::abreSqlite(const QString& srv, const QString& baseDados)
         if (!QFileInfo(m_pastaSqlite).isDir()) {
             d = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_nome);
-            throw ErroBD(-1, QStringLiteral("A pasta \"%1\" não existe.").arg(m_pastaSqlite));
+            throw ErroBD(ErroBD::kSemNumero, QStringLiteral("A pasta \"%1\" não existe.").arg(m_pastaSqlite))
+                .comCausa(CausaErro::Pasta);
         }
         d.setDatabaseName(QStringLiteral(":memory:"));
     } else {
         if (!Dialecto::nomeBaseDadosValido(baseDados)) {
             d = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_nome);
-            throw ErroBD(-1, QStringLiteral("Cannot open database \"%1\"").arg(baseDados));
+            throw ErroBD(ErroBD::kSemNumero, QStringLiteral("Cannot open database \"%1\"").arg(baseDados))
+                .comCausa(CausaErro::BaseInexistente);
         }
         const QString ficheiro = caminhoSqlite(m_pastaSqlite, baseDados);
         d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(m_esperaMs));
@@ -282,10 +295,20 @@ void Ligacao::abreSqlite(const QString& srv, const QString& baseDados)
         d.setDatabaseName(QStringLiteral("file:") + url.path(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
     }
     if (!d.open()) {
-        ErroBD e = erroDe(d.lastError());
+        const ErroBD e = erroDe(d.lastError());
         d = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_nome);
-        throw ErroBD(e.numero(), QStringLiteral("Cannot open database \"%1\": %2").arg(baseDados, e.descricao()));
+        ErroBD falha = ErroBD::doSqlite(e.numero(), QStringLiteral("Cannot open database \"%1\": %2")
+                                                        .arg(baseDados, e.descricao()));
+        if (!e.temNumero())
+            falha = ErroBD(ErroBD::kSemNumero, falha.descricao());
+        // The engine tells a file that is not there as one it cannot open:
+        // the database does not exist, or the folder named for the server.
+        if (!QFileInfo(m_pastaSqlite).isDir())
+            throw falha.comCausa(CausaErro::Pasta);
+        if (!m_master && !QFileInfo::exists(caminhoSqlite(m_pastaSqlite, baseDados)))
+            throw falha.comCausa(CausaErro::BaseInexistente);
+        throw falha;
     }
     const QVariant v = d.driver()->handle();
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
@@ -293,7 +316,7 @@ void Ligacao::abreSqlite(const QString& srv, const QString& baseDados)
     if (!m_sqlite) {
         d = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_nome);
-        throw ErroBD(-1, QStringLiteral("Cannot open database \"%1\"").arg(baseDados));
+        throw ErroBD(ErroBD::kSemNumero, QStringLiteral("Cannot open database \"%1\"").arg(baseDados));
     }
     preparaSqlite(m_sqlite, m_esperaMs);
     m_pagina = std::make_unique<PaginaCodigo>(qEnvironmentVariableIntValue("CONVERSOR_PAGINA_CODIGO"));
@@ -326,40 +349,11 @@ void Ligacao::abreOdbc(const QString& srv, const QString& baseDados, const QStri
     // Login and password go into the connection string braced here: Qt would
     // append them as they are, and a ";" in a password would cut it.
     ligacao += QStringLiteral("UID=%1;PWD=%2;").arg(valorOdbc(login), valorOdbc(password));
-    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_nome);
-    d.setDatabaseName(ligacao);
-    // Version 3 of the interface: without it the driver reports date columns
-    // by their old type codes and time-outs by their old state, and a date
-    // read back would come as text that the server reads by the login's
-    // language.
-    d.setConnectOptions(QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;SQL_ATTR_LOGIN_TIMEOUT=%1;"
-                                       "SQL_ATTR_CONNECTION_TIMEOUT=%1")
-                            .arg(connectionTimeout));
-    if (!d.open()) {
-        ErroBD e = erroDe(d.lastError());
-        d = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_nome);
-        throw e;
-    }
-    m_odbc = odbc::handleDe(d);
-    if (!m_odbc) {
-        d = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_nome);
-        throw ErroBD(-1, QStringLiteral("A ligação ODBC a \"%1\" não deu o seu handle.").arg(srv));
-    }
-    // The session options the program relies on, whatever the server starts
-    // its sessions with (its "user options"): a failed statement fails alone
-    // and leaves the transaction open (a postal code already recorded is
-    // passed over inside a master row's batch); outside a transaction each
-    // statement commits by itself; an UPDATE says how many rows it changed.
-    try {
-        odbc::directo(m_odbc, QStringLiteral("SET XACT_ABORT OFF; SET IMPLICIT_TRANSACTIONS OFF; SET NOCOUNT OFF"),
-                      m_tempoComando, false);
-    } catch (const ErroBD&) {
-        d = QSqlDatabase();
-        fecha();
-        throw;
-    }
+    // Opened on the driver's own interface, which every statement uses too:
+    // a connection that fails tells its cause there, by its state and number.
+    // The session options the program relies on are set there too, whatever
+    // the server starts its sessions with (its "user options").
+    m_odbc = odbc::liga(ligacao, connectionTimeout);
     // The code page the database keeps its text in: what text bound for it
     // must fit. Where the database's collation cannot be read, the session's
     // own (the one the login answered with, which the driver converts text
@@ -424,6 +418,13 @@ struct Termina {
     Consulta& c;
     ~Termina() { c.termina(); }
 };
+
+// The extended code of the failure `rc` that the connection `h` last met.
+int codigoEstendido(sqlite3* h, int rc)
+{
+    const int e = sqlite3_extended_errcode(h);
+    return (e & 0xff) == (rc & 0xff) ? e : rc;
+}
 
 ErroBD fechada()
 {
@@ -571,7 +572,7 @@ void Ligacao::directoMotor(const QString& sql, bool demorado)
                 const QString mensagem = erro ? QString::fromUtf8(erro) : QString();
                 sqlite3_free(erro);
                 if (rc != SQLITE_OK)
-                    throw ErroBD(rc & 0xff, mensagem);
+                    throw ErroBD::doSqlite(codigoEstendido(m_sqlite, rc), mensagem);
                 return;
             }
         }
@@ -582,10 +583,11 @@ void Ligacao::directoMotor(const QString& sql, bool demorado)
                 rc = SQLITE_OK;
         }
         const QString texto = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(m_sqlite));
+        const int codigo = rc == SQLITE_OK ? rc : codigoEstendido(m_sqlite, rc);
         if (st)
             sqlite3_reset(st);
         if (rc != SQLITE_OK)
-            throw ErroBD(rc & 0xff, texto);
+            throw ErroBD::doSqlite(codigo, texto);
         return;
     }
     odbc::directo(m_odbc, sql, m_tempoComando, false);
@@ -608,8 +610,7 @@ void Ligacao::iniciaTransacao()
     }
     m_emTransacao = true;
     m_perdida = false;
-    m_perdaNumero = 0;
-    m_perdaTexto.clear();
+    m_perda.reset();
 }
 
 void Ligacao::confirma()
@@ -674,8 +675,7 @@ void Ligacao::desfaz()
 {
     m_emTransacao = false;
     m_perdida = false;
-    m_perdaNumero = 0;
-    m_perdaTexto.clear();
+    m_perda.reset();
     if (m_diario)
         m_diario->limpa();
     if (m_sqlite) {
@@ -743,11 +743,11 @@ void Ligacao::exigeTransaccaoViva() const
 {
     if (!transaccaoPerdida())
         return;
-    if (m_perdaTexto.isEmpty())
+    if (!m_perda)
         throw ErroBD(3902, QStringLiteral("A transacção da base de dados %1 terminou antes de ser confirmada; "
                                           "nada do que nela foi escrito ficou.")
                                .arg(m_baseDados));
-    throw ErroBD(m_perdaNumero, m_perdaTexto);
+    throw *m_perda;
 }
 
 void Ligacao::perdeTransaccao(const ErroBD& e)
@@ -755,8 +755,7 @@ void Ligacao::perdeTransaccao(const ErroBD& e)
     if (!m_emTransacao || m_perdida)
         return;
     m_perdida = true;
-    m_perdaNumero = e.numero();
-    m_perdaTexto = e.descricao();
+    m_perda = e;
 }
 
 void Ligacao::apuraFalha(const ErroBD& e)
@@ -807,10 +806,11 @@ void Ligacao::criaBaseDados(const QString& nome, const QString& colacao)
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(h, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
-    QString erro = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
+    const QString erro = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
+    const int codigo = h ? sqlite3_extended_errcode(h) : rc;
     sqlite3_close(h);
     if (rc != SQLITE_OK)
-        throw ErroBD(rc, erro);
+        throw ErroBD::doSqlite(codigo, erro);
 }
 
 void Ligacao::apagaBaseDados(const QString& nome)
@@ -826,7 +826,7 @@ void Ligacao::apagaBaseDados(const QString& nome)
     QFile::remove(ficheiro + QStringLiteral("-wal"));
     QFile::remove(ficheiro + QStringLiteral("-shm"));
     if (!QFile::remove(ficheiro))
-        throw ErroBD(3702, QStringLiteral("Cannot drop database \"%1\".").arg(nome));
+        throw ErroBD(3702, QStringLiteral("Cannot drop database \"%1\".").arg(nome)).comCausa(CausaErro::Pasta);
 }
 
 QString Ligacao::colacaoDe(const QString& nome)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 
@@ -208,8 +209,7 @@ private:
     bool m_master = false;
     bool m_emTransacao = false;
     bool m_perdida = false;
-    int m_perdaNumero = 0;     // the error that ended the transaction
-    QString m_perdaTexto;
+    std::optional<ErroBD> m_perda; // the error that ended the transaction
     Diario* m_diario = nullptr;
     Janela* m_janela = nullptr;
     // The wait for a lock: its start, and, while semParar() runs the engine on

@@ -103,7 +103,12 @@ ErroBD erro(short tipo, void* handle, const QString& omissao);
 // One statement sent as it is, unprepared; the first column of its first row
 // when `resultado`, read as text.
 std::optional<QString> directo(void* hdbc, const QString& sql, int tempoComando, bool resultado);
-void* handleDe(const QSqlDatabase& db);
+// A connection opened with the connection string `ligacao`, waiting up to
+// `tempoLigacao` seconds for the server; a failure throws the driver's
+// diagnostics, with their state and number.
+void* liga(const QString& ligacao, int tempoLigacao);
+// Closes and frees a connection liga() opened.
+void desliga(void* hdbc);
 } // namespace odbc
 
 } // namespace conv

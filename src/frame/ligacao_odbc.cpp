@@ -623,13 +623,22 @@ ErroBD erro(const std::vector<Diagnostico>& registos, const QString& omissao)
     QString texto;
     int nativo = 0;
     QByteArray estado;
+    // Where that record is a connection's failure without a number, the
+    // first number of a record after it stands: a driver may tell the failure
+    // in general ("Unable to connect to data source", 08001) and its cause in
+    // the next record ("Unknown host machine name", 20013).
     bool falhaVista = false;
+    bool procuraNumero = false;
     for (std::size_t i = 0; i < registos.size(); ++i) {
         const Diagnostico& d = registos[i];
         if (i == 0 || (!falhaVista && perdaDeDados(d.estado))) {
             falhaVista = perdaDeDados(d.estado);
+            procuraNumero = d.nativo == 0 && d.estado.startsWith("08");
             nativo = d.nativo;
             estado = d.estado;
+        } else if (procuraNumero && d.nativo != 0) {
+            procuraNumero = false;
+            nativo = d.nativo;
         }
         if (!d.texto.isEmpty() && !texto.contains(d.texto))
             texto += (texto.isEmpty() ? QString() : QStringLiteral("\r\n")) + d.texto;
@@ -639,14 +648,67 @@ ErroBD erro(const std::vector<Diagnostico>& registos, const QString& omissao)
     int numero = nativo;
     if (numero == 0)
         // A time-out, as the operator knows its number (S1T00 where the driver
-        // answers in the interface's version 2).
-        numero = estado == "HYT00" || estado == "S1T00" ? -2147217871 : -1;
+        // answers in the interface's version 2); otherwise the driver gave none.
+        numero = estado == "HYT00" || estado == "S1T00" ? -2147217871 : ErroBD::kSemNumero;
     return ErroBD(numero, texto, QString::fromLatin1(estado));
 }
 
 ErroBD erro(short tipo, void* handle, const QString& omissao)
 {
     return erro(handle ? diagnosticos(tipo, handle) : std::vector<Diagnostico>(), omissao);
+}
+
+void* liga(const QString& ligacao, int tempoLigacao)
+{
+    // One environment for the process, in version 3 of the interface: without
+    // it the driver reports date columns by their old type codes and
+    // time-outs by their old state, and a date read back would come as text
+    // that the server reads by the login's language.
+    static const SQLHENV ambiente = [] {
+        SQLHENV h = SQL_NULL_HENV;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h)))
+            return SQLHENV(SQL_NULL_HENV);
+        SQLSetEnvAttr(h, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        return h;
+    }();
+    if (ambiente == SQL_NULL_HENV)
+        throw ErroBD(ErroBD::kSemNumero, QStringLiteral("O gestor de controladores ODBC não está disponível."));
+    SQLHDBC hdbc = SQL_NULL_HDBC;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, ambiente, &hdbc)))
+        throw erro(SQL_HANDLE_ENV, ambiente, QStringLiteral("O gestor de controladores ODBC não abriu a ligação."));
+    const SQLPOINTER segundos = reinterpret_cast<SQLPOINTER>(SQLULEN(qMax(tempoLigacao, 0)));
+    SQLSetConnectAttr(hdbc, SQL_ATTR_LOGIN_TIMEOUT, segundos, 0);
+    SQLSetConnectAttr(hdbc, SQL_ATTR_CONNECTION_TIMEOUT, segundos, 0);
+    const SQLRETURN rc = SQLDriverConnectW(hdbc, nullptr,
+                                           const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(ligacao.utf16())),
+                                           SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc)) {
+        const ErroBD e = erro(SQL_HANDLE_DBC, hdbc, QStringLiteral("Não foi possível ligar ao servidor."));
+        SQLFreeHandle(SQL_HANDLE_DBC, hdbc);
+        throw e;
+    }
+    // The session options the program relies on, whatever the login's
+    // defaults or the server's "user options": identifiers in double quotes
+    // are names; a failed statement fails alone and leaves the transaction
+    // open (a postal code already recorded is passed over inside a master
+    // row's batch); outside a transaction each statement commits by itself;
+    // an UPDATE says how many rows it changed.
+    try {
+        directo(hdbc,
+                QStringLiteral("SET QUOTED_IDENTIFIER ON; SET XACT_ABORT OFF; SET IMPLICIT_TRANSACTIONS OFF; "
+                               "SET NOCOUNT OFF"),
+                30, false);
+    } catch (const ErroBD&) {
+        desliga(hdbc);
+        throw;
+    }
+    return hdbc;
+}
+
+void desliga(void* hdbc)
+{
+    SQLDisconnect(static_cast<SQLHDBC>(hdbc));
+    SQLFreeHandle(SQL_HANDLE_DBC, static_cast<SQLHDBC>(hdbc));
 }
 
 std::optional<QString> directo(void* hdbc, const QString& sql, int tempoComando, bool resultado)
@@ -699,14 +761,6 @@ std::optional<QString> directo(void* hdbc, const QString& sql, int tempoComando,
     }
     SQLFreeStmt(st, SQL_CLOSE);
     return r;
-}
-
-void* handleDe(const QSqlDatabase& db)
-{
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-    if (!v.isValid() || !v.data())
-        return nullptr;
-    return *static_cast<SQLHANDLE const*>(v.data());
 }
 
 } // namespace odbc

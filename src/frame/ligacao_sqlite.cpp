@@ -50,7 +50,7 @@ public:
         }
         if (resto && !QString::fromUtf16(static_cast<const char16_t*>(resto)).trimmed().isEmpty()) {
             liberta();
-            throw ErroBD(SQLITE_MISUSE, QStringLiteral("Unable to execute multiple statements at a time"));
+            throw ErroBD::doSqlite(SQLITE_MISUSE, QStringLiteral("Unable to execute multiple statements at a time"));
         }
         m_utf8.assign(size_t(sqlite3_bind_parameter_count(m_st)), std::string());
         m_ligados.assign(m_utf8.size(), Ligado());
@@ -305,10 +305,13 @@ private:
         return ligado(i, sqlite3_bind_text(m_st, i + 1, b.data(), int(b.size()), SQLITE_STATIC));
     }
 
+    // The error by its extended code, which tells its cause (a database
+    // read-only because its folder is, say) where the primary code does not.
     ErroBD erro(int rc) const
     {
         sqlite3* h = m_lig ? m_lig->handleSqlite() : nullptr;
-        return ErroBD(rc & 0xff, h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc)));
+        const int codigo = h && (sqlite3_extended_errcode(h) & 0xff) == (rc & 0xff) ? sqlite3_extended_errcode(h) : rc;
+        return ErroBD::doSqlite(codigo, h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc)));
     }
 
     // What a parameter was last bound to, when it can be told again cheaply.

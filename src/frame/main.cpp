@@ -36,20 +36,25 @@ bool AbreLigacao(Janela& janela, Ligacao& lig, const QString& servidor, const QS
     try {
         const QString tipo = tipoLogin.toUpper();
         if (tipo == QStringLiteral("WIN"))
-            throw ErroBD(-1, QStringLiteral("A autenticação do Windows não existe neste sistema: "
-                                            "indique um login e uma password do servidor."));
+            throw ErroBD(ErroBD::kSemNumero, QStringLiteral("A autenticação do Windows não existe neste sistema: "
+                                                            "indique um login e uma password do servidor."));
         if (tipo != QStringLiteral("SQL"))
-            throw ErroBD(-1, QStringLiteral("Tipo de login desconhecido: \"%1\".").arg(tipoLogin));
+            throw ErroBD(ErroBD::kSemNumero, QStringLiteral("Tipo de login desconhecido: \"%1\".").arg(tipoLogin));
         lig.abre(servidor, baseDados, login, password, commandTimeout, connectionTimeout);
         lig.cedeA(janela);
         return true;
     } catch (const ErroBD& e) {
         if (!silencioso)
-            janela.mensagem(QStringLiteral("Falnha na Ligação à Base de Dados (") + servidor + QStringLiteral(")")
-                                + kCrLf + textoErro(e),
-                            Janela::Icone::Critico);
+            janela.mensagem(textoErro(e.aoAbrir(servidor, baseDados)), Janela::Icone::Critico);
         return false;
     }
+}
+
+void AbreLigacaoDaJanela(Janela& janela, Ligacao& lig, const QString& baseDados, int commandTimeout,
+                         int connectionTimeout)
+{
+    lig.abre(janela.servidor(), baseDados, janela.login(), janela.password(), commandTimeout, connectionTimeout);
+    lig.cedeA(janela);
 }
 
 bool AbreLigacao(Janela& janela, Ligacao& lig, const QString& servidor, const QString& baseDados,
@@ -437,14 +442,18 @@ QString GeraGUID()
 
 void ComTratamentoErros(Janela& janela, const std::function<void()>& comando, Janela::Icone icone)
 {
+    const QString statusInicial = janela.statusTexto();
     try {
         comando();
     } catch (const ErroBD& e) {
         janela.ocupado(false);
+        MostraParagemPorErro(janela, statusInicial);
         janela.mensagem(textoErro(e), icone);
     } catch (const std::exception& e) {
+        // A failure outside the databases has no number to show.
         janela.ocupado(false);
-        janela.mensagem(QStringLiteral("-1") + kCrLf + QString::fromLocal8Bit(e.what()), icone);
+        MostraParagemPorErro(janela, statusInicial);
+        janela.mensagem(QString::fromLocal8Bit(e.what()), icone);
     }
 }
 
@@ -469,6 +478,26 @@ void MostraStatus(Janela& janela, const QString& linha)
 {
     janela.status(kCrLf + linha);
     janela.cede();
+}
+
+void MostraParagemPorErro(Janela& janela, const QString& statusInicial)
+{
+    static const QString kParou = QStringLiteral("Parou com um erro");
+    // What the run was doing: the status's first line, without the dots of
+    // a thing still going on; nothing when the status is still what an
+    // earlier command left.
+    QString feito;
+    const QString status = janela.statusTexto();
+    for (const QString& l : (status == statusInicial ? QString() : status).split(u'\n')) {
+        feito = l.trimmed();
+        if (!feito.isEmpty())
+            break;
+    }
+    while (feito.endsWith(u'.') || feito.endsWith(u' '))
+        feito.chop(1);
+    if (feito.startsWith(kParou))
+        return;
+    janela.status(kCrLf + (feito.isEmpty() ? kParou + u'.' : kParou + QStringLiteral(" em: ") + feito));
 }
 
 void RelataSubstituicoes(Janela& janela, const RecolhaSubstituicoes& recolha)

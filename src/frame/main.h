@@ -17,7 +17,7 @@ namespace conv {
 // once, without a message, and leaves `lig` as it was. An empty `tipoLogin`
 // becomes "SQL" in the caller's variable. Unless `silencioso`, a failure shows
 // "Falnha na Ligação à Base de Dados (" + servidor + ")" with the error number
-// and description on the next two lines.
+// (when the engine gave one), the description and the hint on the next lines.
 bool AbreLigacao(Janela& janela, Ligacao& lig, const QString& servidor, const QString& baseDados,
                  const QString& login, const QString& password, QString& tipoLogin,
                  int commandTimeout, int connectionTimeout, bool silencioso);
@@ -25,6 +25,14 @@ bool AbreLigacao(Janela& janela, Ligacao& lig, const QString& servidor, const QS
 bool AbreLigacao(Janela& janela, Ligacao& lig, const QString& servidor, const QString& baseDados,
                  const QString& login, const QString& password, int commandTimeout,
                  int connectionTimeout, bool silencioso);
+
+// Opens `lig` on `baseDados` of the window's server with its login, for a
+// step that cannot go on without it: a failure rises, as a connection that
+// did not open, to the step's error trap, which shows it in the layout of
+// AbreLigacao's box (one box, not that box and then the error of a statement
+// on a closed connection).
+void AbreLigacaoDaJanela(Janela& janela, Ligacao& lig, const QString& baseDados, int commandTimeout,
+                         int connectionTimeout);
 
 // Runs a statement without result; false (and nothing shown) when it fails.
 bool ExecutaSQL(Ligacao& lig, const QString& sql, const QVariantList& valores = {});
@@ -113,8 +121,9 @@ QString GeraGUID();
 // ---- Error trap ----------------------------------------------------------
 
 // Runs a command with the error trap of a step: an error ends it, the default
-// pointer comes back and the error number and description are shown, with the
-// critical icon unless another is given.
+// pointer comes back, the status line says the run stopped on an error, and
+// the error is shown as textoErro() lays it out (number and description, with
+// the critical icon unless another is given).
 void ComTratamentoErros(Janela& janela, const std::function<void()>& comando,
                         Janela::Icone icone = Janela::Icone::Critico);
 
@@ -130,6 +139,10 @@ bool PerguntaInterromper(Janela& janela);
 void EscreveRelatorio(Janela& janela, const QString& linha);
 // Shows `linha` as the only status, on the status line's second line.
 void MostraStatus(Janela& janela, const QString& linha);
+// The status line of a run an error ended: "Parou com um erro em: " and what
+// the status said it was doing, or "Parou com um erro." when it said nothing
+// or still says `statusInicial`, what it said when the run began.
+void MostraParagemPorErro(Janela& janela, const QString& statusInicial);
 // One report line per table and field into which text had characters the
 // database's code page lacks, replaced by stand-ins.
 void RelataSubstituicoes(Janela& janela, const RecolhaSubstituicoes& recolha);

@@ -86,13 +86,7 @@ void abreLigacaoConversao(Janela& janela, Ligacao& lig, const QString& baseDados
 {
     // A connection that does not open ends the run as an error of its own,
     // instead of surfacing as a statement refused on a closed connection.
-    try {
-        lig.abre(janela.servidor(), baseDados, janela.login(), janela.password(), commandTimeout, 60);
-        lig.cedeA(janela);
-    } catch (const ErroBD& e) {
-        throw ErroBD(e.numero(), QStringLiteral("Falnha na Ligação à Base de Dados (") + janela.servidor()
-                                     + QStringLiteral(") ") + e.descricao());
-    }
+    AbreLigacaoDaJanela(janela, lig, baseDados, commandTimeout, 60);
 }
 
 void abreLigacoesConversao(Janela& janela, Ligacao& origem, Ligacao& destino, int commandTimeoutDestino)

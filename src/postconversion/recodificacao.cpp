@@ -155,6 +155,7 @@ void corre(Janela& janela, const std::function<void(Janela&, Ligacao&, Recodific
                      false))
         return;
     Recodificacao run(lig);
+    const QString statusInicial = janela.statusTexto();
     QString erro;
     try {
         ferramenta(janela, lig, run);
@@ -168,11 +169,12 @@ void corre(Janela& janela, const std::function<void(Janela&, Ligacao&, Recodific
         }
         erro = textoErro(e);
     } catch (const std::exception& e) {
-        erro = QStringLiteral("-1") + kCrLf + QString::fromLocal8Bit(e.what());
+        erro = QString::fromLocal8Bit(e.what());
     }
     run.desfaz();
     lig.fecha();
     janela.ocupado(false);
+    MostraParagemPorErro(janela, statusInicial);
     janela.mensagem(erro, Janela::Icone::Aviso, Janela::Botoes::Ok, QStringLiteral("ERRO"));
 }
 

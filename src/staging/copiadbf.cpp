@@ -72,8 +72,7 @@ void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
 
     const QString pasta = janela.caminhoDbf();
     Ligacao passagem;
-    AbreLigacao(janela, passagem, janela.servidor(), QStringLiteral("VQ_") + janela.baseDados(), janela.login(),
-                janela.password(), 120, 60, false);
+    AbreLigacaoDaJanela(janela, passagem, QStringLiteral("VQ_") + janela.baseDados(), 120, 60);
 
     janela.ocupado(true);
     if (nome.endsWith(QStringLiteral(".DBF")))

@@ -411,7 +411,7 @@ void cmdConverterDBF_SQL_Click(Janela& janela)
                 descricao += kCrLf + kCrLf + andamento.resumo.texto();
             if (descricao == e.descricao())
                 throw;
-            throw ErroBD(e.numero(), descricao, e.estado());
+            throw e.comDescricao(descricao);
         }
     });
 }

@@ -399,6 +399,7 @@ void TstExactamenteUmaVez::sessaoPerdidaNoServidor()
     QVERIFY(copiaPasta(inicio, ref));
     {
         teste::ServidorTds s({}, {}, QDir(ref).filePath(QStringLiteral("servidor")));
+        EXIGE_SERVIDOR_TDS(s);
         QCOMPARE(pressionaPeloFio(ref, s, clientes).texto, teste::kFimConversao);
     }
     const QStringList esperado = fotografia(ref);
@@ -408,7 +409,13 @@ void TstExactamenteUmaVez::sessaoPerdidaNoServidor()
     const QJsonArray corta{QJsonObject{{QStringLiteral("contem"), QStringLiteral("UPDATE [VqPr03] SET CONVERTIDO")},
                                        {QStringLiteral("corta"), 80}}};
     teste::ServidorTds s(corta, {}, QDir(trabalho).filePath(QStringLiteral("servidor")));
-    QCOMPARE(pressionaPeloFio(trabalho, s, clientes).icone, Janela::Icone::Critico);
+    EXIGE_SERVIDOR_TDS(s);
+    const teste::Operador::Caixa corte = pressionaPeloFio(trabalho, s, clientes);
+    QCOMPARE(corte.icone, Janela::Icone::Critico);
+    // The box says what to do: press again.
+    QVERIFY2(corte.texto.endsWith(QStringLiteral("carregue de novo no mesmo botão (o que não chegou a ser confirmado é "
+                                                 "feito de novo; nada fica a meio).")),
+             qPrintable(corte.texto));
     QCOMPARE(s.eventos(QStringLiteral("corte")).size(), 1);
     QCOMPARE(pressionaPeloFio(trabalho, s, clientes).texto, teste::kFimConversao);
     const QStringList depois = fotografia(trabalho);
@@ -428,6 +435,7 @@ void TstExactamenteUmaVez::transaccaoTerminadaNoServidor()
     QVERIFY(copiaPasta(inicio, ref));
     {
         teste::ServidorTds s({}, {}, QDir(ref).filePath(QStringLiteral("servidor")));
+        EXIGE_SERVIDOR_TDS(s);
         QCOMPARE(pressionaPeloFio(ref, s, mestres).texto, teste::kFimConversao);
     }
     const QStringList esperado = fotografia(ref);
@@ -438,6 +446,7 @@ void TstExactamenteUmaVez::transaccaoTerminadaNoServidor()
               QStringLiteral("CREATE TRIGGER Termina AFTER INSERT ON TabPostal WHEN (SELECT COUNT(*) FROM TabPostal) >= 10 "
                              "BEGIN SELECT RAISE(ROLLBACK, 'transaccao terminada pelo servidor'); END"));
     teste::ServidorTds s({}, {}, QDir(trabalho).filePath(QStringLiteral("servidor")));
+    EXIGE_SERVIDOR_TDS(s);
     const teste::Operador::Caixa fim = pressionaPeloFio(trabalho, s, mestres);
     QCOMPARE(fim.icone, Janela::Icone::Critico);
     QVERIFY2(fim.texto.contains(QStringLiteral("transaccao terminada pelo servidor")), qPrintable(fim.texto));

@@ -23,6 +23,14 @@ private slots:
     void erroComCausaConhecida();
     void dicaDaCausa_data();
     void dicaDaCausa();
+    void dicaPeloEstadoOuNumero_data();
+    void dicaPeloEstadoOuNumero();
+    void erroSemNumero_data();
+    void erroSemNumero();
+    void ligacaoRecusadaNumPasso_data();
+    void ligacaoRecusadaNumPasso();
+    void statusAposErro_data();
+    void statusAposErro();
     void comparaComoOServidor();
     void valoresEContagens();
     void duplicaRegisto();
@@ -161,8 +169,9 @@ void TstBaseDados::erroComCausaConhecida_data()
     QTest::newRow("outra") << 19 << "UNIQUE constraint failed: TabIva.Codigo" << "";
 }
 
-// The error trap keeps the number and the description and, when the cause is
-// known, adds the line that says what to check.
+// The error trap keeps the number (where the engine gave one: -1 and 0 are
+// none) and the description and, when the cause is known, adds the line that
+// says what to check.
 void TstBaseDados::erroComCausaConhecida()
 {
     QFETCH(int, numero);
@@ -171,7 +180,9 @@ void TstBaseDados::erroComCausaConhecida()
     Operador op;
     ComTratamentoErros(op, [&] { throw ErroBD(numero, descricao); });
     QCOMPARE(op.caixas.size(), 1);
-    QStringList esperadas{QString::number(numero), descricao};
+    QStringList esperadas{descricao};
+    if (numero != -1 && numero != 0)
+        esperadas.prepend(QString::number(numero));
     if (!dica.isEmpty())
         esperadas << dica;
     QCOMPARE(op.caixas.first().texto.split(QStringLiteral("\r\n")), esperadas);
@@ -253,6 +264,250 @@ void TstBaseDados::dicaDaCausa()
         else
             QVERIFY2(!ultimas.contains(texto), qPrintable(ultimas.join(QStringLiteral(" | "))));
     }
+}
+
+namespace {
+
+// The hints a technician meets on a first day, by cause.
+const QString kDicaLogin = QStringLiteral(
+    "O servidor recusou o Login ou a Password: verifique-os (um login do próprio servidor SQL, não do Windows).");
+const QString kDicaSemResposta = QStringLiteral(
+    "O Servidor SQL não responde: verifique o nome do servidor (e a instância ou a porta), a rede, e se o serviço do "
+    "SQL Server está a correr.");
+const QString kDicaPermissao = QStringLiteral(
+    "O Login não tem permissão para esta operação: use um Login que possa alterar a base de dados (e criar bases de "
+    "dados, no Passo 2).");
+const QString kDicaPerdida = QStringLiteral(
+    "A ligação ao Servidor SQL perdeu-se a meio: verifique a rede e carregue de novo no mesmo botão (o que não chegou "
+    "a ser confirmado é feito de novo; nada fica a meio).");
+const QString kDicaBloqueada =
+    QStringLiteral("Outro programa tem a base de dados aberta: feche-o (ou espere que termine) e repita.");
+const QString kDicaLeitura = QStringLiteral(
+    "A base de dados só pode ser lida: dê-lhe permissão de escrita (ao ficheiro e à sua pasta, ou no servidor) e "
+    "repita.");
+const QString kDicaPasta = QStringLiteral("Verifique se a pasta das bases de dados existe e pode ser escrita.");
+const QString kDicaPassagem =
+    QStringLiteral("A base de dados de passagem VQ_Destino ainda não existe: execute primeiro o Passo 2.");
+const QString kDicaBase = QStringLiteral("Verifique o nome da Base de Dados: não existe no servidor indicado.");
+
+// The boxes that only tell (the questions answered left out).
+QList<Operador::Caixa> avisos(const Operador& op)
+{
+    QList<Operador::Caixa> r;
+    for (const Operador::Caixa& c : op.caixas) {
+        if (c.botoes == Janela::Botoes::Ok)
+            r << c;
+    }
+    return r;
+}
+
+QString dicaNome(const QString& computador)
+{
+    return QStringLiteral("O computador %1 não foi encontrado na rede: verifique o nome do Servidor SQL (ou escreva o "
+                          "endereço IP do computador).")
+        .arg(computador);
+}
+
+} // namespace
+
+void TstBaseDados::dicaPeloEstadoOuNumero_data()
+{
+    // Each error as its engine raises it, with a description that names no
+    // cause: the hint comes from the ODBC state, the native number or the
+    // embedded engine's extended code, and from the server and database of a
+    // connection that did not open.
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QString>("estado");
+    QTest::addColumn<int>("codigoSqlite"); // the embedded engine's error: its extended code
+    QTest::addColumn<QString>("servidor"); // a connection that did not open: the server asked for
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("dica");
+
+    const QString pc = QStringLiteral("PC-ESCRITORIO");
+    const QString instancia = QStringLiteral("PC-ESCRITORIO\\SQLEXPRESS");
+    const QString porta = QStringLiteral("PC-ESCRITORIO,1433");
+    const QString destino = QStringLiteral("Destino");
+    const QString passagem = QStringLiteral("VQ_Destino");
+    const QString dicaInstancia = QStringLiteral(
+        "A instância SQLEXPRESS não respondeu em PC-ESCRITORIO: verifique o nome da instância e se os serviços SQL "
+        "Server e SQL Server Browser estão a correr nesse computador (ou indique a porta em vez da instância: "
+        "PC-ESCRITORIO,porta).");
+
+    QTest::newRow("nome que não resolve") << 20013 << "08001" << 0 << "servidor.invalid" << destino
+                                          << dicaNome(QStringLiteral("servidor.invalid"));
+    QTest::newRow("nome que não resolve, com instância") << 20013 << "08001" << 0 << instancia << destino << dicaNome(pc);
+    QTest::newRow("nome que não resolve (controlador da Microsoft)") << 11001 << "08001" << 0 << porta << destino
+                                                                       << dicaNome(pc);
+    QTest::newRow("instância que não responde") << 20009 << "08S01" << 0 << instancia << destino << dicaInstancia;
+    QTest::newRow("instância, sem número") << -1 << "08001" << 0 << instancia << destino << dicaInstancia;
+    QTest::newRow("porta fechada") << 20009 << "08S01" << 0 << porta << destino << kDicaSemResposta;
+    QTest::newRow("ligação fechada pelo servidor ao abrir") << 20002 << "08001" << 0 << pc << destino
+                                                             << kDicaSemResposta;
+    QTest::newRow("porta que não responde (Microsoft)") << 10060 << "08001" << 0 << pc << destino << kDicaSemResposta;
+    QTest::newRow("tempo de login esgotado") << 0 << "HYT00" << 0 << pc << destino << kDicaSemResposta;
+    QTest::newRow("ligação em falha ao abrir") << 0 << "08S01" << 0 << pc << destino << kDicaSemResposta;
+    QTest::newRow("login recusado") << 18456 << "42000" << 0 << pc << destino << kDicaLogin;
+    QTest::newRow("login recusado, só pelo estado") << 0 << "28000" << 0 << pc << destino << kDicaLogin;
+    QTest::newRow("password expirada") << 18487 << "28000" << 0 << pc << destino << kDicaLogin;
+    QTest::newRow("sem permissão no objecto") << 229 << "42000" << 0 << "" << "" << kDicaPermissao;
+    QTest::newRow("sem permissão para criar a base") << 262 << "42000" << 0 << "" << "" << kDicaPermissao;
+    QTest::newRow("sem permissão para a operação") << 297 << "42000" << 0 << "" << "" << kDicaPermissao;
+    QTest::newRow("ligação perdida (FreeTDS)") << 20017 << "01000" << 0 << "" << "" << kDicaPerdida;
+    QTest::newRow("ligação perdida (Microsoft)") << 10054 << "08S01" << 0 << "" << "" << kDicaPerdida;
+    QTest::newRow("ligação perdida, só pelo estado") << 0 << "08S01" << 0 << "" << "" << kDicaPerdida;
+    QTest::newRow("bloqueio que não chegou") << 1222 << "HY000" << 0 << "" << "" << kDicaBloqueada;
+    QTest::newRow("vítima de um impasse") << 1205 << "40001" << 0 << "" << "" << kDicaBloqueada;
+    QTest::newRow("base em uso, ao apagar") << 3702 << "42000" << 0 << "" << "" << kDicaBloqueada;
+    QTest::newRow("base só de leitura") << 3906 << "25000" << 0 << "" << "" << kDicaLeitura;
+    QTest::newRow("passagem por criar") << 4060 << "42000" << 0 << pc << passagem << kDicaPassagem;
+    QTest::newRow("base inexistente") << 4060 << "42000" << 0 << pc << destino << kDicaBase;
+    QTest::newRow("embutido: ocupada") << 5 << "" << 5 << "" << "" << kDicaBloqueada;
+    QTest::newRow("embutido: tabela bloqueada") << 6 << "" << 6 << "" << "" << kDicaBloqueada;
+    QTest::newRow("embutido: instantâneo ocupado") << 5 << "" << 517 << "" << "" << kDicaBloqueada;
+    QTest::newRow("embutido: só de leitura") << 8 << "" << 8 << "" << "" << kDicaLeitura;
+    QTest::newRow("embutido: ficheiro mudado de sítio") << 8 << "" << 1032 << "" << "" << kDicaLeitura;
+    QTest::newRow("embutido: não abre") << 14 << "" << 14 << "" << "" << kDicaPasta;
+    QTest::newRow("embutido: uma pasta no lugar do ficheiro") << 14 << "" << 526 << "" << "" << kDicaPasta;
+    // Not these: another engine's numbers, a statement's time-out, a state
+    // that covers too much.
+    QTest::newRow("número do motor embutido vindo do servidor") << 5 << "" << 0 << "" << "" << "";
+    QTest::newRow("embutido: chave repetida") << 19 << "" << 2067 << "" << "" << "";
+    QTest::newRow("tempo de comando esgotado") << -2147217871 << "HYT00" << 0 << "" << "" << "";
+    QTest::newRow("erro de sintaxe ou de acesso") << 102 << "42000" << 0 << "" << "" << "";
+}
+
+void TstBaseDados::dicaPeloEstadoOuNumero()
+{
+    QFETCH(int, numero);
+    QFETCH(QString, estado);
+    QFETCH(int, codigoSqlite);
+    QFETCH(QString, servidor);
+    QFETCH(QString, base);
+    QFETCH(QString, dica);
+    ErroBD e = codigoSqlite ? ErroBD::doSqlite(codigoSqlite, QStringLiteral("Falhou."))
+                            : ErroBD(numero, QStringLiteral("Falhou."), estado);
+    if (!servidor.isEmpty())
+        e = e.aoAbrir(servidor, base);
+    QCOMPARE(e.numero(), numero);
+    QCOMPARE(dicaErro(e), dica);
+}
+
+void TstBaseDados::erroSemNumero_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::newRow("sem número") << QStringLiteral("-1");
+    QTest::newRow("número 0 do controlador") << QStringLiteral("0");
+    QTest::newRow("falha fora das bases de dados") << QStringLiteral("excepcao");
+}
+
+// An error the engine gave no number shows no number: its box is its
+// description alone, never a "-1" or a "0" that means nothing.
+void TstBaseDados::erroSemNumero()
+{
+    QFETCH(QString, tipo);
+    Operador op;
+    ComTratamentoErros(op, [&] {
+        if (tipo == QLatin1String("excepcao"))
+            throw std::runtime_error("Falhou.");
+        throw ErroBD(tipo.toInt(), QStringLiteral("Falhou."), QStringLiteral("HY000"));
+    });
+    QCOMPARE(op.caixas.size(), 1);
+    QCOMPARE(op.caixas.first().texto, QStringLiteral("Falhou."));
+
+    // A folder that is not there, as the embedded engine's server: the
+    // connection's box names the server and says what to check, with no
+    // number between them.
+    QTemporaryDir d;
+    const QString servidor = QStringLiteral("sqlite:") + d.filePath(QStringLiteral("naoexiste"));
+    Ligacao lig;
+    QVERIFY(!AbreLigacao(op, lig, servidor, QStringLiteral("MASTER"), QStringLiteral("sa"), {}, 120, 60, false));
+    QCOMPARE(op.caixas.size(), 2);
+    QCOMPARE(op.caixas.last().texto.split(QStringLiteral("\r\n")),
+             (QStringList{QStringLiteral("Falnha na Ligação à Base de Dados (") + servidor + u')',
+                          QStringLiteral("A pasta \"%1\" não existe.").arg(d.filePath(QStringLiteral("naoexiste"))),
+                          kDicaPasta}));
+}
+
+void TstBaseDados::ligacaoRecusadaNumPasso_data()
+{
+    QTest::addColumn<bool>("servidorSql");
+    QTest::newRow("motor embutido") << false;
+    QTest::newRow("servidor SQL") << true;
+}
+
+// Step 3 on a master row, whose staging database does not exist: the
+// converter's connection fails after the run began. One box, in the layout
+// of a connection that did not open: the server first, then the number, the
+// description and the hint, found from the number and the database asked for.
+void TstBaseDados::ligacaoRecusadaNumPasso()
+{
+    QFETCH(bool, servidorSql);
+    ServidorTeste s;
+    Operador op;
+    op.usaServidor(s.servidor(), s.baseDestino());
+    op.usaCatalogo();
+    op.marcaCatalogo(QStringLiteral("PagaComo"));
+    std::optional<teste::ServidorTds> tds;
+    QString numero = QStringLiteral("14");
+    if (servidorSql) {
+        tds.emplace(QJsonArray{QJsonObject{{QStringLiteral("login"), QStringLiteral("recusado")},
+                                           {QStringLiteral("base"), QStringLiteral("VQ_Destino")},
+                                           {QStringLiteral("erro"), QJsonArray{4060, QStringLiteral("Recusado.")}}}});
+        EXIGE_SERVIDOR_TDS(*tds);
+        op.servidorTexto = tds->servidor();
+        numero = QStringLiteral("4060");
+    }
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverteTabela_Click(op, conversoresPorConstruir());
+
+    const QList<Operador::Caixa> caixas = avisos(op);
+    QCOMPARE(caixas.size(), 1);
+    const QStringList linhas = caixas.first().texto.split(QStringLiteral("\r\n"));
+    QVERIFY2(linhas.size() >= 4, qPrintable(linhas.join(u'|')));
+    QCOMPARE(linhas.at(0), QStringLiteral("Falnha na Ligação à Base de Dados (") + op.servidorTexto + u')');
+    QCOMPARE(linhas.at(1), numero);
+    QCOMPARE(linhas.last(), kDicaPassagem);
+    QCOMPARE(caixas.first().icone, Janela::Icone::Critico);
+}
+
+void TstBaseDados::statusAposErro_data()
+{
+    QTest::addColumn<QString>("causa");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("a meio de uma operação") << QStringLiteral("leitura")
+                                            << QStringLiteral("\r\nParou com um erro em: Eliminando Registos na Tabela "
+                                                              "PAGACOMO");
+    QTest::newRow("antes de qualquer operação") << QStringLiteral("passagem")
+                                                << QStringLiteral("\r\nParou com um erro.");
+}
+
+// The status line after an error says that the run stopped on it, and what
+// it was doing, never only the operation as if it went on; a status an
+// earlier run left is not taken for this run's.
+void TstBaseDados::statusAposErro()
+{
+    QFETCH(QString, causa);
+    QFETCH(QString, status);
+    ServidorTeste s;
+    Operador op;
+    op.usaServidor(s.servidor(), s.baseDestino());
+    op.usaCatalogo();
+    op.marcaCatalogo(QStringLiteral("PagaComo"));
+    op.eliminarValor = 1;
+    op.estados << QStringLiteral("\r\nCLIENTES -> 0000000001");
+    if (causa == QLatin1String("leitura")) {
+        Ligacao passagem;
+        teste::abrePassagem(passagem, s.servidor(), s.baseDestino());
+        teste::criaTabelaPassagem(passagem, QStringLiteral("VqTb05"), QStringLiteral("Codi C2; Descr C30"),
+                                  {{QStringLiteral("N"), QStringLiteral("Numerário")}});
+        passagem.fecha();
+        s.soLeitura(s.baseDestino());
+    }
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverteTabela_Click(op, conversoresPorConstruir());
+    QCOMPARE(avisos(op).size(), 1);
+    QCOMPARE(avisos(op).first().icone, Janela::Icone::Critico);
+    QCOMPARE(op.statusTexto(), status);
 }
 
 void TstBaseDados::comparaComoOServidor()

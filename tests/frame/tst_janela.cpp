@@ -1133,6 +1133,7 @@ void TstJanela::comandoComErro()
         j->ocupado(true); // a state, not a count
         QVERIFY(QApplication::overrideCursor());
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        MostraStatus(*j, QStringLiteral("Clientes -> 0000000001"));
         if (erroBD)
             throw ErroBD(3704, QStringLiteral("Operation is not allowed when the object is closed."));
         throw std::runtime_error("ficheiro danificado: VqCl01.dbf");
@@ -1142,6 +1143,8 @@ void TstJanela::comandoComErro()
     QCOMPARE(vista.icone, QMessageBox::Critical);
     QCOMPARE(vista.titulo, QStringLiteral("Conversor"));
     QVERIFY(!QApplication::overrideCursor());
+    // The status line says the run stopped there, not that it goes on.
+    QCOMPARE(j->statusTexto(), QStringLiteral("\r\nParou com um erro em: Clientes -> 0000000001"));
 
     // The window carries on and takes the next command.
     QVERIFY(j->isVisible());

@@ -122,8 +122,9 @@ void TstPasso3::semParametros()
 }
 
 // A master row whose staging database is missing ends the run on that row with
-// the error's number and a description naming the server; the rows after it
-// are not reached and the window is left ready for another run.
+// one box in the layout of a connection that did not open (the server, the
+// error's number, its description, what to do); the rows after it are not
+// reached and the window is left ready for another run.
 void TstPasso3::semBasePassagem()
 {
     Ambiente a;
@@ -133,12 +134,13 @@ void TstPasso3::semBasePassagem()
     QCOMPARE(a.op.caixas.at(0).texto, QStringLiteral("Confirma a Importação ?"));
     const Operador::Caixa& erro = a.op.caixas.at(1);
     QCOMPARE(erro.icone, Janela::Icone::Critico);
+    QCOMPARE(erro.texto.section(kCrLf, 0, 0),
+             QStringLiteral("Falnha na Ligação à Base de Dados (") + a.servidor.servidor() + QStringLiteral(")"));
     bool numero = false;
-    erro.texto.section(kCrLf, 0, 0).toInt(&numero);
+    erro.texto.section(kCrLf, 1, 1).toInt(&numero);
     QVERIFY2(numero, qPrintable(erro.texto));
-    QVERIFY2(erro.texto.section(kCrLf, 1).startsWith(QStringLiteral("Falnha na Ligação à Base de Dados (")
-                                                     + a.servidor.servidor() + QStringLiteral(")")),
-             qPrintable(erro.texto));
+    QCOMPARE(erro.texto.section(kCrLf, -1),
+             QStringLiteral("A base de dados de passagem VQ_Destino ainda não existe: execute primeiro o Passo 2."));
     QVERIFY(a.op.relatorio.isEmpty());
     QCOMPARE(a.op.catalogo.at(a.op.selecionadasCatalogo.last()).destino, QStringLiteral("TabVendedor"));
     QVERIFY(a.movimentos.isEmpty());

@@ -8,6 +8,7 @@
 #include "operador.h"
 #include "passagem.h"
 #include "servidortds.h"
+#include "frame/erros.h"
 #include "frame/main.h"
 #include "masters/passo3.h"
 #include "postconversion/antiguidade.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <initializer_list>
+#include <optional>
 
 using namespace conv;
 using conv::teste::Operador;
@@ -31,6 +33,11 @@ private slots:
     void sondaSemCancelamento();
     void tempoDeComando_data();
     void tempoDeComando();
+    void dicaPeloFio_data();
+    void dicaPeloFio();
+    void ligacaoPerdidaNumaTransaccao();
+    void nomeQueNaoResolve_data();
+    void nomeQueNaoResolve();
     void falhaNaoEstragaALigacao();
     void opcoesDaSessao_data();
     void opcoesDaSessao();
@@ -80,10 +87,22 @@ QJsonArray comPaginaCodigo(QJsonArray regras)
     return regras;
 }
 
-void abre(Ligacao& lig, const ServidorTds& s, const QString& base = QStringLiteral("Destino"), int tempo = 120)
+// Opens `lig` on the stand-in; false, the test failed and saying why, when it
+// cannot (the caller returns: nothing is sent to a server that is not there).
+[[nodiscard]] bool abre(Ligacao& lig, const ServidorTds& s, const QString& base = QStringLiteral("Destino"),
+                        int tempo = 120)
 {
-    QVERIFY2(!s.servidor().isEmpty(), qPrintable(s.erro()));
-    lig.abre(s.servidor(), base, QStringLiteral("sa"), QStringLiteral("x"), tempo, 10);
+    if (s.servidor().isEmpty()) {
+        QTest::qFail(qPrintable(s.erro()), __FILE__, __LINE__);
+        return false;
+    }
+    try {
+        lig.abre(s.servidor(), base, QStringLiteral("sa"), QStringLiteral("x"), tempo, 60);
+        return true;
+    } catch (const ErroBD& e) {
+        QTest::qFail(qPrintable(textoErro(e)), __FILE__, __LINE__);
+        return false;
+    }
 }
 
 QStringList procs(const QList<QJsonObject>& eventos)
@@ -204,7 +223,8 @@ void TstServidorSql::preparadaUmaVezComTiposFixos()
     ServidorTds s(comPaginaCodigo({}));
     {
         Ligacao lig;
-        abre(lig, s);
+        if (!abre(lig, s))
+            return;
         Consulta ins(lig, QStringLiteral("INSERT INTO MovProduto (Codigo, Descricao, Linha, NumRegistoOrigem, Preco, Data, Obs) "
                                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                      false);
@@ -251,7 +271,8 @@ void TstServidorSql::sondaSemCancelamento()
                                          {QJsonArray{1}})}));
     {
         Ligacao lig;
-        abre(lig, s);
+        if (!abre(lig, s))
+            return;
         Consulta sonda(lig, lig.dialecto().primeiros(1, QStringLiteral("1 AS Existe FROM Clientes WHERE Codigo=?")));
         for (int i = 0; i < 4; ++i) {
             sonda.executa({QStringLiteral("C%1").arg(i)});
@@ -291,7 +312,8 @@ void TstServidorSql::tempoDeComando()
     ServidorTds s(comPaginaCodigo({lenta, regra(QStringLiteral("AS Depois"), {coluna(QStringLiteral("Depois"), QStringLiteral("int"))},
                                                 {QJsonArray{7}})}));
     Ligacao lig;
-    abre(lig, s, QStringLiteral("Destino"), 1);
+    if (!abre(lig, s, QStringLiteral("Destino"), 1))
+        return;
     const QString sql = QStringLiteral("WAITFOR DELAY '00:02:00'");
     try {
         if (preparada)
@@ -310,6 +332,155 @@ void TstServidorSql::tempoDeComando()
 // A statement the server refuses is an error of its own: the statements
 // after it, on the same connection, run (the postal code insert swallows its
 // refusal, and the lookup after it must still answer).
+namespace {
+
+const QString kDicaPerdida = QStringLiteral(
+    "A ligação ao Servidor SQL perdeu-se a meio: verifique a rede e carregue de novo no mesmo botão (o que não chegou "
+    "a ser confirmado é feito de novo; nada fica a meio).");
+
+QJsonObject recusaLogin(int numero, const QString& base = {})
+{
+    QJsonObject r{{QStringLiteral("login"), QStringLiteral("recusado")},
+                  {QStringLiteral("erro"), QJsonArray{numero, QStringLiteral("Nada a declarar.")}}};
+    if (!base.isEmpty())
+        r.insert(QStringLiteral("base"), base);
+    return r;
+}
+
+QJsonObject falhaInstrucao(int numero)
+{
+    return QJsonObject{{QStringLiteral("contem"), QStringLiteral("UPDATE Nada")},
+                       {QStringLiteral("erro"), QJsonArray{numero, QStringLiteral("Nada a declarar.")}}};
+}
+
+} // namespace
+
+void TstServidorSql::dicaPeloFio_data()
+{
+    // The stand-in answers with the number of each cause and a text that
+    // names none: the driver's state and number alone must find the hint.
+    QTest::addColumn<QJsonObject>("regra");
+    QTest::addColumn<QString>("base"); // the database opened; empty: a statement fails on an open connection
+    QTest::addColumn<QString>("dica");
+    QTest::newRow("login recusado") << recusaLogin(18456) << "Destino"
+        << "O servidor recusou o Login ou a Password: verifique-os (um login do próprio servidor SQL, não do Windows).";
+    QTest::newRow("passagem por criar") << recusaLogin(4060, QStringLiteral("VQ_Destino")) << "VQ_Destino"
+        << "A base de dados de passagem VQ_Destino ainda não existe: execute primeiro o Passo 2.";
+    QTest::newRow("base inexistente") << recusaLogin(4060, QStringLiteral("Outra")) << "Outra"
+        << "Verifique o nome da Base de Dados: não existe no servidor indicado.";
+    const QString semResposta = QStringLiteral(
+        "O Servidor SQL não responde: verifique o nome do servidor (e a instância ou a porta), a rede, e se o serviço "
+        "do SQL Server está a correr.");
+    QTest::newRow("servidor que não aceita a ligação")
+        << QJsonObject{{QStringLiteral("ligacao"), QStringLiteral("recusada")}} << "Destino" << semResposta;
+    // Only the state (a login time-out) tells this one.
+    QTest::newRow("servidor que não responde")
+        << QJsonObject{{QStringLiteral("ligacao"), QStringLiteral("muda")}} << "Destino" << semResposta;
+    const QString permissao = QStringLiteral(
+        "O Login não tem permissão para esta operação: use um Login que possa alterar a base de dados (e criar bases "
+        "de dados, no Passo 2).");
+    QTest::newRow("sem permissão no objecto") << falhaInstrucao(229) << "" << permissao;
+    QTest::newRow("sem permissão para criar a base") << falhaInstrucao(262) << "" << permissao;
+    QTest::newRow("base só de leitura") << falhaInstrucao(3906) << ""
+        << "A base de dados só pode ser lida: dê-lhe permissão de escrita (ao ficheiro e à sua pasta, ou no servidor) "
+           "e repita.";
+    QTest::newRow("bloqueio que não chegou") << falhaInstrucao(1222) << ""
+        << "Outro programa tem a base de dados aberta: feche-o (ou espere que termine) e repita.";
+    QTest::newRow("ligação perdida")
+        << QJsonObject{{QStringLiteral("contem"), QStringLiteral("UPDATE Nada")}, {QStringLiteral("corta"), 1}} << ""
+        << kDicaPerdida;
+}
+
+// Each cause as the real client stack meets it: one box, whose last line is
+// that cause's hint.
+void TstServidorSql::dicaPeloFio()
+{
+    QFETCH(QJsonObject, regra);
+    QFETCH(QString, base);
+    QFETCH(QString, dica);
+    ServidorTds s(comPaginaCodigo({regra}));
+    EXIGE_SERVIDOR_TDS(s);
+    Operador op;
+    Ligacao lig;
+    if (base.isEmpty()) {
+        if (!abre(lig, s))
+            return;
+        ComTratamentoErros(op, [&] { lig.executa(QStringLiteral("UPDATE Nada SET Coisa=?"), {1}); });
+    } else {
+        // A server that keeps silent is given up after the login time-out.
+        const int tempo = regra.value(QStringLiteral("ligacao")) == QLatin1String("muda") ? 2 : 60;
+        QVERIFY(!AbreLigacao(op, lig, s.servidor(), base, QStringLiteral("sa"), QStringLiteral("x"), 120, tempo, false));
+    }
+    QCOMPARE(op.caixas.size(), 1);
+    const QStringList linhas = op.caixas.first().texto.split(QStringLiteral("\r\n"));
+    QCOMPARE(linhas.last(), dica);
+    if (!base.isEmpty())
+        QCOMPARE(linhas.first(), QStringLiteral("Falnha na Ligação à Base de Dados (") + s.servidor() + u')');
+}
+
+// The connection drops under a statement inside a transaction: the commit
+// that follows is refused with the error that ended it, which still tells
+// its cause.
+void TstServidorSql::ligacaoPerdidaNumaTransaccao()
+{
+    ServidorTds s(comPaginaCodigo({QJsonObject{{QStringLiteral("contem"), QStringLiteral("UPDATE Nada")},
+                                               {QStringLiteral("corta"), 1}}}));
+    EXIGE_SERVIDOR_TDS(s);
+    Ligacao lig;
+    if (!abre(lig, s))
+        return;
+    lig.iniciaTransacao();
+    std::optional<ErroBD> corte;
+    try {
+        lig.executa(QStringLiteral("UPDATE Nada SET Coisa=?"), {1});
+    } catch (const ErroBD& e) {
+        corte = e;
+    }
+    QVERIFY(corte);
+    QVERIFY(lig.transaccaoPerdida());
+    // The driver's number and state travel with the error, and with it when
+    // it is raised again.
+    QVERIFY(corte->temNumero());
+    QVERIFY(!corte->estado().isEmpty());
+    try {
+        lig.confirma();
+        QFAIL("a transaction the server ended was committed");
+    } catch (const ErroBD& e) {
+        QCOMPARE(e.numero(), corte->numero());
+        QCOMPARE(e.estado(), corte->estado());
+    }
+    Operador op;
+    ComTratamentoErros(op, [&] { lig.confirma(); });
+    QCOMPARE(op.caixas.size(), 1);
+    QCOMPARE(op.caixas.first().texto.split(QStringLiteral("\r\n")).last(), kDicaPerdida);
+    QCOMPARE(s.eventos(QStringLiteral("transaccao")).size(), 1); // the beginning only: nothing was committed
+}
+
+void TstServidorSql::nomeQueNaoResolve_data()
+{
+    QTest::addColumn<QString>("servidor");
+    QTest::newRow("computador") << QStringLiteral("servidor.invalid");
+    QTest::newRow("computador e instância") << QStringLiteral("servidor.invalid\\SQLEXPRESS");
+    QTest::newRow("computador e porta") << QStringLiteral("servidor.invalid,1433");
+}
+
+// A server name the network does not know (a name of the reserved .invalid
+// domain, which never resolves), through the real driver: the box says the
+// computer was not found, not that a server did not answer.
+void TstServidorSql::nomeQueNaoResolve()
+{
+    QFETCH(QString, servidor);
+    Operador op;
+    Ligacao lig;
+    QVERIFY(!AbreLigacao(op, lig, servidor, QStringLiteral("Destino"), QStringLiteral("sa"), QStringLiteral("x"), 120,
+                         60, false));
+    QCOMPARE(op.caixas.size(), 1);
+    const QStringList linhas = op.caixas.first().texto.split(QStringLiteral("\r\n"));
+    QCOMPARE(linhas.first(), QStringLiteral("Falnha na Ligação à Base de Dados (") + servidor + u')');
+    QCOMPARE(linhas.last(), QStringLiteral("O computador servidor.invalid não foi encontrado na rede: verifique o nome "
+                                           "do Servidor SQL (ou escreva o endereço IP do computador)."));
+}
+
 void TstServidorSql::falhaNaoEstragaALigacao()
 {
     QJsonObject recusa{{QStringLiteral("contem"), QStringLiteral("INSERT INTO TabPostal")},
@@ -317,7 +488,8 @@ void TstServidorSql::falhaNaoEstragaALigacao()
     ServidorTds s(comPaginaCodigo({recusa, regra(QStringLiteral("AS Existe"), {coluna(QStringLiteral("Existe"), QStringLiteral("int"))},
                                                  {QJsonArray{1}})}));
     Ligacao lig;
-    abre(lig, s);
+    if (!abre(lig, s))
+        return;
     Lote lote(lig);
     QCOMPARE(TrataCodigoPostal(&lig, QStringLiteral("1000-001 LISBOA"), false, true, true), QStringLiteral("LISBOA"));
     QCOMPARE(lig.valor(QStringLiteral("SELECT TOP 1 1 AS Existe FROM Clientes WHERE Codigo=?"), {QStringLiteral("1")}).toInt(), 1);
@@ -445,7 +617,8 @@ void TstServidorSql::nenhumaLinhaAlterada()
                                    regra(QStringLiteral("AS Existe"), {coluna(QStringLiteral("Existe"), QStringLiteral("int"))},
                                          {QJsonArray{1}})}));
     Ligacao lig;
-    abre(lig, s);
+    if (!abre(lig, s))
+        return;
     Consulta& c = lig.prepara(QStringLiteral("UPDATE MovCliente SET SaldoDoc=? WHERE NumRegisto=?"));
     for (int i = 0; i < 2; ++i) {
         c.executa({Quantia::deUnidades(10000).variant(), 7});
@@ -647,7 +820,8 @@ void TstServidorSql::paginaDeCodigoDaLigacao()
                                                             {QStringLiteral("servidor"), 1252}});
     ServidorTds s({colacoes});
     Ligacao lig;
-    abre(lig, s);
+    if (!abre(lig, s))
+        return;
     QCOMPARE(lig.paginaCodigo(), pagina);
 }
 
@@ -661,7 +835,8 @@ void TstServidorSql::datasLidasComoDatas()
                                          {QJsonArray{QStringLiteral("2024-03-13 10:20:30"), QStringLiteral("1")},
                                           QJsonArray{QJsonValue(), QStringLiteral("2")}})}));
     Ligacao lig;
-    abre(lig, s);
+    if (!abre(lig, s))
+        return;
     Consulta& c = lig.prepara(QStringLiteral("SELECT Data, Numero FROM MovCliente"));
     c.executa();
     QCOMPARE(c.registo().field(0).metaType(), QMetaType::fromType<QDateTime>());
@@ -687,7 +862,8 @@ void TstServidorSql::copiaDeGuiaGuardaAsDatas()
                                          {coluna(QStringLiteral("NumRegisto"), QStringLiteral("bigint"))}, {QJsonArray{99}})}),
                   QStringLiteral("dmy"));
     Ligacao lig;
-    abre(lig, s);
+    if (!abre(lig, s))
+        return;
     QCOMPARE(DuplicaRegisto(lig, QStringLiteral("MovProduto"), 7, QString(), QStringLiteral("HistoricoGuias")), qint64(99));
     const QList<QJsonObject> copia = s.instrucoes(QStringLiteral("INSERT INTO [HistoricoGuias]"));
     QCOMPARE(copia.size(), 1);
@@ -722,7 +898,8 @@ void TstServidorSql::atribuicaoGuardaAsDatas()
                      {{{"Codi", "5"}, {"Num1D", "1001"}, {"Num1C", "1"}, {"Num2D", "9021"}, {"Num2C", "9023"},
                        {"DescD", "Factura"}, {"DescC", "Pagamento"}, {"Data", "13/03/2025"}, {"Valo", 10}}});
     Ligacao destino;
-    abre(destino, s);
+    if (!abre(destino, s))
+        return;
     {
         Lancador l(e.op, e.passagem, destino);
         LancaAtribuicao(l, Atribuicao{QStringLiteral("F"), QStringLiteral("0000000005"), 1});
@@ -748,6 +925,7 @@ void TstServidorSql::antiguidadeGuardaAsDatas()
                                   QStringLiteral("2024-02-05 00:00:00"), 100}})),
                   QStringLiteral("dmy"));
     Operador op;
+    EXIGE_SERVIDOR_TDS(s);
     atribuiPorAntiguidade(op, s);
     QCOMPARE(op.caixas.size(), 1);
     QCOMPARE(op.caixas.first().texto, QStringLiteral("Processo Concluído"));
@@ -765,7 +943,8 @@ void TstServidorSql::dataOuTextoVazioPreparadaUmaVez()
     ServidorTds s(comPaginaCodigo({}), QStringLiteral("dmy"));
     {
         Ligacao lig;
-        abre(lig, s);
+        if (!abre(lig, s))
+            return;
         Consulta ins(lig, QStringLiteral("INSERT INTO Clientes (Codigo, DataNascimento, DataCriacao) VALUES (?, ?, ?)"), false);
         const QString vazio = QStringLiteral("");
         ins.executa({QStringLiteral("1"), vazio, QDate(2024, 3, 13)});
@@ -800,6 +979,7 @@ void TstServidorSql::linhaCortadaPeloControladorEhErro()
         {QJsonArray{12, QStringLiteral("0000000001"), QStringLiteral("F1"), QStringLiteral("FAC"), QStringLiteral("2024"),
                     QStringLiteral("2024-01-05 00:00:00"), 100}}));
     Operador op;
+    EXIGE_SERVIDOR_TDS(s);
     atribuiPorAntiguidade(op, s);
     QCOMPARE(op.caixas.size(), 1);
     const QString erro = op.caixas.first().texto;
@@ -833,12 +1013,14 @@ void TstServidorSql::executadoNosDados()
     QVERIFY2(!s.servidor().isEmpty(), qPrintable(s.erro()));
     {
         Ligacao master;
-        abre(master, s, QStringLiteral("master"));
+        if (!abre(master, s, QStringLiteral("master")))
+            return;
         master.criaBaseDados(QStringLiteral("Destino"), master.colacaoDe(QStringLiteral("master")));
     }
     {
         Ligacao lig;
-        abre(lig, s);
+        if (!abre(lig, s))
+            return;
         const Dialecto& d = lig.dialecto();
         lig.executa(QStringLiteral("CREATE TABLE Artigos (%1, Codigo %2 NULL, Preco %3 NULL, Data %4 NULL)")
                         .arg(d.colunaIdentidade(QStringLiteral("NumRegisto"), QStringLiteral("PK_Artigos")),

@@ -127,12 +127,19 @@ struct Ambiente : teste::DestinoComOperador {
     }
 };
 
-void verificaErro(const Operador& op)
+// The error box of a recoding: the engine's number and the description; an
+// error of this program's own (`descricao`) shows its description alone,
+// with no number that means nothing.
+void verificaErro(const Operador& op, const QString& descricao = {})
 {
     QCOMPARE(op.caixas.size(), 2);
     const Operador::Caixa& erro = op.caixas.last();
     QCOMPARE(erro.titulo, QStringLiteral("ERRO"));
     QCOMPARE(erro.icone, Janela::Icone::Aviso);
+    if (!descricao.isEmpty()) {
+        QCOMPARE(erro.texto, descricao);
+        return;
+    }
     const QStringList partes = erro.texto.split(kCrLf);
     QCOMPARE(partes.size(), 2);
     bool numero = false;
@@ -288,7 +295,8 @@ void TstRecodificacao::recodifica26CorteNulo()
     a.produtos({QStringLiteral("261")});
     const QStringList antes = a.fotografia();
     a.recodifica26();
-    verificaErro(a.op);
+    verificaErro(a.op, QStringLiteral("O comprimento de corte dos códigos 26/27/28/29 (PrefixoPrecoCorte1) não está "
+                                      "definido nos Parâmetros Gerais."));
     QCOMPARE(a.fotografia(), antes);
 }
 

@@ -60,6 +60,12 @@ regard to case) answers it:
                                                (SET XACT_ABORT OFF) changes it for the rest of
                                                the session, a SET inside a prepared call for
                                                the call only
+  {"login": "recusado", "base": "VQ_Empresa", "erro": [4060, "..."]}
+                                               only the logins to that database
+  {"ligacao": "recusada"}                      closes every connection as it arrives,
+                                               before a word: nothing answers there
+  {"ligacao": "muda"}                          keeps every connection open and answers
+                                               nothing: the client's login time-out ends it
   {"contem": "COLLATIONPROPERTY", "colunas": [["PaginaCodigo", "int"]],
    "paginas": {"base": null, "sessao": 1250, "servidor": 1252}}
                                                the code page of the first collation of the
@@ -67,6 +73,9 @@ regard to case) answers it:
                                                database's (DATABASEPROPERTYEX), the session's
                                                (SQL_VARIANT_PROPERTY of a text), the server's
                                                (SERVERPROPERTY); null: it cannot be read
+An error is sent with the number given and the text given (a text that
+says nothing of its cause leaves the client only the number): the ODBC state
+the client reports is the one its driver gives that number.
 Column types: int, bigint, numeric (18, 0), money, varchar, nvarchar, datetime.
 A "corta" rule also holds with --dados; the other rules do not.
 
@@ -881,7 +890,8 @@ class Sessao:
                 ib, cch = struct.unpack('<HH', p[68:72])
                 base = p[ib:ib + 2 * cch].decode('utf-16-le')
                 escreve({'evento': 'login', 'base': base})
-                recusa = next((r for r in regras if r.get('login') == 'recusado'), None)
+                recusa = next((r for r in regras if r.get('login') == 'recusado'
+                               and r.get('base', base).lower() == (base or '').lower()), None)
                 if recusa is not None:
                     self.c.sendall(pacote(4, erro_token(*recusa['erro']) + done(0xFD, 0x02)))
                     return
@@ -944,6 +954,19 @@ class Sessao:
 
 
 def atende(ligacao):
+    if any(r.get('ligacao') == 'recusada' for r in regras):
+        escreve({'evento': 'recusada'})
+        ligacao.close()
+        return
+    if any(r.get('ligacao') == 'muda' for r in regras):
+        escreve({'evento': 'muda'})
+        try:
+            while ligacao.recv(65536):
+                pass
+        except OSError:
+            pass
+        ligacao.close()
+        return
     sessao = None
     try:
         sessao = Sessao(ligacao)

@@ -24,7 +24,9 @@ public:
     ServidorTds(const ServidorTds&) = delete;
     ServidorTds& operator=(const ServidorTds&) = delete;
 
-    // Empty when the server did not start; erro() then says why.
+    // Empty when the server did not start; erro() then says why, with what
+    // it wrote on its standard error. A test checks it with
+    // EXIGE_SERVIDOR_TDS before it talks to the server.
     QString servidor() const { return m_porta ? QStringLiteral("127.0.0.1,%1").arg(m_porta) : QString(); }
     QString erro() const { return m_erro; }
 
@@ -36,6 +38,8 @@ public:
     QList<QJsonObject> instrucoes(const QString& trecho) const;
 
 private:
+    QString erros() const;
+
     QTemporaryDir m_dir;
     QProcess m_processo;
     int m_porta = 0;
@@ -43,3 +47,8 @@ private:
 };
 
 } // namespace conv::teste
+
+// Ends the test function that uses it, as a failure saying why, when the
+// stand-in `s` did not start (never an exception from a statement sent to a
+// server that is not there).
+#define EXIGE_SERVIDOR_TDS(s) QVERIFY2(!(s).servidor().isEmpty(), qPrintable((s).erro()))
