@@ -401,7 +401,6 @@ void cmdConverterDBF_SQL_Click(Janela& janela)
             // staging database dropped is said to be incomplete.
             QString descricao = e.descricao();
             if (andamento.copiaIniciada) {
-                janela.status(QStringLiteral("Cópia interrompida por um erro."));
                 descricao += kCrLf + kCrLf
                              + QStringLiteral("A base de passagem VQ_%1 ficou incompleta: volte a executar o Passo 2 "
                                               "antes do Passo 3.")

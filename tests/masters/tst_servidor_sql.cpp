@@ -526,7 +526,8 @@ void TstServidorSql::opcoesDaSessao()
     ServidorTds s({QJsonObject{{QStringLiteral("sessao"), QJsonArray::fromStringList(opcoes)}}}, {}, base.pasta());
     {
         Ligacao lig;
-        abre(lig, s, base.baseDestino());
+        if (!abre(lig, s, base.baseDestino()))
+            return;
         const QString insere = QStringLiteral("INSERT INTO TabPostal (Codigo, Descricao) VALUES (?, ?)");
         {
             Lote lote(lig);
@@ -570,7 +571,8 @@ void TstServidorSql::transaccaoTerminadaNoServidor()
     ServidorTds s({}, {}, base.pasta());
     {
         Ligacao lig;
-        abre(lig, s, base.baseDestino());
+        if (!abre(lig, s, base.baseDestino()))
+            return;
         const QString insere = QStringLiteral("INSERT INTO TabPostal (Codigo, Descricao) VALUES (?, ?)");
         lig.executa(insere, {QStringLiteral("1000-001"), QStringLiteral("Lisboa")});
         lig.executaDirecto(QStringLiteral("SET XACT_ABORT ON"));

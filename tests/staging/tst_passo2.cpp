@@ -609,7 +609,8 @@ void TstPasso2::soUmaCopiaCompletaTerminaComFim_data()
         << QStringLiteral("Cópia interrompida: volte a executar o Passo 2 antes do Passo 3.\r\n\r\nFicheiros copiados: "
                           "nenhum.")
         << QStringLiteral("Cópia interrompida.") << QString();
-    QTest::newRow("erro numa cópia") << QStringLiteral("erro") << QString() << QStringLiteral("Cópia interrompida por um erro.")
+    QTest::newRow("erro numa cópia") << QStringLiteral("erro") << QString()
+                                     << QStringLiteral("\r\nParou com um erro em: Cópia de VqCl02.dbf")
                                      << QStringLiteral("VQCL01");
     QTest::newRow("obrigatório por marcar") << QStringLiteral("por marcar") << QStringLiteral("O ficheiro obrigatório")
                                             << QString() << QStringLiteral("antes");
