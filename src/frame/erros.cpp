@@ -1,4 +1,5 @@
 #include "erros.h"
+#include "janela.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -170,6 +171,45 @@ CausaErro causaErro(const ErroBD& e)
     if (c == CausaErro::SemResposta && !endereco(e.servidor()).instancia.isEmpty())
         c = CausaErro::Instancia;
     return c;
+}
+
+bool falhaDaLigacao(const ErroBD& e)
+{
+    // A connection closed before the statement (the database layer's own).
+    if (e.numero() == 3704)
+        return true;
+    switch (causaErro(e)) {
+    case CausaErro::Bloqueada:
+    case CausaErro::SoLeitura:
+    case CausaErro::LigacaoPerdida:
+    case CausaErro::SemResposta:
+        return true;
+    default:
+        break;
+    }
+    if (e.codigoSqlite() != 0) {
+        switch (e.codigoSqlite() & 0xff) {
+        case SQLITE_IOERR:
+        case SQLITE_CORRUPT:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOTADB:
+            return true;
+        default:
+            return false;
+        }
+    }
+    // The command time-out (a statement that waited for a lock until then),
+    // and the connection's own failures: closed, lost, refused.
+    const QString& estado = e.estado();
+    return estado == QLatin1String("HYT00") || estado == QLatin1String("S1T00")
+           || estado.startsWith(QLatin1String("08"));
+}
+
+bool esperaInterrompida(const Janela& janela, const ErroBD& e)
+{
+    const int codigo = e.codigoSqlite() & 0xff;
+    return janela.interrupcaoPedida() && (codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED);
 }
 
 QString dicaErro(const ErroBD& e)

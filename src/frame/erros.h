@@ -4,6 +4,8 @@
 
 namespace conv {
 
+class Janela;
+
 // The causes of a failure that a technician can put right, each with its own
 // hint (dicaErro).
 enum class CausaErro {
@@ -109,6 +111,17 @@ CausaErro causaErro(const ErroBD& e);
 // One Portuguese line that tells the operator what to do about the error's
 // cause; empty when the cause is not known.
 QString dicaErro(const ErroBD& e);
+
+// A failure that the statements after it on the same connection would meet as
+// well: the database held by another program (a lock waited for in vain; on a
+// server, a lock wait ended by the command time-out), one that can only be
+// read or written no more (a full disk, a damaged file), a connection closed
+// or lost. A procedure stops at the first one instead of meeting it again.
+bool falhaDaLigacao(const ErroBD& e);
+
+// Whether `e` only ends a wait for a lock that the operator cut short by
+// asking to interrupt: the run then ends as interrupted, not as failed.
+bool esperaInterrompida(const Janela& janela, const ErroBD& e);
 
 // The error as its box shows it, a line each: for a connection that did not
 // open, "Falnha na Ligação à Base de Dados (" and the server first; then the

@@ -345,14 +345,24 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
         const QString texto = janela.catalogoTexto(i);
         QString destino = janela.catalogoDestino(i);
         int eliminar = janela.eliminar();
-        if (texto.left(10).toUpper() == QStringLiteral("MOVIMENTOS")) {
-            conversores.movimentos(janela, destino, eliminar);
-        } else if (texto.left(6).toUpper() == QStringLiteral("SALDOS")) {
-            conversores.saldos(janela, destino, eliminar);
-        } else {
-            ConverteTabelaBase(janela, destino, eliminar);
-            eliminar = janela.eliminar();
-            ConverteTesouraria(janela, destino, eliminar);
+        try {
+            if (texto.left(10).toUpper() == QStringLiteral("MOVIMENTOS")) {
+                conversores.movimentos(janela, destino, eliminar);
+            } else if (texto.left(6).toUpper() == QStringLiteral("SALDOS")) {
+                conversores.saldos(janela, destino, eliminar);
+            } else {
+                ConverteTabelaBase(janela, destino, eliminar);
+                eliminar = janela.eliminar();
+                ConverteTesouraria(janela, destino, eliminar);
+            }
+        } catch (const ErroBD& e) {
+            // A wait for another program's lock that the operator cut short
+            // by asking to interrupt ends the run as interrupted: what the
+            // row committed before it stays, the rest stays pending.
+            if (!esperaInterrompida(janela, e))
+                throw;
+            interrompida = texto;
+            break;
         }
         if (janela.interrupcaoPedida()) {
             interrompida = texto;

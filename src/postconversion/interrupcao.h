@@ -10,17 +10,6 @@
 // statement after it would meet as well.
 namespace conv {
 
-// A failure that the statements after it on the same connection would meet as
-// well: the database held by another program (a lock waited for in vain; on a
-// server, a lock wait ended by the command time-out), one that can only be
-// read or written no more (a full disk, a damaged file), a connection closed
-// or lost. A procedure stops at the first one instead of meeting it again.
-bool falhaDaLigacao(const ErroBD& e);
-
-// Whether `e` only ends a wait for a lock that the operator cut short by
-// asking to interrupt: the run then ends as interrupted, not as failed.
-bool esperaInterrompida(const Janela& janela, const ErroBD& e);
-
 // The end of a run the operator interrupted: the normal pointer, and `texto`
 // (what stopped, what stays, what a new press does) in an information box.
 void avisaInterrupcao(Janela& janela, const QString& texto);

@@ -61,6 +61,7 @@ private slots:
     void semParametros();
     void semBasePassagem();
     void ligacoesDeConversaoCedem();
+    void destinoDeOutroPrograma_data();
     void destinoDeOutroPrograma();
 };
 
@@ -166,12 +167,21 @@ void TstPasso3::ligacoesDeConversaoCedem()
     }
 }
 
+void TstPasso3::destinoDeOutroPrograma_data()
+{
+    QTest::addColumn<bool>("interrompe"); // the operator asks to interrupt during the wait
+    QTest::newRow("espera até ao fim") << false;
+    QTest::newRow("interrompida na espera") << true;
+}
+
 // Another program holds a write lock on the target for longer than the engine
 // waits: the row waits once (at its first statement, the delete of what an
 // earlier run converted), with the window given its events all the while, and
-// the run ends in one error box.
+// the run ends in one error box; or, when the operator asks to interrupt
+// during the wait, at once, as an interrupted run.
 void TstPasso3::destinoDeOutroPrograma()
 {
+    QFETCH(bool, interrompe);
     const int espera = 2000;
     qputenv("CONVERSOR_ESPERA_BLOQUEIO", QByteArray::number(espera));
     teste::EmpresaComOperador e;
@@ -190,6 +200,8 @@ void TstPasso3::destinoDeOutroPrograma()
         if (marca() == antes)
             ++naEspera;
         antes = marca();
+        if (interrompe && naEspera == 20)
+            e.op.interromper = true;
     };
     e.op.usaCatalogo();
     e.op.marcaCatalogo(QStringLiteral("TabVendedor"));
@@ -204,10 +216,20 @@ void TstPasso3::destinoDeOutroPrograma()
 
     QCOMPARE(e.op.caixas.size(), 2);
     QCOMPARE(e.op.caixas.at(0).texto, QStringLiteral("Confirma a Importação ?"));
-    QVERIFY2(e.op.caixas.at(1).texto.contains(QStringLiteral("database is locked")), qPrintable(e.op.caixas.at(1).texto));
-    QVERIFY2(naEspera >= 20, qPrintable(QString::number(naEspera)));
-    // One wait, not one a row.
-    QVERIFY2(ms < 2 * espera, qPrintable(QString::number(ms)));
+    const Operador::Caixa& fim = e.op.caixas.at(1);
+    if (interrompe) {
+        QCOMPARE(fim.icone, Janela::Icone::Informacao);
+        QVERIFY2(fim.texto.startsWith(QStringLiteral("Conversão interrompida.")), qPrintable(fim.texto));
+        QVERIFY2(fim.texto.contains(QStringLiteral("Interrompida em: Tabela de Vendedores")), qPrintable(fim.texto));
+        QCOMPARE(e.op.estados.last(), QStringLiteral("Conversão interrompida."));
+        // The wait ends with the request, well before its time.
+        QVERIFY2(ms < espera, qPrintable(QString::number(ms)));
+    } else {
+        QVERIFY2(fim.texto.contains(QStringLiteral("database is locked")), qPrintable(fim.texto));
+        QVERIFY2(naEspera >= 20, qPrintable(QString::number(naEspera)));
+        // One wait, not one a row.
+        QVERIFY2(ms < 2 * espera, qPrintable(QString::number(ms)));
+    }
     QCOMPARE(e.destino.valor(QStringLiteral("SELECT COUNT(*) FROM TabVendedor")).toInt(), 0);
 }
 
