@@ -7,6 +7,7 @@
 #include "frame/main.h"
 #include "frame/tipomov.h"
 #include <QFileInfo>
+#include <QMap>
 #include <QSet>
 #include <algorithm>
 
@@ -208,6 +209,26 @@ bool recusaFicheiros(Janela& janela)
                                      "eles, a base de passagem não fica pronta para o Passo 3.")
                           .arg(porMarcar.join(QStringLiteral(", "))),
                       QStringLiteral("marque-os e repita o Passo 2."));
+    // Each file becomes the staging table of its name, whatever its case: a
+    // folder that holds one name twice (VqCl01.dbf and VQCL01.DBF, on a file
+    // system that tells them apart) would fail at the second, after the drop.
+    QMap<QString, QStringList> porTabela;
+    for (int i = 0; i < janela.ficheirosLinhas(); ++i) {
+        if (!janela.ficheiroMarcado(i))
+            continue;
+        QString tabela = janela.ficheiroNome(i).trimmed().toUpper();
+        if (tabela == QStringLiteral("TEXT.DBF"))
+            continue;
+        if (tabela.endsWith(QStringLiteral(".DBF")))
+            tabela.chop(4);
+        porTabela[tabela] << janela.ficheiroNome(i);
+    }
+    for (auto it = porTabela.cbegin(); it != porTabela.cend(); ++it) {
+        if (it.value().size() > 1)
+            return recusa(QStringLiteral("Os ficheiros %1 estão marcados e dão a mesma tabela %2 da base de passagem.")
+                              .arg(it.value().join(QStringLiteral(", ")), it.key()),
+                          QStringLiteral("deixe marcado só um deles e repita o Passo 2."));
+    }
     return false;
 }
 

@@ -448,6 +448,11 @@ void TstPasso2::obrigatoriosPorMarcar_data()
         << QStringLiteral("Os ficheiros obrigatórios VqTb10.dbf, VQTB11.DBF, vqpr03.dbf não estão marcados na lista "
                           "de Ficheiros DBF: sem eles, a base de passagem não fica pronta para o Passo 3.")
                + nada + QStringLiteral("marque-os e repita o Passo 2.");
+    QTest::newRow("o mesmo ficheiro com outra caixa")
+        << QStringList() << QStringLiteral("+VQCL01.DBF")
+        << QStringLiteral("Os ficheiros VQCL01.DBF, VqCl01.dbf estão marcados e dão a mesma tabela VQCL01 da base de "
+                          "passagem.")
+               + nada + QStringLiteral("deixe marcado só um deles e repita o Passo 2.");
     QTest::newRow("directório inexistente")
         << QStringList() << QStringLiteral("/nao/existe")
         << QStringLiteral("O Directório dos Ficheiros DBF \"/nao/existe\" não existe.") + nada
@@ -474,6 +479,16 @@ void TstPasso2::obrigatoriosPorMarcar()
     const QStringList origensAntes = origens(s);
     QCOMPARE(origensAntes.size(), 1);
 
+    // "+NAME": the fixture directory with a copy of its file of that name
+    // in another case beside it.
+    QTemporaryDir outra;
+    if (caminho.startsWith(u'+')) {
+        const QString nome = caminho.mid(1);
+        for (const QFileInfo& f : QDir(kPasta).entryInfoList(QDir::Files))
+            QVERIFY(QFile::copy(f.filePath(), outra.filePath(f.fileName())));
+        QVERIFY(QFile::copy(kPasta + QStringLiteral("/VqCl01.dbf"), outra.filePath(nome)));
+        caminho = outra.path();
+    }
     if (!caminho.isEmpty()) {
         op.caminhoTexto = caminho;
         txtCaminho_Change(op);
