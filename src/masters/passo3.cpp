@@ -139,6 +139,72 @@ private:
     QHash<QString, QSet<int>> m_mascaras;
 };
 
+// Whether the target holds a row that the delete step of `k` removes and that
+// `q` holds: a row of a table both hold, meeting both conditions.
+bool eliminaDe(Ligacao& destino, const DocumentosDaLinha& k, const DocumentosDaLinha& q)
+{
+    const Dialecto& d = destino.dialecto();
+    for (const RegistosTabela& rk : k.guarda) {
+        for (const RegistosTabela& rq : q.guarda) {
+            if (rk.tabela.compare(rq.tabela, Qt::CaseInsensitive) != 0 || !existeTabela(destino, rk.tabela))
+                continue;
+            QStringList condicoes;
+            for (const QString& c : {rk.condicao, rq.condicao}) {
+                if (!c.isEmpty())
+                    condicoes << QStringLiteral("(%1)").arg(c);
+            }
+            const QString onde =
+                condicoes.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicoes.join(QStringLiteral(" AND "));
+            if (destino.valor(d.primeiros(1, QStringLiteral("1 AS Guarda FROM %1%2").arg(d.cita(rk.tabela), onde)))
+                    .isValid())
+                return true;
+        }
+    }
+    return false;
+}
+
+// The rows `linhas` (keys, upper-case) converted again with the delete box,
+// in catalogue order, with what that takes: a row without a delete step
+// after those whose delete steps remove what it wrote, and every later row
+// that converted documents (`convertidas`) which one of those delete steps
+// removes from the target, whole or in part (the client row's removes the
+// delivery notes' client documents, say), so that following the advice loses
+// nothing.
+void juntaEliminadas(Ligacao& destino, const QSet<QString>& convertidas, QSet<QString>& linhas)
+{
+    const QList<DocumentosDaLinha>& todas = documentosDasLinhas();
+    QHash<QString, int> ordem;
+    for (int i = 0; i < todas.size(); ++i)
+        ordem.insert(todas.at(i).destino, i);
+    QSet<QString> vistas;
+    for (bool mais = true; mais;) {
+        mais = false;
+        for (const QString& k : QSet<QString>(linhas)) {
+            const DocumentosDaLinha* d = documentosDaLinha(k);
+            if (!d)
+                continue;
+            for (const QString& e : d->eliminadaPor) {
+                if (!linhas.contains(e)) {
+                    linhas.insert(e);
+                    mais = true;
+                }
+            }
+            // A row without a delete step removes nothing; each row's delete
+            // step is looked at once.
+            if (!d->eliminadaPor.isEmpty() || vistas.contains(k))
+                continue;
+            vistas.insert(k);
+            for (int i = ordem.value(d->destino) + 1; i < todas.size(); ++i) {
+                const DocumentosDaLinha& q = todas.at(i);
+                if (!linhas.contains(q.destino) && convertidas.contains(q.destino) && eliminaDe(destino, *d, q)) {
+                    linhas.insert(q.destino);
+                    mais = true;
+                }
+            }
+        }
+    }
+}
+
 QString lista(const QStringList& legendas)
 {
     return QStringLiteral("    ") + legendas.join(kCrLf + QStringLiteral("    "));
@@ -181,9 +247,11 @@ bool deixaConvertidasDeOutraCopia(Janela& janela, Deixadas& deixadas)
     const QSet<QString> outras = LoteConversao::linhasDeOutraCopia(destino, origem);
     if (outras.isEmpty())
         return true;
-    // A row that already converted documents from this copy goes on with
-    // what it began: it met these rows' documents then, and began only with
-    // its delete box (a press with the box stopped midway, pressed again).
+    // A row that already converted documents from this copy, and holds none
+    // of another, goes on with what it began: it met these rows' documents
+    // then, and began only with its delete box, whose step removed what it
+    // held of the earlier copy (a press with the box stopped midway, pressed
+    // again).
     const QSet<QString> jaDestaCopia = LoteConversao::linhasDaCopiaActual(destino, origem);
 
     // The ticked rows and the rows of other copies, with what they take.
@@ -206,7 +274,7 @@ bool deixaConvertidasDeOutraCopia(Janela& janela, Deixadas& deixadas)
     QSet<QString> detentoras; // the rows of other copies that hold what the rows left out may take
     for (const int i : std::as_const(marcadas)) {
         const QString k = chave(i);
-        if (jaDestaCopia.contains(k))
+        if (jaDestaCopia.contains(k) && !outras.contains(k))
             continue;
         const DocumentosDaLinha* d = documentosDaLinha(k);
         bool deixa = false;
@@ -229,19 +297,7 @@ bool deixaConvertidasDeOutraCopia(Janela& janela, Deixadas& deixadas)
     QSet<QString> aConverter = detentoras;
     for (const int i : std::as_const(deixadas.linhas))
         aConverter.insert(chave(i));
-    for (bool mais = true; mais;) {
-        mais = false;
-        for (const QString& k : QSet<QString>(aConverter)) {
-            if (const DocumentosDaLinha* d = documentosDaLinha(k)) {
-                for (const QString& e : d->eliminadaPor) {
-                    if (!aConverter.contains(e)) {
-                        aConverter.insert(e);
-                        mais = true;
-                    }
-                }
-            }
-        }
-    }
+    juntaEliminadas(destino, outras + jaDestaCopia, aConverter);
     QStringList legendasDetentoras;
     for (int i = 0; i < janela.catalogoLinhas(); ++i) {
         if (detentoras.contains(chave(i)))
@@ -297,7 +353,8 @@ QString mensagemFim(const Deixadas& deixadas)
                           "de passagem):")
          + kCrLf + lista(deixadas.legendas) + kCrLf + kCrLf
          + QStringLiteral("Para as converter, marque \"Eliminar os registos existentes na tabela destino\" e converta "
-                          "de novo, pela ordem da lista, estas tabelas:")
+                          "de novo, pela ordem da lista, estas tabelas (o que também desfaz o que os Passos 4 a 6 "
+                          "alteraram nessas tabelas):")
          + kCrLf + lista(deixadas.aConverter) + kCrLf + kCrLf
          + QStringLiteral("Depois, sem essa marca, converta de novo as tabelas seleccionadas.");
     return t;

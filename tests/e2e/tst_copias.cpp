@@ -104,6 +104,19 @@ Fim leFim(const QString& texto)
     return {l.at(0), l.at(1)};
 }
 
+// Without the numbers of the documents the conversion numbers in their
+// types' series (supplier and other creditors' documents, opening
+// documents), which a run with the delete box continues, and the references
+// to them.
+QStringList semNumeros(QStringList linhas)
+{
+    static const QRegularExpression numero(QStringLiteral("(?<=[:;])(Numero|UltNumero|Num0|Num1)=[^;]*"));
+    for (QString& l : linhas)
+        l.remove(numero);
+    linhas.sort();
+    return linhas;
+}
+
 // Step 2 run again, as the staging copy it makes looks to the conversion:
 // every row pending, no identity yet.
 void passo2DeNovo(Ligacao& passagem)
@@ -203,7 +216,7 @@ void TstCopias::linhasEmComum_data()
     QTest::addColumn<QStringList>("segunda");    // pressed without the box on the new copy
     QTest::addColumn<QStringList>("detentoras"); // the rows the question names as holding documents of the first
     QTest::addColumn<QStringList>("deixadas");   // the rows left out
-    QTest::addColumn<QStringList>("antes");      // the rows to convert again with the box before them, besides
+    QTest::addColumn<QStringList>("antes");      // the other rows to convert again with the box
 
     const QStringList fornecedores{"MovFornece"}, clientes{"MovCliente"}, directos{"MovProduto"};
     // The receipt's line is of a kind the direct row takes: posted again
@@ -223,6 +236,11 @@ void TstCopias::linhasEmComum_data()
     // documents, and goes first.
     QTest::newRow("outros credores: só os outros credores")
         << (fornecedores + outros) << outros << outros << outros << fornecedores;
+    // The client row's delete step removes the client's opening balance too:
+    // converting it again with the box, the advice names the opening
+    // balance as well, so that following it loses nothing.
+    QTest::newRow("clientes: a abertura vai com eles")
+        << (clientes + QStringList{"VqCl02"}) << clientes << clientes << clientes << QStringList{"VqCl02"};
 }
 
 void TstCopias::linhasEmComum()
@@ -283,6 +301,30 @@ void TstCopias::linhasEmComum()
     QCOMPARE(f.aConverter, legendas(antes + detentoras + deixadas));
     if (!antes.isEmpty())
         QCOMPARE(l.last(), f.aConverter);
+
+    // Following the advice, the rows it names with the box, then the same
+    // press again without it, asks nothing and ends with every row converted
+    // once, as one press of them all on one copy (the documents numbered in
+    // their types' series aside: a run with the box continues them).
+    QStringList todas = primeira;
+    for (const QString& d : segunda) {
+        if (!todas.contains(d))
+            todas << d;
+    }
+    {
+        Empresa ref;
+        QCOMPARE(ref.pressiona(todas), kFim);
+        esperado = ref.fotografia();
+    }
+    QStringList aConverter;
+    for (const QString& legenda : f.aConverter)
+        aConverter << destinoDe(legenda);
+    QCOMPARE(e.pressiona(aConverter, 1), kFim);
+    QCOMPARE(e.pressiona(segunda), kFim);
+    QCOMPARE(e.op.caixas.size(), 2);
+    const QStringList seguido = semNumeros(e.fotografia());
+    esperado = semNumeros(esperado);
+    QVERIFY2(seguido == esperado, qPrintable(teste::diferenca(esperado, seguido)));
 }
 
 // The client row's delete step removes the client's opening balance with the
@@ -350,19 +392,6 @@ QStringList caixas(const Corrida& c)
             r << parte.mid(8).trimmed();
     }
     return r;
-}
-
-// Without the numbers of the documents the conversion numbers in their
-// types' series (supplier and other creditors' documents, opening
-// documents), which a run with the delete box continues, and the references
-// to them.
-QStringList semNumeros(QStringList linhas)
-{
-    static const QRegularExpression numero(QStringLiteral("(?<=[:;])(Numero|UltNumero|Num0|Num1)=[^;]*"));
-    for (QString& l : linhas)
-        l.remove(numero);
-    linhas.sort();
-    return linhas;
 }
 
 QStringList fotografiaDoDestino(const QString& pasta)
