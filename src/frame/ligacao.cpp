@@ -650,6 +650,7 @@ void Ligacao::confirmaEContinua()
     }
     m_emTransacao = true;
     m_perdida = false;
+    m_perda.reset();
 }
 
 // CONVERSOR_TERMINA_APOS=BASE:N ends the process at once, as a power cut

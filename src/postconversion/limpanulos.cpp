@@ -203,9 +203,17 @@ void cmdLimpaNulos_Click(Janela& janela)
         // fills only what is still empty.
         const QString texto = QStringLiteral("Verificação de campos vazios interrompida.");
         janela.statusFinal(texto);
-        avisaInterrupcao(janela, texto + kCrLf
-                                     + QStringLiteral("Os campos já preenchidos ficam; a 1ª Execução, repetida, "
-                                                      "preenche os restantes."));
+        QString detalhe = QStringLiteral("Os campos já preenchidos ficam; a 1ª Execução, repetida, preenche os "
+                                         "restantes.");
+        // What failed before the request is still told.
+        if (!x.falhas.isEmpty()) {
+            QStringList campos;
+            for (const Falha& f : std::as_const(x.falhas))
+                campos << f.campo;
+            detalhe += kCrLf + kCrLf + QStringLiteral("Antes da interrupção, não foi possível preencher: ")
+                       + campos.join(QStringLiteral(", ")) + u'.' + kCrLf + textoErro(x.falhas.first().erro);
+        }
+        avisaInterrupcao(janela, texto + kCrLf + detalhe);
         return;
     }
     if (x.falhas.isEmpty()) {

@@ -471,6 +471,7 @@ void TstExactamenteUmaVez::servidorComXactAbort()
     QVERIFY(copiaPasta(inicio, ref));
     {
         teste::ServidorTds s({}, {}, QDir(ref).filePath(QStringLiteral("servidor")));
+        EXIGE_SERVIDOR_TDS(s);
         QCOMPARE(pressionaPeloFio(ref, s, mestres).texto, teste::kFimConversao);
     }
     const QStringList esperado = fotografia(ref);
@@ -479,6 +480,7 @@ void TstExactamenteUmaVez::servidorComXactAbort()
     QVERIFY(copiaPasta(inicio, trabalho));
     const QJsonArray xactAbort{QJsonObject{{QStringLiteral("sessao"), QJsonArray{QStringLiteral("XACT_ABORT")}}}};
     teste::ServidorTds s(xactAbort, {}, QDir(trabalho).filePath(QStringLiteral("servidor")));
+    EXIGE_SERVIDOR_TDS(s);
     QCOMPARE(pressionaPeloFio(trabalho, s, mestres).texto, teste::kFimConversao);
     qsizetype repetidos = 0;
     for (const QJsonObject& e : s.eventos(QStringLiteral("erro")))

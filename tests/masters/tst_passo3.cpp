@@ -182,12 +182,15 @@ void TstPasso3::destinoDeOutroPrograma_data()
 void TstPasso3::destinoDeOutroPrograma()
 {
     QFETCH(bool, interrompe);
-    const int espera = 2000;
+    // Long enough, when interrupted, that a prompt stop is told from a wait
+    // run out.
+    const int espera = interrompe ? 20000 : 2000;
     qputenv("CONVERSOR_ESPERA_BLOQUEIO", QByteArray::number(espera));
     teste::EmpresaComOperador e;
-    teste::criaTabelaPassagem(e.passagem, QStringLiteral("VqVd01"), QStringLiteral("Codi C2; Nome C30"),
-                              {{QStringLiteral("01"), QStringLiteral("Vendedor Um")},
-                               {QStringLiteral("02"), QStringLiteral("Vendedor Dois")}});
+    QList<QVariantList> vendedores;
+    for (int i = 1; i <= 10; ++i)
+        vendedores << QVariantList{QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Vendedor %1").arg(i)};
+    teste::criaTabelaPassagem(e.passagem, QStringLiteral("VqVd01"), QStringLiteral("Codi C2; Nome C30"), vendedores);
     Ligacao outra;
     outra.abre(e.servidor.servidor(), e.servidor.baseDestino(), QStringLiteral("sa"), QString());
     outra.executaDirecto(QStringLiteral("BEGIN IMMEDIATE"));
@@ -223,12 +226,12 @@ void TstPasso3::destinoDeOutroPrograma()
         QVERIFY2(fim.texto.contains(QStringLiteral("Interrompida em: Tabela de Vendedores")), qPrintable(fim.texto));
         QCOMPARE(e.op.estados.last(), QStringLiteral("Conversão interrompida."));
         // The wait ends with the request, well before its time.
-        QVERIFY2(ms < espera, qPrintable(QString::number(ms)));
+        QVERIFY2(ms < espera / 2, qPrintable(QString::number(ms)));
     } else {
         QVERIFY2(fim.texto.contains(QStringLiteral("database is locked")), qPrintable(fim.texto));
         QVERIFY2(naEspera >= 20, qPrintable(QString::number(naEspera)));
-        // One wait, not one a row.
-        QVERIFY2(ms < 2 * espera, qPrintable(QString::number(ms)));
+        // One wait, not one a row (ten rows would wait ten times as long).
+        QVERIFY2(ms < 5 * espera, qPrintable(QString::number(ms)));
     }
     QCOMPARE(e.destino.valor(QStringLiteral("SELECT COUNT(*) FROM TabVendedor")).toInt(), 0);
 }

@@ -402,6 +402,7 @@ private slots:
     void bloqueioDeOutroPrograma();
     void primeiraExecucaoParaNoBloqueio();
     void primeiraExecucaoParaNaLigacao();
+    void primeiraExecucaoInterrompidaDepoisDeFalhar();
 };
 
 void TstInterrupcao::cleanup()
@@ -530,8 +531,9 @@ void TstInterrupcao::bloqueioDeOutroPrograma()
         QCOMPARE(caixa.icone, Janela::Icone::Critico);
         QVERIFY2(caixa.texto.startsWith(QStringLiteral("5") + kCrLf + QStringLiteral("database is locked")),
                  qPrintable(caixa.texto));
-        // One wait, not one a statement.
-        QVERIFY2(ms < 2 * espera, qPrintable(QString::number(ms)));
+        // One wait, not one a statement (a dozen statements would wait a
+        // dozen times as long).
+        QVERIFY2(ms < 5 * espera, qPrintable(QString::number(ms)));
     }
     // Nothing was written under the lock.
     outra.executaDirecto(QStringLiteral("ROLLBACK"));
@@ -591,6 +593,29 @@ void TstInterrupcao::primeiraExecucaoParaNaLigacao()
     // The first statement's caption, and no other.
     QCOMPARE(a.op.estadosFinais.size(), 2);
     QCOMPARE(a.op.estadosFinais.at(1), QStringLiteral("Verificação de campos vazios -> Clientes.Grupo"));
+}
+
+// "1ª Execução" interrupted after some fields failed on their own (a table
+// the target lacks): the interruption's box still names them, with the first
+// failure, and the fields filled before stay.
+void TstInterrupcao::primeiraExecucaoInterrompidaDepoisDeFalhar()
+{
+    Ambiente a;
+    camposVazios(a);
+    a.lig.executa(QStringLiteral("DROP TABLE MovFornece"));
+    a.op.aoCeder = [&] {
+        if (a.op.estadosFinais.last().startsWith(QStringLiteral("Verificação de campos vazios -> MovProduto.")))
+            a.op.interromper = true;
+    };
+    cmdLimpaNulos_Click(a.op);
+    QCOMPARE(a.op.caixas.size(), 1);
+    const QString texto = a.op.caixas.at(0).texto;
+    QVERIFY2(interrompida(a.op), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("Antes da interrupção, não foi possível preencher: MovFornece.Armazem, "
+                                           "MovFornece.Numero, MovFornece.NumeroFor.")),
+             qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("no such table: MovFornece")), qPrintable(texto));
+    QCOMPARE(a.linhas(QStringLiteral("SELECT Grupo,Vendedor FROM Clientes")), QStringList{QStringLiteral("000|01")});
 }
 
 QTEST_GUILESS_MAIN(TstInterrupcao)
