@@ -285,43 +285,41 @@ void LoteConversao::registaOrigem()
     m_origemRegistada = true;
 }
 
-QSet<QString> LoteConversao::linhasDeOutraCopia(Ligacao& destino, Ligacao& origem)
+namespace {
+
+// The catalogue rows (keys, upper-case) the target records as converted from
+// the staging copy `origem` holds now (`destaCopia`) or from another one. A
+// staging database made anew has no identity yet: every copy the target
+// recorded is another one, and none is this one.
+QSet<QString> linhasPorCopia(Ligacao& destino, Ligacao& origem, bool destaCopia)
 {
     if (!existeTabela(destino, kOrigens))
         return {};
-    // A staging database made anew has no identity yet: every copy the
-    // target recorded is another one.
     QString identidade;
     if (existeTabela(origem, kEstado))
         identidade = origem.valor(QStringLiteral("SELECT Identidade FROM %1").arg(kEstado)).toString().trimmed();
-    QSet<QString> outras;
-    {
-        Consulta& c = destino.prepara(QStringLiteral("SELECT DISTINCT Linha FROM %1 WHERE Origem<>?").arg(kOrigens));
-        c.executa({identidade});
-        while (c.proxima())
-            outras.insert(c.valor(0).toString().trimmed().toUpper());
-        c.termina();
-    }
-    return outras;
+    if (destaCopia && identidade.isEmpty())
+        return {};
+    QSet<QString> linhas;
+    Consulta& c = destino.prepara(QStringLiteral("SELECT DISTINCT Linha FROM %1 WHERE Origem%2?")
+                                      .arg(kOrigens, destaCopia ? QStringLiteral("=") : QStringLiteral("<>")));
+    c.executa({identidade});
+    while (c.proxima())
+        linhas.insert(c.valor(0).toString().trimmed().toUpper());
+    c.termina();
+    return linhas;
+}
+
+} // namespace
+
+QSet<QString> LoteConversao::linhasDeOutraCopia(Ligacao& destino, Ligacao& origem)
+{
+    return linhasPorCopia(destino, origem, false);
 }
 
 QSet<QString> LoteConversao::linhasDaCopiaActual(Ligacao& destino, Ligacao& origem)
 {
-    if (!existeTabela(destino, kOrigens) || !existeTabela(origem, kEstado))
-        return {};
-    const QString identidade =
-        origem.valor(QStringLiteral("SELECT Identidade FROM %1").arg(kEstado)).toString().trimmed();
-    if (identidade.isEmpty())
-        return {};
-    QSet<QString> linhas;
-    {
-        Consulta& c = destino.prepara(QStringLiteral("SELECT DISTINCT Linha FROM %1 WHERE Origem=?").arg(kOrigens));
-        c.executa({identidade});
-        while (c.proxima())
-            linhas.insert(c.valor(0).toString().trimmed().toUpper());
-        c.termina();
-    }
-    return linhas;
+    return linhasPorCopia(destino, origem, true);
 }
 
 void LoteConversao::depoisDeEliminar()

@@ -14,12 +14,7 @@ namespace {
 enum Campo { NumRegisto, Num1, Num2, Num3, Tipo, Data, Forn, Clie, Desc };
 const QStringList kCampos{"NumRegisto", "Num1", "Num2", "Num3", "Tipo", "Data", "Forn", "Clie", "Desc"};
 
-// The stock adjustment a line becomes: of its supplier (AE+, or AE- for a
-// line of Tipo "C") or, when it has a client, of its client (AS+, or AS- for a
-// line of Tipo "D"). No party: CliFor stays empty.
-struct Ajuste {
-    QString Terceiro, CliFor, CodTerceiro, Tipo, AfectaStk;
-};
+} // namespace
 
 Ajuste ajusteDaLinha(const DefinicoesExecucao& def, const QVariant& forn, const QVariant& clie, const QVariant& tipo)
 {
@@ -44,7 +39,13 @@ Ajuste ajusteDaLinha(const DefinicoesExecucao& def, const QVariant& forn, const 
     return a;
 }
 
-} // namespace
+Consulta& preparaAjuste(Movimentos& m)
+{
+    return m.destino.prepara(m.destino.dialecto().primeiros(
+        1, QStringLiteral("NumRegisto FROM MovProduto WHERE Tipo=? AND Numero=? AND Data=? AND CliFor=? AND "
+                          "Terceiro=? AND QuantNormal=? AND ConfPassa=5 AND (Codigo=? OR Codigo=?) "
+                          "ORDER BY NumRegisto")));
+}
 
 void retomaLinhas(Movimentos& m, const QString& juncoes, const QString& condicao)
 {
@@ -60,12 +61,7 @@ void retomaLinhas(Movimentos& m, const QString& juncoes, const QString& condicao
     if (comAjustes) {
         const DefinicoesExecucao& def = m.lancador.definicoes();
         const QString substituto = m.janela.produtoNaoEncontrado().trimmed();
-        // The adjustment row of one line: written by the product-line poster
-        // from the line alone, under its product or the substitute.
-        Consulta& ajuste = m.destino.prepara(d.primeiros(
-            1, QStringLiteral("NumRegisto FROM MovProduto WHERE Tipo=? AND Numero=? AND Data=? AND CliFor=? AND "
-                              "Terceiro=? AND QuantNormal=? AND ConfPassa=5 AND (Codigo=? OR Codigo=?) "
-                              "ORDER BY NumRegisto")));
+        Consulta& ajuste = preparaAjuste(m);
         const Linhas linhas = leLinhas(
             m.origem, QStringLiteral("SELECT p.NumRegisto,p.Forn,p.Clie,p.Tipo,p.Num1,p.Data,p.Quan,p.Codi FROM VqPr03 p%1 "
                                      "WHERE %2 AND (p.Forn<>'' OR p.Clie<>'')")

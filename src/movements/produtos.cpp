@@ -149,9 +149,7 @@ QList<qint64> linhasPostadasAntesDoCabecalho(Movimentos& m, const QList<Document
     Consulta& linhaPropria = m.destino.prepara(d.primeiros(
         1, QStringLiteral("NumRegisto FROM MovProduto WHERE Tipo=? AND Numero=? AND CliFor=? AND Terceiro=? AND "
                           "ConfPassa=5 AND QuantNormal=? AND (Codigo=? OR Codigo=?)")));
-    Consulta& acerto = m.destino.prepara(d.primeiros(
-        1, QStringLiteral("NumRegisto FROM MovProduto WHERE Tipo=? AND Numero=? AND Data=? AND CliFor=? AND "
-                          "Terceiro=? AND ConfPassa=5 AND QuantNormal=? AND (Codigo=? OR Codigo=?)")));
+    Consulta& acerto = preparaAjuste(m);
     Consulta& linhaDeFornecedor = m.destino.prepara(d.primeiros(
         1, QStringLiteral("p.NumRegisto FROM MovFornece f JOIN MovProduto p ON p.Tipo=f.Tipo AND p.Numero=f.Numero AND "
                           "p.Ano=f.Ano WHERE f.Tipo=? AND f.NumeroFor=? AND f.Codigo=? AND p.CliFor='F' AND "
@@ -161,18 +159,13 @@ QList<qint64> linhasPostadasAntesDoCabecalho(Movimentos& m, const QList<Document
         const QString clie = l.clie.trimmed().isEmpty() ? QString() : codigoCliente(l.clie, def.TamCodCli);
         const QString forn = l.forn.trimmed().isEmpty() ? QString() : codigoFornecedor(l.forn, def.TamCodFor);
         // The adjustment the leftover lines' row makes of a line, of its own
-        // date: of its client when it has one, else of its supplier.
-        const QString tipoLinha = l.tipo.trimmed();
+        // date.
         const std::optional<QDate> data = dataLegado(l.data);
-        if (data && (!clie.isEmpty() || !forn.isEmpty())) {
-            const bool cliente = !clie.isEmpty();
-            const QString tipo = cliente ? (tipoLinha == QStringLiteral("D") ? QStringLiteral("AS-") : QStringLiteral("AS+"))
-                                         : (tipoLinha == QStringLiteral("C") ? QStringLiteral("AE-") : QStringLiteral("AE+"));
-            if (temLinha(acerto, {tipo, numero, valorData(data->toString(Qt::ISODate)),
-                                  cliente ? QStringLiteral("C") : QStringLiteral("F"), cliente ? clie : forn, quantidade,
-                                  codigo, substituto}))
-                return Propria::Acerto;
-        }
+        const Ajuste a = ajusteDaLinha(def, l.forn, l.clie, l.tipo);
+        if (data && !a.CliFor.isEmpty()
+            && temLinha(acerto, {a.Tipo, numero, valorData(data->toString(Qt::ISODate)), a.CliFor, a.Terceiro,
+                                 quantidade, codigo, substituto}))
+            return Propria::Acerto;
         for (const auto& [fornecedor, tipo] : l.documentos) {
             if (fornecedor ? temLinha(linhaDeFornecedor, {tipo, l.num1.trimmed(), forn, quantidade, codigo, substituto})
                            : temLinha(linhaPropria, {tipo, numero, QStringLiteral("C"), clie, quantidade, codigo,

@@ -24,4 +24,18 @@ void ConverteEncomendasFornecedor(Movimentos& m);
 // for any of them is removed, so that the line is posted once, not twice.
 void retomaLinhas(Movimentos& m, const QString& juncoes, const QString& condicao);
 
+// The stock adjustment the leftover-lines row makes of a VqPr03 line: of its
+// supplier (AE+, or AE- for a line of Tipo "C") or, when it has a client, of
+// its client (AS+, or AS- for a line of Tipo "D"). No party: CliFor stays
+// empty.
+struct Ajuste {
+    QString Terceiro, CliFor, CodTerceiro, Tipo, AfectaStk;
+};
+Ajuste ajusteDaLinha(const DefinicoesExecucao& def, const QVariant& forn, const QVariant& clie, const QVariant& tipo);
+
+// The adjustment row of one line, as the product-line poster writes it from
+// the line alone, under its product or the substitute: values Tipo, Numero,
+// Data, CliFor, Terceiro, QuantNormal, the product's code and the substitute.
+Consulta& preparaAjuste(Movimentos& m);
+
 } // namespace conv

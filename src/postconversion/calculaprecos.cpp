@@ -28,11 +28,9 @@ void avanca(Janela& janela)
 // The end of a run the operator interrupted, on the page's label and in a box.
 void interrompido(Janela& janela)
 {
-    const QString texto = QStringLiteral("Cálculo de preços interrompido.");
-    janela.statusFinal(texto);
-    avisaInterrupcao(janela, texto + kCrLf
-                                 + QStringLiteral("Os movimentos já percorridos ficam com os seus preços; a 3ª Execução, "
-                                                  "repetida, calcula-os de novo e completa os restantes."));
+    avisaInterrupcaoNaPagina(janela, QStringLiteral("Cálculo de preços interrompido."),
+                             QStringLiteral("Os movimentos já percorridos ficam com os seus preços; a 3ª Execução, "
+                                            "repetida, calcula-os de novo e completa os restantes."));
 }
 
 // Pass 1: every entry line with a price gets its own purchase price and unit

@@ -14,11 +14,9 @@ constexpr int kLinhasPorConfirmacao = 1000;
 // The end of a run the operator interrupted, on the status line and in a box.
 void interrompida(Janela& janela)
 {
-    const QString texto = QStringLiteral("Reordenação de Guias de Remessa interrompida.");
-    janela.statusFinal(texto);
-    avisaInterrupcao(janela, texto + QStringLiteral("\r\n")
-                                 + QStringLiteral("As guias já numeradas ficam; a 4ª Execução, repetida, numera as "
-                                                  "restantes."));
+    avisaInterrupcaoNaPagina(janela, QStringLiteral("Reordenação de Guias de Remessa interrompida."),
+                             QStringLiteral("As guias já numeradas ficam; a 4ª Execução, repetida, numera as "
+                                            "restantes."));
 }
 
 void numera(Janela& janela)

@@ -9,6 +9,12 @@ void avisaInterrupcao(Janela& janela, const QString& texto)
     janela.mensagem(texto, Janela::Icone::Informacao);
 }
 
+void avisaInterrupcaoNaPagina(Janela& janela, const QString& titulo, const QString& detalhe)
+{
+    janela.statusFinal(titulo);
+    avisaInterrupcao(janela, titulo + QStringLiteral("\r\n") + detalhe);
+}
+
 void ComTratamentoInterrupcao(Janela& janela, const std::function<void()>& interrompida,
                               const std::function<void()>& comando, Janela::Icone icone)
 {

@@ -14,6 +14,11 @@ namespace conv {
 // (what stopped, what stays, what a new press does) in an information box.
 void avisaInterrupcao(Janela& janela, const QString& texto);
 
+// The end of a "Passo 5" procedure the operator interrupted: `titulo` on the
+// page's label, then with `detalhe` (what stays, what a new press does) in an
+// information box.
+void avisaInterrupcaoNaPagina(Janela& janela, const QString& titulo, const QString& detalhe);
+
 // The error trap of a step (ComTratamentoErros, with its icon), where an error
 // that only ends a wait for a lock the operator cut short ends the run with
 // `interrompida` (which tells it, as the run tells an interruption it meets

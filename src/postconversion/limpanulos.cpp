@@ -201,8 +201,6 @@ void cmdLimpaNulos_Click(Janela& janela)
     if (x.interrompida) {
         // What was filled stays: each statement is whole, and a new press
         // fills only what is still empty.
-        const QString texto = QStringLiteral("Verificação de campos vazios interrompida.");
-        janela.statusFinal(texto);
         QString detalhe = QStringLiteral("Os campos já preenchidos ficam; a 1ª Execução, repetida, preenche os "
                                          "restantes.");
         // What failed before the request is still told.
@@ -213,7 +211,7 @@ void cmdLimpaNulos_Click(Janela& janela)
             detalhe += kCrLf + kCrLf + QStringLiteral("Antes da interrupção, não foi possível preencher: ")
                        + campos.join(QStringLiteral(", ")) + u'.' + kCrLf + textoErro(x.falhas.first().erro);
         }
-        avisaInterrupcao(janela, texto + kCrLf + detalhe);
+        avisaInterrupcaoNaPagina(janela, QStringLiteral("Verificação de campos vazios interrompida."), detalhe);
         return;
     }
     if (x.falhas.isEmpty()) {

@@ -24,11 +24,9 @@ const QString kDevolucaoSaida = QStringLiteral("S-");
 // The end of a run the operator interrupted, on the page's label and in a box.
 void interrompida(Janela& janela)
 {
-    const QString texto = QStringLiteral("Actualização do PMC interrompida.");
-    janela.statusFinal(texto);
-    avisaInterrupcao(janela, texto + QStringLiteral("\r\n")
-                                 + QStringLiteral("Ficaram por actualizar as fichas dos produtos e parte dos movimentos: "
-                                                  "a 2ª Execução, repetida, recalcula-os."));
+    avisaInterrupcaoNaPagina(janela, QStringLiteral("Actualização do PMC interrompida."),
+                             QStringLiteral("Ficaram por actualizar as fichas dos produtos e parte dos movimentos: "
+                                            "a 2ª Execução, repetida, recalcula-os."));
 }
 
 // A product and, for the walk through its lines, its running figures.

@@ -64,10 +64,21 @@ Quantia quantia(const LeitorDbf& leitor, int i, const QString& tabela, ResumoCop
 
 } // namespace
 
+QString tabelaDoFicheiro(const QString& nome)
+{
+    QString tabela = nome.toUpper();
+    if (tabela == QStringLiteral("TEXT.DBF"))
+        return {};
+    if (tabela.endsWith(QStringLiteral(".DBF")))
+        tabela.chop(4);
+    return tabela;
+}
+
 void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
 {
-    nome = nome.toUpper();
-    if (nome == QStringLiteral("TEXT.DBF"))
+    const QString tabela = tabelaDoFicheiro(nome);
+    nome = tabela.isEmpty() ? nome.toUpper() : tabela;
+    if (tabela.isEmpty())
         return;
 
     const QString pasta = janela.caminhoDbf();
@@ -75,9 +86,6 @@ void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
     AbreLigacaoDaJanela(janela, passagem, QStringLiteral("VQ_") + janela.baseDados(), 120, 60);
 
     janela.ocupado(true);
-    if (nome.endsWith(QStringLiteral(".DBF")))
-        nome.chop(4);
-    const QString tabela = nome;
 
     const QString caminho = localizaFicheiroDbf(pasta, tabela + QStringLiteral(".DBF"));
     if (caminho.isEmpty())

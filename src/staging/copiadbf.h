@@ -33,4 +33,8 @@ struct ResumoCopia {
 // caller's variable. "TEXT.DBF" is passed over. Errors rise.
 void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo = nullptr);
 
+// The staging table the DBF file `nome` becomes: its name in upper case
+// without ".DBF"; empty for "TEXT.DBF", which is never copied.
+QString tabelaDoFicheiro(const QString& nome);
+
 } // namespace conv

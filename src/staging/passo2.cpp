@@ -135,10 +135,7 @@ const QString kNadaAlterado = QStringLiteral("Nada foi alterado: ");
 // list gives the names as the folder does, in any case, with ".dbf").
 bool eObrigatorio(const QString& nome, const char* obrigatorio)
 {
-    QString n = nome.trimmed().toUpper();
-    if (n.endsWith(QStringLiteral(".DBF")))
-        n.chop(4);
-    return n == QString::fromLatin1(obrigatorio).toUpper();
+    return tabelaDoFicheiro(nome.trimmed()) == QString::fromLatin1(obrigatorio).toUpper();
 }
 
 // The obligatory files that the DBF directory does not hold, by name.
@@ -216,12 +213,9 @@ bool recusaFicheiros(Janela& janela)
     for (int i = 0; i < janela.ficheirosLinhas(); ++i) {
         if (!janela.ficheiroMarcado(i))
             continue;
-        QString tabela = janela.ficheiroNome(i).trimmed().toUpper();
-        if (tabela == QStringLiteral("TEXT.DBF"))
-            continue;
-        if (tabela.endsWith(QStringLiteral(".DBF")))
-            tabela.chop(4);
-        porTabela[tabela] << janela.ficheiroNome(i);
+        const QString tabela = tabelaDoFicheiro(janela.ficheiroNome(i));
+        if (!tabela.isEmpty())
+            porTabela[tabela] << janela.ficheiroNome(i);
     }
     for (auto it = porTabela.cbegin(); it != porTabela.cend(); ++it) {
         if (it.value().size() > 1)

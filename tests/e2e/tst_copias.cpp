@@ -9,6 +9,7 @@
 #include "leitura.h"
 #include "movimentos.h"
 #include "passo3.h"
+#include "support_corrida.h"
 #include "app/ligacoes.h"
 #include "frame/catalogo.h"
 #include "frame/main.h"
@@ -38,6 +39,9 @@ private:
 };
 
 namespace {
+
+using teste::copiaPasta;
+using teste::Corrida;
 
 const QString& kFim = teste::kFimConversao;
 const QString kOutraCopia = QStringLiteral("uma cópia anterior da base de passagem");
@@ -359,28 +363,10 @@ void TstCopias::aberturaDepoisDaEliminacao()
 
 namespace {
 
-struct Corrida {
-    int codigo = -1;
-    QString erros;
-};
-
-// One process of the step-3 runner on the demo company in `pasta`;
-// `paragem` ("BASE:N", or empty) is the commit after which it is ended.
-Corrida corre(const QString& pasta, const QStringList& argumentos, const QString& paragem = {})
+// One process of the runner, batches of a hundred documents.
+Corrida correLotes(const QString& pasta, const QStringList& argumentos, const QString& paragem = {})
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("CONVERSOR_TERMINA_APOS"));
-    env.insert(QStringLiteral("CONVERSOR_DOCUMENTOS_POR_LOTE"), QStringLiteral("100"));
-    if (!paragem.isEmpty())
-        env.insert(QStringLiteral("CONVERSOR_TERMINA_APOS"), paragem);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PASSO3_EXE), QStringList{pasta} + argumentos);
-    p.waitForFinished(-1);
-    Corrida c;
-    c.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    c.erros = QString::fromUtf8(p.readAllStandardError());
-    return c;
+    return teste::corre(pasta, argumentos, paragem, 100);
 }
 
 // The message boxes of a run, as the runner printed them.
@@ -392,27 +378,6 @@ QStringList caixas(const Corrida& c)
             r << parte.mid(8).trimmed();
     }
     return r;
-}
-
-QStringList fotografiaDoDestino(const QString& pasta)
-{
-    teste::Operador op;
-    teste::usaDemo(op, pasta);
-    Ligacao destino;
-    destino.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
-    return teste::fotografiaDestino(destino, true);
-}
-
-bool copiaPasta(const QString& de, const QString& para)
-{
-    QDir().mkpath(para);
-    const QDir d(de);
-    for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString alvo = QDir(para).filePath(f.fileName());
-        if (f.isDir() ? !copiaPasta(f.filePath(), alvo) : !QFile::copy(f.filePath(), alvo))
-            return false;
-    }
-    return true;
 }
 
 // The lines of `depois` beyond those of `antes`, each as often as it is
@@ -454,11 +419,11 @@ void TstCopias::eliminacaoDeOutrasLinhas()
     if (m_convertido.isEmpty()) {
         const QString erro = teste::criaDemo(QStringLiteral(DEMO_EXE), convertida, 20, 40, 2000);
         QVERIFY2(erro.isEmpty(), qPrintable(erro));
-        Corrida c = corre(convertida, {QStringLiteral("passo2")});
+        Corrida c = correLotes(convertida, {QStringLiteral("passo2")});
         QVERIFY2(c.codigo == 0, qPrintable(c.erros));
-        c = corre(convertida, {QStringLiteral("linhas"), QStringLiteral("--todas")});
+        c = correLotes(convertida, {QStringLiteral("linhas"), QStringLiteral("--todas")});
         QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
-        m_convertido = fotografiaDoDestino(convertida);
+        m_convertido = teste::fotografiaDoDestino(convertida, true);
     }
     const QStringList aberturasClientes =
         m_convertido.filter(QRegularExpression(QStringLiteral("^MovCliente:.*;Tipo=SIC[+-];")));
@@ -466,13 +431,13 @@ void TstCopias::eliminacaoDeOutrasLinhas()
 
     QTemporaryDir trabalho;
     QVERIFY(copiaPasta(convertida, trabalho.path()));
-    Corrida c = corre(trabalho.path(), {QStringLiteral("passo2")});
+    Corrida c = correLotes(trabalho.path(), {QStringLiteral("passo2")});
     QVERIFY2(c.codigo == 0, qPrintable(c.erros));
-    c = corre(trabalho.path(), {QStringLiteral("linhas"), QStringLiteral("--eliminar"), QStringLiteral("MovCliente")},
+    c = correLotes(trabalho.path(), {QStringLiteral("linhas"), QStringLiteral("--eliminar"), QStringLiteral("MovCliente")},
               paragem);
     QCOMPARE(c.codigo, paragem.isEmpty() ? 0 : 70);
 
-    c = corre(trabalho.path(), {QStringLiteral("linhas"), QStringLiteral("--nao"), QStringLiteral("--todas")});
+    c = correLotes(trabalho.path(), {QStringLiteral("linhas"), QStringLiteral("--nao"), QStringLiteral("--todas")});
     QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
     const QStringList boxes = caixas(c);
     QCOMPARE(boxes.size(), 3); // the confirmation, the question, the end
@@ -493,7 +458,7 @@ void TstCopias::eliminacaoDeOutrasLinhas()
         deixadas << destinoDe(l);
     QCOMPARE(fim.deixadas, legendas(deixadas)); // in catalogue order
 
-    const QStringList depois = fotografiaDoDestino(trabalho.path());
+    const QStringList depois = teste::fotografiaDoDestino(trabalho.path(), true);
     QCOMPARE(depois.filter(QRegularExpression(QStringLiteral("^MovCliente:.*;Tipo=SIC[+-];"))), aberturasClientes);
     const QRegularExpression documentosDeClientes(QStringLiteral("^MovCliente:(?!.*;Tipo=(SIC[+-]|GR\\+);)"));
     QCOMPARE(depois.filter(documentosDeClientes), m_convertido.filter(documentosDeClientes));
@@ -505,14 +470,14 @@ void TstCopias::eliminacaoDeOutrasLinhas()
     for (const QString& l : fim.aConverter)
         aConverter << destinoDe(l);
     QVERIFY2(!aConverter.contains(QString()), qPrintable(boxes.at(2)));
-    c = corre(trabalho.path(), QStringList{QStringLiteral("linhas"), QStringLiteral("--eliminar")} + aConverter);
+    c = correLotes(trabalho.path(), QStringList{QStringLiteral("linhas"), QStringLiteral("--eliminar")} + aConverter);
     QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
     QCOMPARE(caixas(c).size(), 2);
-    c = corre(trabalho.path(), {QStringLiteral("linhas"), QStringLiteral("--todas")});
+    c = correLotes(trabalho.path(), {QStringLiteral("linhas"), QStringLiteral("--todas")});
     QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
     QCOMPARE(caixas(c), (QStringList{QStringLiteral("Confirma a Importação ?"), kFim}));
     const QStringList esperado = semNumeros(m_convertido);
-    const QStringList fimDeTudo = semNumeros(fotografiaDoDestino(trabalho.path()));
+    const QStringList fimDeTudo = semNumeros(teste::fotografiaDoDestino(trabalho.path(), true));
     QVERIFY2(fimDeTudo == esperado, qPrintable(teste::diferenca(esperado, fimDeTudo)));
 }
 

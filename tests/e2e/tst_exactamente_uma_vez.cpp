@@ -6,6 +6,7 @@
 #include "leitura.h"
 #include "passo3.h"
 #include "servidortds.h"
+#include "support_corrida.h"
 #include "app/ligacoes.h"
 #include "frame/ligacao.h"
 #include "frame/main.h"
@@ -49,42 +50,10 @@ private:
 
 namespace {
 
-struct Corrida {
-    int codigo = -1;
-    QString erros;
-};
-
-// One process of the step-3 runner on the demo company in `pasta`, with
-// `paragem` ("BASE:N", or empty) as the commit after which it is ended.
-Corrida corre(const QString& pasta, const QStringList& argumentos, const QString& paragem = {}, int lote = 1000)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("CONVERSOR_TERMINA_APOS"));
-    // Batches of a thousand documents: the demo then fills several.
-    env.insert(QStringLiteral("CONVERSOR_DOCUMENTOS_POR_LOTE"), QString::number(lote));
-    if (!paragem.isEmpty())
-        env.insert(QStringLiteral("CONVERSOR_TERMINA_APOS"), paragem);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PASSO3_EXE), QStringList{pasta} + argumentos);
-    p.waitForFinished(-1);
-    Corrida c;
-    c.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    c.erros = QString::fromUtf8(p.readAllStandardError());
-    return c;
-}
-
-bool copiaPasta(const QString& de, const QString& para)
-{
-    QDir().mkpath(para);
-    const QDir d(de);
-    for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString alvo = QDir(para).filePath(f.fileName());
-        if (f.isDir() ? !copiaPasta(f.filePath(), alvo) : !QFile::copy(f.filePath(), alvo))
-            return false;
-    }
-    return true;
-}
+using teste::copiaPasta;
+using teste::corre;
+using teste::Corrida;
+using teste::fotografiaDoDestino;
 
 QStringList fotografia(const QString& pasta)
 {
@@ -105,15 +74,6 @@ void executaEm(const QString& pasta, const QString& base, const QString& sql)
     Ligacao lig;
     lig.abre(op.servidorTexto, base, QStringLiteral("sa"), QString());
     lig.executa(sql);
-}
-
-QStringList fotografiaDoDestino(const QString& pasta, bool semNumerosAbertura = false)
-{
-    teste::Operador op;
-    teste::usaDemo(op, pasta);
-    Ligacao destino;
-    destino.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
-    return teste::fotografiaDestino(destino, semNumerosAbertura);
 }
 
 qint64 marcadas(const QString& pasta, const QString& tabela)

@@ -2,6 +2,7 @@
 // the run holds looks held and no other command can be pressed; a step-3
 // press stopped midway keeps its report for the next press.
 #include "caixas.h"
+#include "support_janela.h"
 #include "demo.h"
 #include "app/ligacoes.h"
 #include "frame/ligacao.h"
@@ -32,23 +33,6 @@ const QStringList kEntradas = {
     "eselAfectaBan", "eselAfectaCaixa", "txtRetiraDigitosCodPro", "chkRetiraDigitosCodPro_Zerar",
     "txtRetiraDigitosCodPro_Zeros", "chkAcertaAtribTodos_Cli", "chkAcertaAtribTodos_For", "txtClienteAtrib",
     "txtForneceAtrib"};
-
-// The window on the demo company in `pasta`, its DBF files copied by step 2
-// through the window's own button, every catalogue row ticked.
-void abreDemo(frmConversor& janela, const QString& pasta)
-{
-    ligaJanela(janela);
-    janela.arranca();
-    janela.show();
-    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoServidor"))
-        ->setText(QStringLiteral("sqlite:") + QDir(pasta).filePath(QStringLiteral("servidor")));
-    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoBD"))->setText(QStringLiteral("Demo"));
-    janela.findChild<QLineEdit*>(QStringLiteral("txtCaminho"))->setText(QDir(pasta).filePath(QStringLiteral("dbf")));
-    janela.findChild<QPushButton*>(QStringLiteral("cmdConverterDBF_SQL"))->click();
-    auto* tabelas = janela.findChild<QTreeWidget*>(QStringLiteral("lvwTabelas"));
-    for (int i = 0; i < tabelas->topLevelItemCount(); ++i)
-        tabelas->topLevelItem(i)->setCheckState(0, Qt::Checked);
-}
 
 // The names of the command buttons, and of the inputs, that can be used now;
 // "lvwTabelas" when a catalogue row can be ticked.
@@ -94,35 +78,13 @@ private slots:
     void relatorioInterrompidoFica();
 
 private:
-    // Answers every message box: "Sim" where there is one, else "OK"; after
-    // the box whose text is m_gatilho, m_depoisDeResponder runs as soon as
-    // the window next gets its events.
-    void respondeCaixas();
     QTemporaryDir m_definicoes;
-    QStringList m_caixas;
-    QTimer m_operador;
-    QString m_gatilho;
-    std::function<void()> m_depoisDeResponder;
+    teste::OperadorDaJanela m_op;
 };
 
 void TstJanelaExecucao::initTestCase()
 {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_definicoes.path());
-    connect(&m_operador, &QTimer::timeout, this, &TstJanelaExecucao::respondeCaixas);
-    m_operador.start(10);
-}
-
-void TstJanelaExecucao::respondeCaixas()
-{
-    auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!caixa || !caixa->isVisible())
-        return;
-    m_caixas << caixa->text();
-    QAbstractButton* escolha = teste::simOuOk(*caixa);
-    QVERIFY(escolha);
-    escolha->click();
-    if (m_depoisDeResponder && m_caixas.last() == m_gatilho)
-        QTimer::singleShot(0, this, m_depoisDeResponder);
 }
 
 // While step 3 converts the whole catalogue, every command button of every
@@ -135,7 +97,7 @@ void TstJanelaExecucao::comandoFechaOResto()
     const QString demo = teste::criaDemo(QStringLiteral(DEMO_EXE), pasta.path(), 30, 40, 2000, 60000);
     QVERIFY2(demo.isEmpty(), qPrintable(demo));
     frmConversor janela;
-    abreDemo(janela, pasta.path());
+    teste::abreDemo(janela, pasta.path());
     // Before the press every command and every input answers.
     const QStringList todos = abertos(janela);
     qsizetype comandos = 0;
@@ -162,13 +124,13 @@ void TstJanelaExecucao::comandoFechaOResto()
     const QString primeiroTipo = legenda->text();
     tab->setCurrentIndex(2);
 
-    m_caixas.clear();
+    m_op.caixas.clear();
     bool duranteAConversao = false;
     QStringList abertosDurante;
     int tipoDurante = -1;
     QString legendaDurante;
-    m_gatilho = QStringLiteral("Confirma a Importação ?");
-    m_depoisDeResponder = [&] {
+    m_op.gatilho = QStringLiteral("Confirma a Importação ?");
+    m_op.depoisDeResponder = [&] {
         duranteAConversao = janela.executando();
         abertosDurante = abertos(janela);
         tab->setCurrentIndex(3);
@@ -179,10 +141,10 @@ void TstJanelaExecucao::comandoFechaOResto()
         tab->setCurrentIndex(2);
     };
     janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"))->click();
-    m_depoisDeResponder = nullptr;
+    m_op.depoisDeResponder = nullptr;
 
     QVERIFY(duranteAConversao);
-    QCOMPARE(m_caixas.last(), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    QCOMPARE(m_op.caixas.last(), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
     QVERIFY2(abertosDurante.isEmpty(), qPrintable(abertosDurante.join(u' ')));
     QCOMPARE(tipoDurante, 0);
     QCOMPARE(legendaDurante, primeiroTipo);
@@ -205,11 +167,11 @@ void TstJanelaExecucao::relatorioInterrompidoFica()
     const QString demo = teste::criaDemo(QStringLiteral(DEMO_EXE), pasta.path(), 30, 40, 2000, 60000);
     QVERIFY2(demo.isEmpty(), qPrintable(demo));
     frmConversor janela;
-    abreDemo(janela, pasta.path());
+    teste::abreDemo(janela, pasta.path());
     auto* converte = janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"));
     const QString semIva = QStringLiteral("Produto sem Taxa de IVA  -> ");
 
-    m_caixas.clear();
+    m_op.caixas.clear();
     bool fechou = false;
     QTimer operador;
     connect(&operador, &QTimer::timeout, this, [&] {
@@ -222,13 +184,13 @@ void TstJanelaExecucao::relatorioInterrompidoFica()
     converte->click();
     operador.stop();
     QVERIFY(fechou);
-    QVERIFY2(m_caixas.last().startsWith(QStringLiteral("Conversão interrompida.")), qPrintable(m_caixas.last()));
+    QVERIFY2(m_op.caixas.last().startsWith(QStringLiteral("Conversão interrompida.")), qPrintable(m_op.caixas.last()));
     const QString interrompido = janela.relatorioTexto();
     QVERIFY(interrompido.contains(semIva));
 
-    m_caixas.clear();
+    m_op.caixas.clear();
     converte->click();
-    QCOMPARE(m_caixas.last(), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    QCOMPARE(m_op.caixas.last(), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
     const QString depois = janela.relatorioTexto();
     // Newest line first: the new press's lines, the line where it began, then
     // the stopped press's report as it was.
@@ -241,9 +203,9 @@ void TstJanelaExecucao::relatorioInterrompidoFica()
     QVERIFY2(depois.endsWith(marcas.first() + kCrLf + interrompido), qPrintable(depois.left(3000)));
     QVERIFY2(linhas.indexOf(marcas.first()) > 0, qPrintable(depois.left(3000)));
 
-    m_caixas.clear();
+    m_op.caixas.clear();
     converte->click();
-    QCOMPARE(m_caixas.last(), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    QCOMPARE(m_op.caixas.last(), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
     const QString terceiro = janela.relatorioTexto();
     QVERIFY2(terceiro.split(kCrLf).filter(marca).isEmpty(), qPrintable(terceiro.left(3000)));
     QVERIFY2(!terceiro.contains(semIva), qPrintable(terceiro.left(3000)));

@@ -2,6 +2,7 @@
 // controls; message boxes are answered as an operator would.
 #include "basedados.h"
 #include "caixas.h"
+#include "support_janela.h"
 #include "demo.h"
 #include "movimentos.h"
 #include "app/ligacoes.h"
@@ -35,23 +36,6 @@ void abreJanela(frmConversor& janela, const teste::ServidorTeste& s)
         ->setText(QDir::cleanPath(QStringLiteral(FIXTURES_DIR "/../../staging/fixtures/passo2")));
 }
 
-// The window on the demo company in `pasta`, its DBF files copied by step 2
-// through the window's own button.
-void abreDemo(frmConversor& janela, const QString& pasta)
-{
-    ligaJanela(janela);
-    janela.arranca();
-    janela.show();
-    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoServidor"))
-        ->setText(QStringLiteral("sqlite:") + QDir(pasta).filePath(QStringLiteral("servidor")));
-    janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoBD"))->setText(QStringLiteral("Demo"));
-    janela.findChild<QLineEdit*>(QStringLiteral("txtCaminho"))->setText(QDir(pasta).filePath(QStringLiteral("dbf")));
-    janela.findChild<QPushButton*>(QStringLiteral("cmdConverterDBF_SQL"))->click();
-    auto* tabelas = janela.findChild<QTreeWidget*>(QStringLiteral("lvwTabelas"));
-    for (int i = 0; i < tabelas->topLevelItemCount(); ++i)
-        tabelas->topLevelItem(i)->setCheckState(0, Qt::Checked);
-}
-
 } // namespace
 
 class TstJanelaPassos : public QObject {
@@ -66,35 +50,13 @@ private slots:
     void interromperGuardaORelatorio();
 
 private:
-    // Answers every message box: "Sim" where there is one, else "OK"; after
-    // the box whose text is m_gatilho, m_depoisDeResponder runs as soon as
-    // the window next gets its events.
-    void respondeCaixas();
     QTemporaryDir m_definicoes;
-    QStringList m_caixas;
-    QTimer m_operador;
-    QString m_gatilho;
-    std::function<void()> m_depoisDeResponder;
+    teste::OperadorDaJanela m_op;
 };
 
 void TstJanelaPassos::initTestCase()
 {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_definicoes.path());
-    connect(&m_operador, &QTimer::timeout, this, &TstJanelaPassos::respondeCaixas);
-    m_operador.start(10);
-}
-
-void TstJanelaPassos::respondeCaixas()
-{
-    auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!caixa || !caixa->isVisible())
-        return;
-    m_caixas << caixa->text();
-    QAbstractButton* escolha = teste::simOuOk(*caixa);
-    QVERIFY(escolha);
-    escolha->click();
-    if (m_depoisDeResponder && m_caixas.last() == m_gatilho)
-        QTimer::singleShot(0, this, m_depoisDeResponder);
 }
 
 void TstJanelaPassos::passos2e3()
@@ -105,9 +67,9 @@ void TstJanelaPassos::passos2e3()
     QCOMPARE(janela.ficheirosLinhas(), 7);
 
     janela.findChild<QPushButton*>(QStringLiteral("cmdConverterDBF_SQL"))->click();
-    QCOMPARE(m_caixas.size(), 3);
-    QCOMPARE(m_caixas.at(1), QStringLiteral("Continuar a conversão?"));
-    QVERIFY2(m_caixas.at(2).startsWith(QStringLiteral("Fim de Conversão de DBF para SQL")), qPrintable(m_caixas.at(2)));
+    QCOMPARE(m_op.caixas.size(), 3);
+    QCOMPARE(m_op.caixas.at(1), QStringLiteral("Continuar a conversão?"));
+    QVERIFY2(m_op.caixas.at(2).startsWith(QStringLiteral("Fim de Conversão de DBF para SQL")), qPrintable(m_op.caixas.at(2)));
     {
         Ligacao passagem;
         passagem.abre(s.servidor(), QStringLiteral("VQ_Destino"), QStringLiteral("sa"), QString());
@@ -135,9 +97,9 @@ void TstJanelaPassos::passos2e3()
     }
     tabelas->topLevelItem(25)->setCheckState(0, Qt::Checked);
     janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"))->click();
-    QCOMPARE(m_caixas.size(), 5);
-    QCOMPARE(m_caixas.at(3), QStringLiteral("Confirma a Importação ?"));
-    QCOMPARE(m_caixas.at(4), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    QCOMPARE(m_op.caixas.size(), 5);
+    QCOMPARE(m_op.caixas.at(3), QStringLiteral("Confirma a Importação ?"));
+    QCOMPARE(m_op.caixas.at(4), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
     QVERIFY2(janela.relatorioTexto().contains(QStringLiteral("Cliente não Encontrado-> 0000000003 no Doc nº 00000001")),
              qPrintable(janela.relatorioTexto()));
     QCOMPARE(tabelas->currentItem(), tabelas->topLevelItem(35));
@@ -152,13 +114,13 @@ void TstJanelaPassos::directorioMudaDuranteOPasso2()
     frmConversor janela;
     abreJanela(janela, s);
     auto* caminho = janela.findChild<QLineEdit*>(QStringLiteral("txtCaminho"));
-    m_caixas.clear();
-    m_gatilho = QStringLiteral("Continuar a conversão?");
-    m_depoisDeResponder = [caminho] { caminho->setText(QStringLiteral("/nao/existe")); };
+    m_op.caixas.clear();
+    m_op.gatilho = QStringLiteral("Continuar a conversão?");
+    m_op.depoisDeResponder = [caminho] { caminho->setText(QStringLiteral("/nao/existe")); };
     janela.findChild<QPushButton*>(QStringLiteral("cmdConverterDBF_SQL"))->click();
-    m_depoisDeResponder = nullptr;
+    m_op.depoisDeResponder = nullptr;
     QTRY_COMPARE(janela.ficheirosLinhas(), 0);
-    QVERIFY(m_caixas.size() >= 3);
+    QVERIFY(m_op.caixas.size() >= 3);
     QVERIFY(!janela.executando());
 }
 
@@ -188,17 +150,17 @@ void TstJanelaPassos::passo5()
     abreJanela(janela, s);
     auto* estadoFinal = janela.findChild<QLabel*>(QStringLiteral("lblStatusFinal"));
     auto clica = [&](const char* botao) { janela.findChild<QPushButton*>(QString::fromLatin1(botao))->click(); };
-    m_caixas.clear();
+    m_op.caixas.clear();
 
     clica("cmdLimpaNulos");
-    QCOMPARE(m_caixas, QStringList{QStringLiteral("Verificação terminada.")});
+    QCOMPARE(m_op.caixas, QStringList{QStringLiteral("Verificação terminada.")});
     clica("cmdCalcularPMC");
     QTRY_COMPARE(estadoFinal->text(), QStringLiteral("Fim de Actualização do PMC"));
     clica("cmdCalculaPrecos");
     QTRY_COMPARE(estadoFinal->text(), QStringLiteral("FIM de Calculo de preços"));
     clica("cmdAcertaGuiasRemessa");
-    QCOMPARE(m_caixas.size(), 2);
-    QCOMPARE(m_caixas.at(1), QStringLiteral("Fim de Reordenação de Guias de Remessa"));
+    QCOMPARE(m_op.caixas.size(), 2);
+    QCOMPARE(m_op.caixas.at(1), QStringLiteral("Fim de Reordenação de Guias de Remessa"));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 
     Ligacao lig;
@@ -220,7 +182,7 @@ void TstJanelaPassos::fecharDuranteUmComando()
     teste::ServidorTeste s;
     frmConversor janela;
     abreJanela(janela, s);
-    m_caixas.clear();
+    m_op.caixas.clear();
     int voltas = 0;
     const bool terminou = janela.executaComando([&] {
         for (; voltas < 1000 && !janela.interrupcaoPedida(); ++voltas) {
@@ -231,13 +193,13 @@ void TstJanelaPassos::fecharDuranteUmComando()
         }
     });
     QVERIFY(terminou);
-    QCOMPARE(m_caixas, QStringList{QStringLiteral("A conversão está a decorrer. Interromper?")});
+    QCOMPARE(m_op.caixas, QStringList{QStringLiteral("A conversão está a decorrer. Interromper?")});
     QVERIFY(voltas < 1000);
     QVERIFY(!janela.executando());
     QVERIFY(janela.isVisible());
     QVERIFY(janela.close());
     QVERIFY(!janela.isVisible());
-    QCOMPARE(m_caixas.size(), 1);
+    QCOMPARE(m_op.caixas.size(), 1);
 }
 
 // While step 3 converts the whole catalogue, the operator types in "Base de
@@ -250,15 +212,15 @@ void TstJanelaPassos::entradasFixasDuranteAConversao()
     const QString demo = teste::criaDemo(QStringLiteral(DEMO_EXE), pasta.path(), 30, 40, 2000, 60000);
     QVERIFY2(demo.isEmpty(), qPrintable(demo));
     frmConversor janela;
-    abreDemo(janela, pasta.path());
+    teste::abreDemo(janela, pasta.path());
     auto* base = janela.findChild<QLineEdit*>(QStringLiteral("txtDestinoBD"));
     auto* eliminar = janela.findChild<QCheckBox*>(QStringLiteral("chkDeleteTabDetino"));
     auto* tabelas = janela.findChild<QTreeWidget*>(QStringLiteral("lvwTabelas"));
     QTreeWidgetItem* ultima = tabelas->topLevelItem(tabelas->topLevelItemCount() - 1);
-    m_caixas.clear();
+    m_op.caixas.clear();
     bool duranteAConversao = false;
-    m_gatilho = QStringLiteral("Confirma a Importação ?");
-    m_depoisDeResponder = [&] {
+    m_op.gatilho = QStringLiteral("Confirma a Importação ?");
+    m_op.depoisDeResponder = [&] {
         duranteAConversao = janela.executando();
         QTest::keyClicks(base, QStringLiteral("X"));
         QTest::keyClick(eliminar, Qt::Key_Space);
@@ -266,12 +228,12 @@ void TstJanelaPassos::entradasFixasDuranteAConversao()
         QTest::keyClick(tabelas, Qt::Key_Space);
     };
     janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"))->click();
-    m_depoisDeResponder = nullptr;
+    m_op.depoisDeResponder = nullptr;
 
     QVERIFY(duranteAConversao);
-    QCOMPARE(m_caixas.first(), QStringLiteral("Confirma a Importação ?"));
-    QCOMPARE(m_caixas.last(), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
-    QCOMPARE(m_caixas.size(), 2);
+    QCOMPARE(m_op.caixas.first(), QStringLiteral("Confirma a Importação ?"));
+    QCOMPARE(m_op.caixas.last(), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    QCOMPARE(m_op.caixas.size(), 2);
     QCOMPARE(base->text(), QStringLiteral("Demo"));
     QVERIFY(!eliminar->isChecked());
     QCOMPARE(ultima->checkState(0), Qt::Checked);
@@ -300,8 +262,8 @@ void TstJanelaPassos::interromperGuardaORelatorio()
     const QString demo = teste::criaDemo(QStringLiteral(DEMO_EXE), pasta.path(), 30, 40, 2000, 60000);
     QVERIFY2(demo.isEmpty(), qPrintable(demo));
     frmConversor janela;
-    abreDemo(janela, pasta.path());
-    m_caixas.clear();
+    teste::abreDemo(janela, pasta.path());
+    m_op.caixas.clear();
     QString relatorioAoFechar;
     QTimer operador;
     connect(&operador, &QTimer::timeout, this, [&] {
@@ -315,20 +277,20 @@ void TstJanelaPassos::interromperGuardaORelatorio()
     operador.stop();
 
     QVERIFY(!relatorioAoFechar.isEmpty());
-    QVERIFY2(m_caixas.contains(QStringLiteral("A conversão está a decorrer. Interromper?")),
-             qPrintable(m_caixas.join(u'|')));
-    QVERIFY2(m_caixas.last().startsWith(QStringLiteral("Conversão interrompida.")), qPrintable(m_caixas.last()));
-    QVERIFY(!m_caixas.contains(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")));
+    QVERIFY2(m_op.caixas.contains(QStringLiteral("A conversão está a decorrer. Interromper?")),
+             qPrintable(m_op.caixas.join(u'|')));
+    QVERIFY2(m_op.caixas.last().startsWith(QStringLiteral("Conversão interrompida.")), qPrintable(m_op.caixas.last()));
+    QVERIFY(!m_op.caixas.contains(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")));
     QVERIFY(janela.isVisible());
     // Newest line first: what was there when the window was closed is still
     // there, under whatever came after it.
     QVERIFY2(janela.relatorioTexto().endsWith(relatorioAoFechar), qPrintable(janela.relatorioTexto()));
     QTRY_COMPARE(janela.findChild<QLabel*>(QStringLiteral("lblStatus"))->text(), QStringLiteral("Conversão interrompida."));
 
-    const qsizetype caixas = m_caixas.size();
+    const qsizetype caixas = m_op.caixas.size();
     QVERIFY(janela.close());
     QVERIFY(!janela.isVisible());
-    QCOMPARE(m_caixas.size(), caixas);
+    QCOMPARE(m_op.caixas.size(), caixas);
 }
 
 QTEST_MAIN(TstJanelaPassos)

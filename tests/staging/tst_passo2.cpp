@@ -103,6 +103,16 @@ void converte(const ServidorTeste& s, const QStringList& linhas, int numRegisto 
     }
 }
 
+// The fixture directory copied by step 2, then the direct row converted from
+// that copy (its first line marked).
+void copiaEConverte(Operador& op, const ServidorTeste& s)
+{
+    prepara(op, s);
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverterDBF_SQL_Click(op);
+    converte(s, {QStringLiteral("MovProduto")});
+}
+
 // The target's record of which copy each catalogue row converted from.
 QStringList origens(const ServidorTeste& s)
 {
@@ -469,10 +479,7 @@ void TstPasso2::obrigatoriosPorMarcar()
     QFETCH(QString, mensagem);
     ServidorTeste s;
     Operador op;
-    prepara(op, s);
-    op.respostas = {Janela::Resposta::Sim};
-    cmdConverterDBF_SQL_Click(op);
-    converte(s, {QStringLiteral("MovProduto")});
+    copiaEConverte(op, s);
     const QStringList antes = retrato(s);
     QVERIFY(antes.contains(QStringLiteral("VQPR03: 3 S=1,")));
     QVERIFY(!antes.filter(QStringLiteral("identidade {")).isEmpty());
@@ -644,10 +651,7 @@ void TstPasso2::soUmaCopiaCompletaTerminaComFim()
     QFETCH(QString, passagem);
     ServidorTeste s;
     Operador op;
-    prepara(op, s);
-    op.respostas = {Janela::Resposta::Sim};
-    cmdConverterDBF_SQL_Click(op);
-    converte(s, {QStringLiteral("MovProduto")});
+    copiaEConverte(op, s);
     const QStringList antes = retrato(s);
     op.caixas.clear();
     op.estados.clear();
