@@ -223,6 +223,30 @@ bool recusaFicheiros(Janela& janela)
                               .arg(it.value().join(QStringLiteral(", ")), it.key()),
                           QStringLiteral("deixe marcado só um deles e repita o Passo 2."));
     }
+    // A file the copy cannot read would stop step 2 there, after the copy
+    // that is there now has been dropped: every ticked file's header is read
+    // first, and each fault is told by the file's name.
+    QStringList danificados;
+    for (int i = 0; i < janela.ficheirosLinhas(); ++i) {
+        if (!janela.ficheiroMarcado(i))
+            continue;
+        try {
+            verificaFicheiroDbf(caminho, janela.ficheiroNome(i));
+        } catch (const ErroBD& e) {
+            QString falta = e.descricao();
+            if (!falta.endsWith(u'.'))
+                falta += u'.';
+            danificados << falta;
+        }
+    }
+    const QString recuo = QStringLiteral("    ");
+    if (danificados.size() == 1)
+        return recusa(QStringLiteral("Um ficheiro marcado não pode ser copiado:") + kCrLf + recuo + danificados.first(),
+                      QStringLiteral("substitua-o por uma cópia em bom estado, ou desmarque-o, e repita o Passo 2."));
+    if (!danificados.isEmpty())
+        return recusa(QStringLiteral("Estes ficheiros marcados não podem ser copiados:") + kCrLf + recuo
+                          + danificados.join(kCrLf + recuo),
+                      QStringLiteral("substitua-os por cópias em bom estado, ou desmarque-os, e repita o Passo 2."));
     return false;
 }
 

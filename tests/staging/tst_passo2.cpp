@@ -15,6 +15,7 @@ using conv::teste::ServidorTeste;
 
 namespace {
 
+const QString kCrLf = QStringLiteral("\r\n");
 const QString kPasta = QStringLiteral(FIXTURES_DIR "/passo2");
 
 // An operator on `s` with the fixture directory listed.
@@ -128,13 +129,26 @@ QStringList origens(const ServidorTeste& s)
     return r;
 }
 
-// The step-2 fixture files in `pasta`, with a damaged file among them that
-// the list ticks ("Saldos Iniciais de Clientes"), copied after VqCl01.
-void pastaComFicheiroDanificado(const QTemporaryDir& pasta)
+// The step-2 fixture files in `pasta`, listed for `op`, with one more file
+// that the list ticks ("Saldos Iniciais de Clientes", copied after VqCl01),
+// whole when step 2 checks the files and cut short by the time its copy
+// comes: the copy stops there with an error.
+void pastaComFicheiroQueSeEstraga(Operador& op, const QTemporaryDir& pasta)
 {
     for (const QString& f : QDir(kPasta).entryList(QDir::Files))
         QVERIFY(QFile::copy(kPasta + u'/' + f, pasta.filePath(f)));
-    QVERIFY(QFile::copy(QStringLiteral(FIXTURES_DIR "/cortado_cabecalho.dbf"), pasta.filePath(QStringLiteral("VqCl02.dbf"))));
+    const QString estraga = pasta.filePath(QStringLiteral("VqCl02.dbf"));
+    QVERIFY(QFile::copy(kPasta + QStringLiteral("/VqCl01.dbf"), estraga));
+    op.caminhoTexto = pasta.path();
+    txtCaminho_Change(op);
+    const int linha = int(std::find_if(op.ficheiros.cbegin(), op.ficheiros.cend(),
+                                       [](const Operador::Linha& l) { return l.texto == QStringLiteral("VqCl02.dbf"); })
+                          - op.ficheiros.cbegin());
+    const qsizetype desde = op.selecionadosFicheiros.size();
+    op.aoCeder = [&op, estraga, linha, desde] {
+        if (op.selecionadosFicheiros.indexOf(linha, desde) >= 0)
+            QFile::resize(estraga, 20); // not even the fixed header
+    };
 }
 
 } // namespace
@@ -155,6 +169,8 @@ private slots:
     void obrigatoriosPorMarcar();
     void novaCopiaDeEmpresaConvertida_data();
     void novaCopiaDeEmpresaConvertida();
+    void ficheiroDanificadoAntesDaCopia_data();
+    void ficheiroDanificadoAntesDaCopia();
     void soUmaCopiaCompletaTerminaComFim_data();
     void soUmaCopiaCompletaTerminaComFim();
     void fecharAJanela();
@@ -612,6 +628,67 @@ void TstPasso2::novaCopiaDeEmpresaConvertida()
     QVERIFY2(depois.filter(QStringLiteral("identidade")).isEmpty(), qPrintable(depois.join(u'|')));
 }
 
+void TstPasso2::ficheiroDanificadoAntesDaCopia_data()
+{
+    QTest::addColumn<QStringList>("estragados"); // "NAME/2": cut to half its size; "NAME": to 20 bytes
+    QTest::addColumn<QString>("inicio");
+    QTest::addColumn<QString>("fim");
+    const QString metade = QStringLiteral("Ficheiro VqCl03.dbf danificado: o cabeçalho indica 2500 registos e o ficheiro "
+                                          "só tem ");
+    const QString nada = kCrLf + kCrLf + QStringLiteral("Nada foi alterado: ");
+    QTest::newRow("cortado a meio")
+        << QStringList{QStringLiteral("VqCl03.dbf/2")}
+        << QStringLiteral("Um ficheiro marcado não pode ser copiado:") + kCrLf + QStringLiteral("    ") + metade
+        << nada + QStringLiteral("substitua-o por uma cópia em bom estado, ou desmarque-o, e repita o Passo 2.");
+    QTest::newRow("dois, um deles obrigatório")
+        << QStringList{QStringLiteral("VqCl03.dbf/2"), QStringLiteral("vqpr03.dbf")}
+        << QStringLiteral("Estes ficheiros marcados não podem ser copiados:") + kCrLf + QStringLiteral("    ") + metade
+        << QStringLiteral(".") + kCrLf + QStringLiteral("    Ficheiro vqpr03.dbf danificado: cabeçalho incompleto.") + nada
+               + QStringLiteral("substitua-os por cópias em bom estado, ou desmarque-os, e repita o Passo 2.");
+}
+
+// A converted company, and a ticked DBF file that the copy could not read:
+// step 2 names it before it asks or drops anything, with no number (the fault
+// is this program's finding), and the staging copy keeps its tables, its
+// marks and its identity, and the target its record of the copy.
+void TstPasso2::ficheiroDanificadoAntesDaCopia()
+{
+    QFETCH(QStringList, estragados);
+    QFETCH(QString, inicio);
+    QFETCH(QString, fim);
+    ServidorTeste s;
+    Operador op;
+    copiaEConverte(op, s);
+    const QStringList antes = retrato(s);
+    QVERIFY(antes.contains(QStringLiteral("VQPR03: 3 S=1,")));
+    const QStringList origensAntes = origens(s);
+    QCOMPARE(origensAntes.size(), 1);
+
+    QTemporaryDir pasta;
+    for (const QString& f : QDir(kPasta).entryList(QDir::Files))
+        QVERIFY(QFile::copy(kPasta + u'/' + f, pasta.filePath(f)));
+    for (const QString& e : estragados) {
+        QFile f(pasta.filePath(e.section(u'/', 0, 0)));
+        QVERIFY(f.resize(e.endsWith(QStringLiteral("/2")) ? f.size() / 2 : 20));
+    }
+    op.caminhoTexto = pasta.path();
+    txtCaminho_Change(op);
+    op.caixas.clear();
+    op.estados.clear();
+    op.selecionadosFicheiros.clear();
+    cmdConverterDBF_SQL_Click(op); // a question would fail the test: none is answered
+    QCOMPARE(op.caixas.size(), 1);
+    const QString texto = op.caixas.at(0).texto;
+    QVERIFY2(texto.startsWith(inicio), qPrintable(texto));
+    QVERIFY2(texto.endsWith(fim), qPrintable(texto));
+    QCOMPARE(op.caixas.at(0).icone, Janela::Icone::Critico);
+    QVERIFY(op.selecionadosFicheiros.isEmpty());
+    QVERIFY(!op.ocupadoAgora);
+    const QStringList depois = retrato(s);
+    QVERIFY2(depois == antes, qPrintable(depois.join(u'|')));
+    QCOMPARE(origens(s), origensAntes);
+}
+
 void TstPasso2::soUmaCopiaCompletaTerminaComFim_data()
 {
     QTest::addColumn<QString>("caso");
@@ -669,9 +746,7 @@ void TstPasso2::soUmaCopiaCompletaTerminaComFim()
             }
         };
     } else if (caso == QStringLiteral("erro")) {
-        pastaComFicheiroDanificado(pasta);
-        op.caminhoTexto = pasta.path();
-        txtCaminho_Change(op);
+        pastaComFicheiroQueSeEstraga(op, pasta);
     } else if (caso == QStringLiteral("por marcar")) {
         op.respostas.clear();
         marca(op, QStringLiteral("VqTb10.dbf"), false);
@@ -765,11 +840,10 @@ void TstPasso2::erroGuardaOResumo()
     Operador op;
     prepara(op, s);
     QTemporaryDir pasta;
-    pastaComFicheiroDanificado(pasta);
-    op.caminhoTexto = pasta.path();
-    txtCaminho_Change(op);
+    pastaComFicheiroQueSeEstraga(op, pasta);
     op.respostas = {Janela::Resposta::Sim};
     cmdConverterDBF_SQL_Click(op);
+    op.aoCeder = nullptr;
     const QString erro = op.caixas.last().texto;
     QCOMPARE(op.caixas.last().icone, Janela::Icone::Critico);
     QVERIFY2(erro.contains(QStringLiteral("VqCl02"), Qt::CaseInsensitive), qPrintable(erro));
