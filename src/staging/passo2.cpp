@@ -131,6 +131,25 @@ const char* const kObrigatorios[] = {"VqTb10", "VqTb11", "VqPr03"};
 
 const QString kNadaAlterado = QStringLiteral("Nada foi alterado: ");
 
+// The sign that the staging copy is unfinished: a table made in the staging
+// database as soon as it is created, before anything is copied into it, and
+// dropped only when the copy has ended well. Step 2 stopped by an error, by
+// the operator or by the end of the process leaves it there, and step 3
+// refuses such a copy. No DBF file may give a table of its name.
+const QString kCopiaPorTerminar = QStringLiteral("CopiaPorTerminar");
+
+// Whether the staging database holds the sign, asked of its catalogue: a
+// staging database made before the sign existed, or by hand, has no such
+// table, and that is no error to meet.
+bool temSinalPorTerminar(Ligacao& passagem)
+{
+    const QString sql = passagem.sqlite()
+                            ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name=? "
+                                             "COLLATE NOCASE")
+                            : QStringLiteral("SELECT COUNT(*) FROM sys.tables WHERE name=?");
+    return passagem.valor(sql, {kCopiaPorTerminar}).toLongLong() > 0;
+}
+
 // Whether the list row named `nome` is obligatory file `obrigatorio` (the
 // list gives the names as the folder does, in any case, with ".dbf").
 bool eObrigatorio(const QString& nome, const char* obrigatorio)
@@ -222,6 +241,10 @@ bool recusaFicheiros(Janela& janela)
             return recusa(QStringLiteral("Os ficheiros %1 estão marcados e dão a mesma tabela %2 da base de passagem.")
                               .arg(it.value().join(QStringLiteral(", ")), it.key()),
                           QStringLiteral("deixe marcado só um deles e repita o Passo 2."));
+        if (it.key() == kCopiaPorTerminar.toUpper())
+            return recusa(QStringLiteral("O ficheiro %1 daria a tabela %2, que o Passo 2 usa na base de passagem.")
+                              .arg(it.value().first(), it.key()),
+                          QStringLiteral("desmarque-o e repita o Passo 2."));
     }
     // A file the copy cannot read would stop step 2 there, after the copy
     // that is there now has been dropped: every ticked file's header is read
@@ -371,6 +394,15 @@ void executa(Janela& janela, Andamento& andamento)
             master.criaBaseDados(passagemNome, colacao);
         }
     }
+    {
+        // Before the first file: from here on, until the copy ends well.
+        Ligacao passagem;
+        AbreLigacaoDaJanela(janela, passagem, passagemNome, 120, 60);
+        const Dialecto& d = passagem.dialecto();
+        const QString sinal = d.cita(kCopiaPorTerminar);
+        passagem.executa(QStringLiteral("CREATE TABLE %1 (Inicio %2 NULL)").arg(sinal, d.tipoDataHora()));
+        passagem.executa(QStringLiteral("INSERT INTO %1 (Inicio) VALUES (%2)").arg(sinal, d.agora()));
+    }
 
     bool semSementes = true;
     {
@@ -418,6 +450,7 @@ void executa(Janela& janela, Andamento& andamento)
         if (AbreLigacao(janela, passagem, janela.servidor(), passagemNome, janela.login(), janela.password(), 120, 60,
                         true)) {
             preparaPassagem(passagem);
+            passagem.executa(QStringLiteral("DROP TABLE %1").arg(passagem.dialecto().cita(kCopiaPorTerminar)));
             semPreparacao = false;
         }
     }
@@ -428,6 +461,25 @@ void executa(Janela& janela, Andamento& andamento)
 }
 
 } // namespace
+
+bool recusaCopiaPorTerminar(Janela& janela)
+{
+    const QString passagemNome = QStringLiteral("VQ_") + janela.baseDados();
+    {
+        // One that does not open is left to the rows, which say why.
+        Ligacao passagem;
+        if (!AbreLigacao(janela, passagem, janela.servidor(), passagemNome, janela.login(), janela.password(), 10, 10,
+                         true)
+            || !temSinalPorTerminar(passagem))
+            return false;
+    }
+    janela.mensagem(QStringLiteral("A cópia da base de passagem %1 não terminou (o Passo 2 foi interrompido ou parou "
+                                   "num erro): faltam-lhe tabelas ou linhas dos ficheiros DBF.")
+                            .arg(passagemNome)
+                        + kCrLf + kCrLf + kNadaAlterado + QStringLiteral("execute o Passo 2 de novo e depois o Passo 3."),
+                    Janela::Icone::Critico);
+    return true;
+}
 
 void cmdConverterDBF_SQL_Click(Janela& janela)
 {

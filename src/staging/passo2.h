@@ -12,7 +12,16 @@ namespace conv {
 // anything is asked or dropped; a copy the target converted documents from
 // goes only after the operator is told what that means. Every error ends the
 // command with its description (and its number, where the engine gave one);
-// only a copy that ended well closes with "Fim de Conversão de DBF para SQL".
+// only a copy that ended well closes with "Fim de Conversão de DBF para SQL",
+// and until then the staging database carries the sign that step 3 refuses
+// (recusaCopiaPorTerminar).
 void cmdConverterDBF_SQL_Click(Janela& janela);
+
+// Step 3 begins here: true, once the operator is told, when the staging
+// database holds a copy that step 2 began and did not end (interrupted, or
+// stopped by an error or by the end of the process), whose tables and rows
+// are only part of the DBF files. A staging database that does not open
+// gives false: the rows that need it say why.
+bool recusaCopiaPorTerminar(Janela& janela);
 
 } // namespace conv

@@ -3,11 +3,16 @@
 #include "passagem.h"
 #include "frame/diario.h"
 #include "frame/main.h"
+#include "masters/passo3.h"
+#include "servidortds.h"
 #include "staging/copiadbf.h"
 #include "staging/dbf.h"
 #include "staging/ficheirosdbf.h"
 #include "staging/passo2.h"
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QtTest>
+#include <memory>
 
 using namespace conv;
 using conv::teste::Operador;
@@ -171,6 +176,8 @@ private slots:
     void novaCopiaDeEmpresaConvertida();
     void ficheiroDanificadoAntesDaCopia_data();
     void ficheiroDanificadoAntesDaCopia();
+    void passo3RecusaCopiaPorTerminar_data();
+    void passo3RecusaCopiaPorTerminar();
     void soUmaCopiaCompletaTerminaComFim_data();
     void soUmaCopiaCompletaTerminaComFim();
     void fecharAJanela();
@@ -689,6 +696,78 @@ void TstPasso2::ficheiroDanificadoAntesDaCopia()
     QCOMPARE(origens(s), origensAntes);
 }
 
+void TstPasso2::passo3RecusaCopiaPorTerminar_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<bool>("peloFio"); // step 3 through the SQL Server stand-in
+    QTest::newRow("interrompida") << QStringLiteral("interrompida") << false;
+    QTest::newRow("parada por um erro") << QStringLiteral("erro") << false;
+    QTest::newRow("interrompida, Passo 3 num servidor") << QStringLiteral("interrompida") << true;
+    QTest::newRow("completa: o Passo 3 segue") << QStringLiteral("completa") << false;
+    QTest::newRow("completa, num servidor: o Passo 3 segue") << QStringLiteral("completa") << true;
+}
+
+// Step 3 after a step 2 that did not end: one box that says the copy is
+// unfinished and what to do, before anything is asked or read, and no row is
+// reached; after a step 2 that ended, step 3 goes on to its question.
+void TstPasso2::passo3RecusaCopiaPorTerminar()
+{
+    QFETCH(QString, caso);
+    QFETCH(bool, peloFio);
+    ServidorTeste s;
+    Operador op;
+    prepara(op, s);
+    QTemporaryDir pasta;
+    op.respostas = {Janela::Resposta::Sim};
+    if (caso == QStringLiteral("interrompida")) {
+        op.aoCeder = [&op] {
+            if (op.selecionadosFicheiros.size() == 4 && !op.interromper) {
+                op.respostas.push_back(Janela::Resposta::Sim);
+                op.fecha();
+            }
+        };
+    } else if (caso == QStringLiteral("erro")) {
+        pastaComFicheiroQueSeEstraga(op, pasta);
+    }
+    cmdConverterDBF_SQL_Click(op);
+    op.aoCeder = nullptr;
+    op.interromper = false; // the window forgets the request when the run ends
+    QVERIFY(op.respostas.empty());
+
+    std::unique_ptr<teste::ServidorTds> fio;
+    if (peloFio) {
+        fio = std::make_unique<teste::ServidorTds>(QJsonArray(), QString(), s.pasta());
+        EXIGE_SERVIDOR_TDS(*fio);
+        op.servidorTexto = fio->servidor();
+        op.passwordTexto = QStringLiteral("x");
+    }
+    op.caixas.clear();
+    op.usaCatalogo();
+    op.marcaCatalogo(QStringLiteral("TabVendedor"));
+    op.marcaCatalogo(QStringLiteral("MovCliente"));
+    op.relatorio = QStringList{QStringLiteral("linha da execução anterior")};
+    QStringList chamadas;
+    const auto regista = [&chamadas](Janela&, QString& destino, int&) { chamadas << destino; };
+    if (caso == QStringLiteral("completa"))
+        op.respostas = {Janela::Resposta::Nao};
+    cmdConverteTabela_Click(op, {regista, regista});
+
+    QCOMPARE(op.caixas.size(), 1);
+    if (caso == QStringLiteral("completa")) {
+        QCOMPARE(op.caixas.at(0).texto, QStringLiteral("Confirma a Importação ?"));
+        return;
+    }
+    QCOMPARE(op.caixas.at(0).icone, Janela::Icone::Critico);
+    QCOMPARE(op.caixas.at(0).texto,
+             QStringLiteral("A cópia da base de passagem VQ_Destino não terminou (o Passo 2 foi interrompido ou parou "
+                            "num erro): faltam-lhe tabelas ou linhas dos ficheiros DBF.")
+                 + kCrLf + kCrLf + QStringLiteral("Nada foi alterado: execute o Passo 2 de novo e depois o Passo 3."));
+    QCOMPARE(op.relatorio, QStringList{QStringLiteral("linha da execução anterior")});
+    QVERIFY(op.selecionadasCatalogo.isEmpty());
+    QVERIFY(chamadas.isEmpty());
+    QVERIFY(!op.ocupadoAgora);
+}
+
 void TstPasso2::soUmaCopiaCompletaTerminaComFim_data()
 {
     QTest::addColumn<QString>("caso");
@@ -807,7 +886,9 @@ void TstPasso2::fecharAJanela()
              qPrintable(op.caixas.last().texto));
     Ligacao passagem;
     abre(passagem, s, QStringLiteral("VQ_Destino"));
-    QCOMPARE(tabelas(passagem), (QStringList{QStringLiteral("VQCL01"), QStringLiteral("VQCL03")}));
+    // With the sign of a copy that did not end, which step 3 refuses.
+    QCOMPARE(tabelas(passagem), (QStringList{QStringLiteral("CopiaPorTerminar"), QStringLiteral("VQCL01"),
+                                             QStringLiteral("VQCL03")}));
 }
 
 void TstPasso2::nenhumFicheiroMarcado()
