@@ -273,20 +273,46 @@ bool recusaFicheiros(Janela& janela)
     return false;
 }
 
+// Whether database `nome`, which did not open with `falha`, is there all the
+// same: the server tells it through the master connection; the embedded
+// engine's opening finds by itself a file that is not there.
+bool existeBaseDados(Ligacao& master, const QString& nome, const ErroBD& falha)
+{
+    if (master.sqlite())
+        return falha.causa() != CausaErro::BaseInexistente;
+    return !master.colacaoDe(nome).isEmpty();
+}
+
+// Opens `lig` on database `nome` for the question before a new copy. False
+// when the database is not there: nothing of it is at stake. One that is
+// there and does not open (a refused or dropped login, a time-out) stops
+// step 2 with its failure, before anything is dropped: the question is never
+// skipped.
+bool abreParaPerguntar(Janela& janela, Ligacao& master, Ligacao& lig, const QString& nome)
+{
+    try {
+        AbreLigacaoDaJanela(janela, lig, nome, 120, 60);
+        return true;
+    } catch (const ErroBD& e) {
+        if (!existeBaseDados(master, nome, e))
+            return false;
+        throw;
+    }
+}
+
 // A new copy makes every staging row pending again. When the target holds
 // documents converted from the copy there now, the operator is told what
 // that means for step 3 before the copy is dropped. False when the copy is
-// to stay. A database that does not open has nothing to tell.
-bool confirmaNovaCopia(Janela& janela, const QString& passagemNome)
+// to stay. Nothing is at stake when the staging database or the target is
+// not there yet.
+bool confirmaNovaCopia(Janela& janela, Ligacao& master, const QString& passagemNome)
 {
     QSet<QString> linhas;
     {
-        Ligacao destino;
         Ligacao passagem;
-        if (!AbreLigacao(janela, destino, janela.servidor(), janela.baseDados(), janela.login(), janela.password(),
-                         120, 10, true)
-            || !AbreLigacao(janela, passagem, janela.servidor(), passagemNome, janela.login(), janela.password(), 120,
-                            10, true))
+        Ligacao destino;
+        if (!abreParaPerguntar(janela, master, passagem, passagemNome)
+            || !abreParaPerguntar(janela, master, destino, janela.baseDados()))
             return true;
         linhas = LoteConversao::linhasDaCopiaActual(destino, passagem);
     }
@@ -373,7 +399,7 @@ void executa(Janela& janela, Andamento& andamento)
         if (janela.mensagem(QStringLiteral("Continuar a conversão?"), Janela::Icone::Nenhum, Janela::Botoes::SimNao)
             != Janela::Resposta::Sim)
             return;
-        if (!confirmaNovaCopia(janela, passagemNome))
+        if (!confirmaNovaCopia(janela, master, passagemNome))
             return;
         // The staging database compares and keeps its text as the target does:
         // created with the target's collation, not the server's default.

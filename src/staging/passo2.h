@@ -10,11 +10,12 @@ namespace conv {
 // not there, whose obligatory files are missing or not ticked, or with a
 // ticked file whose header the copy could not read, is refused before
 // anything is asked or dropped; a copy the target converted documents from
-// goes only after the operator is told what that means. Every error ends the
-// command with its description (and its number, where the engine gave one);
-// only a copy that ended well closes with "Fim de Conversão de DBF para SQL",
-// and until then the staging database carries the sign that step 3 refuses
-// (recusaCopiaPorTerminar).
+// goes only after the operator is told what that means, and a connection
+// that this needs and that does not open stops the command there. Every
+// error ends the command with its description (and its number, where the
+// engine gave one); only a copy that ended well closes with "Fim de
+// Conversão de DBF para SQL", and until then the staging database carries
+// the sign that step 3 refuses (recusaCopiaPorTerminar).
 void cmdConverterDBF_SQL_Click(Janela& janela);
 
 // Step 3 begins here: true, once the operator is told, when the staging

@@ -176,6 +176,8 @@ private slots:
     void novaCopiaDeEmpresaConvertida();
     void ficheiroDanificadoAntesDaCopia_data();
     void ficheiroDanificadoAntesDaCopia();
+    void ligacaoQueFalhaNaoSaltaAPergunta_data();
+    void ligacaoQueFalhaNaoSaltaAPergunta();
     void passo3RecusaCopiaPorTerminar_data();
     void passo3RecusaCopiaPorTerminar();
     void soUmaCopiaCompletaTerminaComFim_data();
@@ -691,6 +693,69 @@ void TstPasso2::ficheiroDanificadoAntesDaCopia()
     QCOMPARE(op.caixas.at(0).icone, Janela::Icone::Critico);
     QVERIFY(op.selecionadosFicheiros.isEmpty());
     QVERIFY(!op.ocupadoAgora);
+    const QStringList depois = retrato(s);
+    QVERIFY2(depois == antes, qPrintable(depois.join(u'|')));
+    QCOMPARE(origens(s), origensAntes);
+}
+
+void TstPasso2::ligacaoQueFalhaNaoSaltaAPergunta_data()
+{
+    QTest::addColumn<QString>("recusada"); // the database whose logins the server refuses
+    QTest::newRow("base de passagem") << QStringLiteral("VQ_Destino");
+    QTest::newRow("base de dados destino") << QStringLiteral("Destino");
+    QTest::newRow("primeira cópia: nada a perguntar") << QString();
+}
+
+// Step 2 again on a converted company, through a server that refuses the
+// login to one of the two databases the question before a new copy reads:
+// the connection's failure box stops step 2 before anything is dropped, and
+// the copy and the target's record of it stay as they were. A staging
+// database that does not exist yet is no failure: the first copy is made
+// without a question.
+void TstPasso2::ligacaoQueFalhaNaoSaltaAPergunta()
+{
+    QFETCH(QString, recusada);
+    ServidorTeste s;
+    Operador op;
+    QTemporaryDir obrigatorios;
+    QStringList antes, origensAntes;
+    QJsonArray regras;
+    if (recusada.isEmpty()) {
+        teste::escreveObrigatoriosVazios(obrigatorios.path());
+        op.caminhoTexto = obrigatorios.path();
+        txtCaminho_Change(op);
+    } else {
+        copiaEConverte(op, s);
+        antes = retrato(s);
+        origensAntes = origens(s);
+        QCOMPARE(origensAntes.size(), 1);
+        regras << QJsonObject{{QStringLiteral("login"), QStringLiteral("recusado")},
+                              {QStringLiteral("base"), recusada},
+                              {QStringLiteral("erro"), QJsonArray{18456, QStringLiteral("Login failed for user 'sa'.")}}};
+    }
+
+    teste::ServidorTds fio(regras, {}, s.pasta());
+    EXIGE_SERVIDOR_TDS(fio);
+    op.servidorTexto = fio.servidor();
+    op.baseDadosTexto = s.baseDestino();
+    op.passwordTexto = QStringLiteral("x");
+    op.caixas.clear();
+    op.respostas = {Janela::Resposta::Sim}; // "Continuar a conversão?"
+    cmdConverterDBF_SQL_Click(op);
+    QCOMPARE(op.caixas.size(), 3);
+    if (recusada.isEmpty()) {
+        QVERIFY2(op.caixas.at(2).texto.startsWith(QStringLiteral("Fim de Conversão de DBF para SQL")),
+                 qPrintable(op.caixas.at(2).texto));
+        QCOMPARE(retrato(s).filter(QStringLiteral("VQ")).size(), 3);
+        return;
+    }
+    QCOMPARE(op.caixas.at(1).texto, QStringLiteral("Continuar a conversão?"));
+    const Operador::Caixa& erro = op.caixas.at(2);
+    QCOMPARE(erro.icone, Janela::Icone::Critico);
+    QCOMPARE(erro.texto.section(kCrLf, 0, 0), QStringLiteral("Falnha na Ligação à Base de Dados (%1)").arg(fio.servidor()));
+    QCOMPARE(erro.texto.section(kCrLf, 1, 1), QStringLiteral("18456"));
+    QVERIFY(!op.ocupadoAgora);
+    QVERIFY(fio.instrucoes(QStringLiteral("DROP DATABASE")).isEmpty());
     const QStringList depois = retrato(s);
     QVERIFY2(depois == antes, qPrintable(depois.join(u'|')));
     QCOMPARE(origens(s), origensAntes);
