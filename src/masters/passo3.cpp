@@ -6,6 +6,7 @@
 #include "frame/diario.h"
 #include "frame/erros.h"
 #include "frame/main.h"
+#include "staging/passo2.h"
 #include <QSet>
 
 namespace conv {
@@ -368,6 +369,10 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
         janela.mensagem(QStringLiteral("Não definiu os Dados de SQL"), Janela::Icone::Critico);
         return;
     }
+    // A copy step 2 did not finish lacks tables or rows: refused before
+    // anything is asked or written.
+    if (recusaCopiaPorTerminar(janela))
+        return;
     if (!leDefinicoes(janela))
         return;
     if (janela.mensagem(QStringLiteral("Confirma a Importação ?"), Janela::Icone::Nenhum, Janela::Botoes::SimNao)

@@ -55,11 +55,11 @@ bool precosEntradas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
     while (c.proxima()) {
         avanca(janela);
         const QString codigo = c.valor(1).toString();
-        janela.statusFinal(QStringLiteral("Actualizando preços de Compra e Preços de Custo nas Fichas de Produtos "
-                                          "(Passo 1/2)      (")
-                           + QString::number(qint64(janela.progressoValorAtual())) + u'/' + maximo + u')' + kCrLf
-                           + diaIso(c.valor(10)) + QStringLiteral("   ->  ") + codigo + QStringLiteral("  ")
-                           + c.valor(2).toString());
+        mostraPasso5(janela, QStringLiteral("Actualizando preços de Compra e Preços de Custo nas Fichas de Produtos "
+                                            "(Passo 1/2)      (")
+                             + QString::number(qint64(janela.progressoValorAtual())) + u'/' + maximo + u')' + kCrLf
+                             + diaIso(c.valor(10)) + QStringLiteral("   ->  ") + codigo + QStringLiteral("  ")
+                             + c.valor(2).toString());
         janela.cede();
         if (janela.interrupcaoPedida()) {
             lote.termina();
@@ -118,8 +118,8 @@ bool precosSaidas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
         const QString codigo = c.valor(1).toString();
         if (!mesmoTexto(codigo, produto)) {
             produto = codigo;
-            janela.statusFinal(QStringLiteral("Act. Movimentos de Vendas com preços de Compra / Custo  (Passo 2/2)")
-                               + kCrLf + codigo + QStringLiteral(" // ") + c.valor(2).toString());
+            mostraPasso5(janela, QStringLiteral("Act. Movimentos de Vendas com preços de Compra / Custo  (Passo 2/2)")
+                                 + kCrLf + codigo + QStringLiteral(" // ") + c.valor(2).toString());
         }
         janela.cede();
         if (janela.interrupcaoPedida()) {
@@ -148,7 +148,7 @@ bool precosSaidas(Janela& janela, Ligacao& leitura, Ligacao& escrita)
 
 void cmdCalculaPrecos_Click(Janela& janela)
 {
-    ComTratamentoInterrupcao(janela, [&] { interrompido(janela); }, [&] {
+    ComTratamentoPasso5(janela, [&] { interrompido(janela); }, [&] {
         Ligacao leitura, escrita;
         if (!abre(janela, leitura) || !abre(janela, escrita))
             return;
@@ -160,7 +160,7 @@ void cmdCalculaPrecos_Click(Janela& janela)
             interrompido(janela);
             return;
         }
-        janela.statusFinal(QStringLiteral("FIM de Calculo de preços"));
+        mostraPasso5(janela, QStringLiteral("FIM de Calculo de preços"));
         janela.cede();
         janela.ocupado(false);
     });

@@ -66,8 +66,8 @@ void numera(Janela& janela)
                 }
                 nota = chave;
                 contador = 0;
-                janela.statusFinal(QStringLiteral("Reordenação de Guias de Remessa -> ") + c.valor(1).toString()
-                                   + u' ' + c.valor(2).toString());
+                mostraPasso5(janela, QStringLiteral("Reordenação de Guias de Remessa -> ") + c.valor(1).toString()
+                                     + u' ' + c.valor(2).toString());
             }
             janela.cede();
             // A line whose history copy is missing keeps its empty number but
@@ -98,7 +98,7 @@ void numera(Janela& janela)
         interrompida(janela);
         return;
     }
-    janela.statusFinal(kFim);
+    mostraPasso5(janela, kFim);
     janela.cede();
     janela.mensagem(kFim, Janela::Icone::Informacao);
 }
@@ -107,7 +107,7 @@ void numera(Janela& janela)
 
 void cmdAcertaGuiasRemessa_Click(Janela& janela)
 {
-    ComTratamentoInterrupcao(janela, [&] { interrompida(janela); }, [&] { numera(janela); });
+    ComTratamentoPasso5(janela, [&] { interrompida(janela); }, [&] { numera(janela); });
 }
 
 } // namespace conv

@@ -11,7 +11,7 @@ void avisaInterrupcao(Janela& janela, const QString& texto)
 
 void avisaInterrupcaoNaPagina(Janela& janela, const QString& titulo, const QString& detalhe)
 {
-    janela.statusFinal(titulo);
+    mostraPasso5(janela, titulo);
     avisaInterrupcao(janela, titulo + QStringLiteral("\r\n") + detalhe);
 }
 
@@ -27,6 +27,64 @@ void ComTratamentoInterrupcao(Janela& janela, const std::function<void()>& inter
                 if (!esperaInterrompida(janela, e))
                     throw;
                 interrompida();
+            }
+        },
+        icone);
+}
+
+namespace {
+
+// What "Passo 5"'s label last said: the window gives no caption back, and
+// one command runs at a time.
+QString& legendaPasso5()
+{
+    static QString legenda;
+    return legenda;
+}
+
+} // namespace
+
+void mostraPasso5(Janela& janela, const QString& texto)
+{
+    legendaPasso5() = texto;
+    janela.statusFinal(texto);
+}
+
+void paragemPasso5PorErro(Janela& janela)
+{
+    static const QString kParou = QStringLiteral("Parou com um erro");
+    // What the run was doing: the caption's first line, without the dots of
+    // a thing still going on.
+    QString feito;
+    for (const QString& l : legendaPasso5().split(u'\n')) {
+        feito = l.trimmed();
+        if (!feito.isEmpty())
+            break;
+    }
+    while (feito.endsWith(u'.') || feito.endsWith(u' '))
+        feito.chop(1);
+    if (feito.startsWith(kParou))
+        return;
+    mostraPasso5(janela, feito.isEmpty() ? kParou + u'.' : kParou + QStringLiteral(" em: ") + feito);
+}
+
+void ComTratamentoPasso5(Janela& janela, const std::function<void()>& interrompida,
+                         const std::function<void()>& comando, Janela::Icone icone)
+{
+    // What an earlier run left on the label is not where this one stopped.
+    legendaPasso5().clear();
+    ComTratamentoInterrupcao(
+        janela, interrompida,
+        [&] {
+            try {
+                comando();
+            } catch (const ErroBD& e) {
+                if (!esperaInterrompida(janela, e))
+                    paragemPasso5PorErro(janela);
+                throw;
+            } catch (const std::exception&) {
+                paragemPasso5PorErro(janela);
+                throw;
             }
         },
         icone);

@@ -26,4 +26,18 @@ void avisaInterrupcaoNaPagina(Janela& janela, const QString& titulo, const QStri
 void ComTratamentoInterrupcao(Janela& janela, const std::function<void()>& interrompida,
                               const std::function<void()>& comando, Janela::Icone icone = Janela::Icone::Critico);
 
+// "Passo 5" shows what a procedure is doing on its page's own label
+// (lblStatusFinal), which the error trap of the other steps never reaches.
+// `texto` goes there, and is remembered so that a run an error ends can say
+// there where it stopped.
+void mostraPasso5(Janela& janela, const QString& texto);
+// A "Passo 5" run an error ended: its page's label says so, "Parou com um
+// erro em: " and what it last said the run was doing, or "Parou com um
+// erro." when it said nothing.
+void paragemPasso5PorErro(Janela& janela);
+// ComTratamentoInterrupcao for a "Passo 5" procedure: an error box comes with
+// the page's label saying that the run stopped (paragemPasso5PorErro).
+void ComTratamentoPasso5(Janela& janela, const std::function<void()>& interrompida,
+                         const std::function<void()>& comando, Janela::Icone icone = Janela::Icone::Critico);
+
 } // namespace conv

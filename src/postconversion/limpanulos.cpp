@@ -103,7 +103,7 @@ bool aplicaOmissoes(Janela& janela, Ligacao& lig, Execucao& x)
         const Omissao& o = kOmissoes[i];
         const QString tabela = QString::fromLatin1(o.tabela);
         const QString coluna = QString::fromLatin1(o.coluna);
-        janela.statusFinal(kTitulo + tabela + u'.' + coluna);
+        mostraPasso5(janela, kTitulo + tabela + u'.' + coluna);
         janela.progressoValor(janela.progressoValorAtual() + 1);
         janela.progressoRedesenha();
         janela.cede();
@@ -192,7 +192,7 @@ void cmdLimpaNulos_Click(Janela& janela)
         comecaPasso5(janela, QStringLiteral("Verificação de campos vazios"));
         janela.ocupado(true);
         if (aplicaOmissoes(janela, lig, x)) {
-            janela.statusFinal(kTitulo + kLocalizacao);
+            mostraPasso5(janela, kTitulo + kLocalizacao);
             janela.cede();
             criaLocalizacoes(janela, lig, x);
         }
@@ -215,7 +215,7 @@ void cmdLimpaNulos_Click(Janela& janela)
         return;
     }
     if (x.falhas.isEmpty()) {
-        janela.statusFinal(QStringLiteral("Verificação terminada."));
+        mostraPasso5(janela, QStringLiteral("Verificação terminada."));
         janela.mensagem(QStringLiteral("Verificação terminada."), Janela::Icone::Informacao);
         return;
     }
@@ -227,6 +227,9 @@ void cmdLimpaNulos_Click(Janela& janela)
     for (const Falha& f : std::as_const(x.falhas))
         campos << f.campo;
     campos << x.porFazer;
+    // The run ends in its own box, outside the error trap: the page's label
+    // must stop saying it is still at work.
+    paragemPasso5PorErro(janela);
     janela.mensagem(textoErro(x.falhas.first().erro) + kCrLf + kCrLf
                         + (x.feitas == 0
                                ? QStringLiteral("Nenhum campo vazio foi preenchido.")

@@ -1,4 +1,5 @@
 #pragma once
+#include "interrupcao.h"
 #include "frame/janela.h"
 
 namespace conv {
@@ -7,7 +8,7 @@ namespace conv {
 // progress label, the bar emptied, the window repainted at once.
 inline void comecaPasso5(Janela& janela, const QString& texto)
 {
-    janela.statusFinal(texto);
+    mostraPasso5(janela, texto);
     janela.progressoMaximo(1);
     janela.progressoValor(0);
     janela.progressoRedesenha();

@@ -143,7 +143,7 @@ public:
             interrompida(m_janela);
             return;
         }
-        m_janela.statusFinal(QStringLiteral("Fim de Actualização do PMC"));
+        mostraPasso5(m_janela, QStringLiteral("Fim de Actualização do PMC"));
     }
 
 private:
@@ -196,7 +196,7 @@ private:
         m_janela.progressoValor(0);
         for (const Produto& p : m_produtos) {
             avanca();
-            m_janela.statusFinal(p.codigo + kBarras + p.descricao);
+            mostraPasso5(m_janela, p.codigo + kBarras + p.descricao);
             m_janela.cede();
             if (pedida())
                 return;
@@ -237,13 +237,13 @@ private:
     void passaLinhas()
     {
         if (m_formula == 1) {
-            m_janela.statusFinal(kTitulo + QStringLiteral("totais das entradas"));
+            mostraPasso5(m_janela, kTitulo + QStringLiteral("totais das entradas"));
             m_janela.cede();
             totaisDeTudo();
             if (pedida())
                 return;
         }
-        m_janela.statusFinal(kTitulo + QStringLiteral("leitura dos movimentos"));
+        mostraPasso5(m_janela, kTitulo + QStringLiteral("leitura dos movimentos"));
         m_janela.cede();
         // Formula 1 asks for the totals up to the end of each line's day: the
         // lines of one day are read before any of them is walked.
@@ -336,7 +336,7 @@ private:
     void mostraLinha(const Linha& l, const QString& resto)
     {
         const Produto& p = *l.produto;
-        m_janela.statusFinal(p.codigo + kBarras + p.descricao + QStringLiteral(" -> Data: ") + l.dia + resto);
+        mostraPasso5(m_janela, p.codigo + kBarras + p.descricao + QStringLiteral(" -> Data: ") + l.dia + resto);
         m_janela.cede();
     }
 
@@ -482,7 +482,7 @@ void cmdCalcularPMC_Click(Janela& janela)
 {
     // The error box of this run has no icon; the connections are closed before
     // it shows, with what was written committed.
-    ComTratamentoInterrupcao(
+    ComTratamentoPasso5(
         janela, [&] { interrompida(janela); },
         [&] {
             Ligacao leitura, escrita;

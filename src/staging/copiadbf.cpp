@@ -3,6 +3,7 @@
 #include "frame/erros.h"
 #include "frame/main.h"
 #include <limits>
+#include <memory>
 
 namespace conv {
 
@@ -62,7 +63,31 @@ Quantia quantia(const LeitorDbf& leitor, int i, const QString& tabela, ResumoCop
     return Quantia();
 }
 
+// The DBF file of `pasta` that becomes staging table `tabela`, opened: its
+// header and field descriptors read and checked against its size, and each
+// field that gets a column named as a column can be.
+std::unique_ptr<LeitorDbf> abreFicheiro(const QString& pasta, const QString& tabela)
+{
+    const QString caminho = localizaFicheiroDbf(pasta, tabela + QStringLiteral(".DBF"));
+    if (caminho.isEmpty())
+        throw ErroBD(ErroBD::kSemNumero, QStringLiteral("O ficheiro %1.dbf não existe em \"%2\".").arg(tabela, pasta));
+    auto leitor = std::make_unique<LeitorDbf>(caminho);
+    for (const CampoDbf& c : leitor->campos()) {
+        if (c.genero != CampoDbf::Genero::Outro && !Dialecto::identificadorValido(c.nome))
+            throw ErroBD(ErroBD::kSemNumero, QStringLiteral("O ficheiro %1 tem um campo de nome inválido: \"%2\".")
+                                                 .arg(leitor->nome(), c.nome));
+    }
+    return leitor;
+}
+
 } // namespace
+
+void verificaFicheiroDbf(const QString& pasta, const QString& nome)
+{
+    const QString tabela = tabelaDoFicheiro(nome);
+    if (!tabela.isEmpty())
+        abreFicheiro(pasta, tabela);
+}
 
 QString tabelaDoFicheiro(const QString& nome)
 {
@@ -87,16 +112,14 @@ void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
 
     janela.ocupado(true);
 
-    const QString caminho = localizaFicheiroDbf(pasta, tabela + QStringLiteral(".DBF"));
-    if (caminho.isEmpty())
-        throw ErroBD(ErroFicheiroDbf, QStringLiteral("O ficheiro %1.dbf não existe em \"%2\".").arg(tabela, pasta));
+    const std::unique_ptr<LeitorDbf> aberto = abreFicheiro(pasta, tabela);
+    LeitorDbf& leitor = *aberto;
     const double n = double(ContaRegistos(pasta, tabela + QStringLiteral(".dbf"))) + 1;
     janela.progressoValor(0);
     janela.progressoMaximo(1);
     janela.progressoMaximo(n);
     janela.progressoValor(0);
 
-    LeitorDbf leitor(caminho);
     const Dialecto& d = passagem.dialecto();
 
     // The staging columns: every field but those of other kinds.
@@ -122,9 +145,6 @@ void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
         case CampoDbf::Genero::Outro:
             continue;
         }
-        if (!Dialecto::identificadorValido(c.nome))
-            throw ErroBD(ErroFicheiroDbf, QStringLiteral("O ficheiro %1 tem um campo de nome inválido: \"%2\".")
-                                              .arg(leitor.nome(), c.nome));
         definicoes << d.cita(c.nome) + u' ' + tipo + QStringLiteral(" NULL");
         colunas << c.nome;
         copiados << i;

@@ -33,6 +33,14 @@ struct ResumoCopia {
 // caller's variable. "TEXT.DBF" is passed over. Errors rise.
 void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo = nullptr);
 
+// Checks, for the DBF file of list row `nome` in the directory `pasta`, what
+// ConverteFicheiroDBF meets before its first row: the file is there, its
+// header and field descriptors hold together with the file's size (a short
+// header, a record count beyond the data, a bad descriptor), and every field
+// that gets a column has a name a column can take. Throws the ErroBD the copy
+// would raise; reads nothing past the descriptors. "TEXT.DBF" passes.
+void verificaFicheiroDbf(const QString& pasta, const QString& nome);
+
 // The staging table the DBF file `nome` becomes: its name in upper case
 // without ".DBF"; empty for "TEXT.DBF", which is never copied.
 QString tabelaDoFicheiro(const QString& nome);

@@ -407,9 +407,9 @@ LeitorDbf::LeitorDbf(const QString& caminho)
 {
     auto f = std::make_unique<QFile>(caminho);
     if (!QFileInfo(caminho).isFile())
-        throw ErroBD(ErroFicheiroDbf, QStringLiteral("O ficheiro %1 não existe.").arg(QDir::toNativeSeparators(caminho)));
+        throw ErroBD(ErroBD::kSemNumero, QStringLiteral("O ficheiro %1 não existe.").arg(QDir::toNativeSeparators(caminho)));
     if (!f->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw ErroBD(ErroFicheiroDbf, QStringLiteral("Não é possível abrir o ficheiro %1 (%2).")
+        throw ErroBD(ErroBD::kSemNumero, QStringLiteral("Não é possível abrir o ficheiro %1 (%2).")
                                           .arg(QDir::toNativeSeparators(caminho), f->errorString()));
     m_dispositivo = std::move(f);
     abre();
@@ -429,7 +429,7 @@ LeitorDbf::~LeitorDbf() = default;
 
 void LeitorDbf::danificado(const QString& falta) const
 {
-    throw ErroBD(ErroFicheiroDbf, QStringLiteral("Ficheiro %1 danificado: %2").arg(m_nome, falta));
+    throw ErroBD(ErroBD::kSemNumero, QStringLiteral("Ficheiro %1 danificado: %2").arg(m_nome, falta));
 }
 
 void LeitorDbf::abre()

@@ -13,10 +13,6 @@ class QIODevice;
 
 namespace conv {
 
-// Error number of a DBF file that cannot be opened or is damaged: the number a
-// failing ODBC driver gives.
-inline constexpr int ErroFicheiroDbf = -2147467259;
-
 // One field of a DBF file, in the file's order.
 struct CampoDbf {
     // How the field's value reaches the staging table.
@@ -39,7 +35,8 @@ struct CampoDbf {
 // order, a block of records at a time, without the rows marked deleted. Text
 // is decoded from the code page that the file's language-driver byte names
 // (CP850 when it names none). The memo file is never read: memo fields are
-// Outro. Every fault of the file is an ErroBD naming it, never a crash.
+// Outro. Every fault of the file is an ErroBD naming it, never a crash; the
+// fault is this program's finding, so the error carries no number.
 class LeitorDbf {
 public:
     // Opens the file and checks its header and size; throws ErroBD.

@@ -131,6 +131,25 @@ const char* const kObrigatorios[] = {"VqTb10", "VqTb11", "VqPr03"};
 
 const QString kNadaAlterado = QStringLiteral("Nada foi alterado: ");
 
+// The sign that the staging copy is unfinished: a table made in the staging
+// database as soon as it is created, before anything is copied into it, and
+// dropped only when the copy has ended well. Step 2 stopped by an error, by
+// the operator or by the end of the process leaves it there, and step 3
+// refuses such a copy. No DBF file may give a table of its name.
+const QString kCopiaPorTerminar = QStringLiteral("CopiaPorTerminar");
+
+// Whether the staging database holds the sign, asked of its catalogue: a
+// staging database made before the sign existed, or by hand, has no such
+// table, and that is no error to meet.
+bool temSinalPorTerminar(Ligacao& passagem)
+{
+    const QString sql = passagem.sqlite()
+                            ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name=? "
+                                             "COLLATE NOCASE")
+                            : QStringLiteral("SELECT COUNT(*) FROM sys.tables WHERE name=?");
+    return passagem.valor(sql, {kCopiaPorTerminar}).toLongLong() > 0;
+}
+
 // Whether the list row named `nome` is obligatory file `obrigatorio` (the
 // list gives the names as the folder does, in any case, with ".dbf").
 bool eObrigatorio(const QString& nome, const char* obrigatorio)
@@ -222,24 +241,78 @@ bool recusaFicheiros(Janela& janela)
             return recusa(QStringLiteral("Os ficheiros %1 estão marcados e dão a mesma tabela %2 da base de passagem.")
                               .arg(it.value().join(QStringLiteral(", ")), it.key()),
                           QStringLiteral("deixe marcado só um deles e repita o Passo 2."));
+        if (it.key() == kCopiaPorTerminar.toUpper())
+            return recusa(QStringLiteral("O ficheiro %1 daria a tabela %2, que o Passo 2 usa na base de passagem.")
+                              .arg(it.value().first(), it.key()),
+                          QStringLiteral("desmarque-o e repita o Passo 2."));
     }
+    // A file the copy cannot read would stop step 2 there, after the copy
+    // that is there now has been dropped: every ticked file's header is read
+    // first, and each fault is told by the file's name.
+    QStringList danificados;
+    for (int i = 0; i < janela.ficheirosLinhas(); ++i) {
+        if (!janela.ficheiroMarcado(i))
+            continue;
+        try {
+            verificaFicheiroDbf(caminho, janela.ficheiroNome(i));
+        } catch (const ErroBD& e) {
+            QString falta = e.descricao();
+            if (!falta.endsWith(u'.'))
+                falta += u'.';
+            danificados << falta;
+        }
+    }
+    const QString recuo = QStringLiteral("    ");
+    if (danificados.size() == 1)
+        return recusa(QStringLiteral("Um ficheiro marcado não pode ser copiado:") + kCrLf + recuo + danificados.first(),
+                      QStringLiteral("substitua-o por uma cópia em bom estado, ou desmarque-o, e repita o Passo 2."));
+    if (!danificados.isEmpty())
+        return recusa(QStringLiteral("Estes ficheiros marcados não podem ser copiados:") + kCrLf + recuo
+                          + danificados.join(kCrLf + recuo),
+                      QStringLiteral("substitua-os por cópias em bom estado, ou desmarque-os, e repita o Passo 2."));
     return false;
+}
+
+// Whether database `nome`, which did not open with `falha`, is there all the
+// same: the server tells it through the master connection; the embedded
+// engine's opening finds by itself a file that is not there.
+bool existeBaseDados(Ligacao& master, const QString& nome, const ErroBD& falha)
+{
+    if (master.sqlite())
+        return falha.causa() != CausaErro::BaseInexistente;
+    return !master.colacaoDe(nome).isEmpty();
+}
+
+// Opens `lig` on database `nome` for the question before a new copy. False
+// when the database is not there: nothing of it is at stake. One that is
+// there and does not open (a refused or dropped login, a time-out) stops
+// step 2 with its failure, before anything is dropped: the question is never
+// skipped.
+bool abreParaPerguntar(Janela& janela, Ligacao& master, Ligacao& lig, const QString& nome)
+{
+    try {
+        AbreLigacaoDaJanela(janela, lig, nome, 120, 60);
+        return true;
+    } catch (const ErroBD& e) {
+        if (!existeBaseDados(master, nome, e))
+            return false;
+        throw;
+    }
 }
 
 // A new copy makes every staging row pending again. When the target holds
 // documents converted from the copy there now, the operator is told what
 // that means for step 3 before the copy is dropped. False when the copy is
-// to stay. A database that does not open has nothing to tell.
-bool confirmaNovaCopia(Janela& janela, const QString& passagemNome)
+// to stay. Nothing is at stake when the staging database or the target is
+// not there yet.
+bool confirmaNovaCopia(Janela& janela, Ligacao& master, const QString& passagemNome)
 {
     QSet<QString> linhas;
     {
-        Ligacao destino;
         Ligacao passagem;
-        if (!AbreLigacao(janela, destino, janela.servidor(), janela.baseDados(), janela.login(), janela.password(),
-                         120, 10, true)
-            || !AbreLigacao(janela, passagem, janela.servidor(), passagemNome, janela.login(), janela.password(), 120,
-                            10, true))
+        Ligacao destino;
+        if (!abreParaPerguntar(janela, master, passagem, passagemNome)
+            || !abreParaPerguntar(janela, master, destino, janela.baseDados()))
             return true;
         linhas = LoteConversao::linhasDaCopiaActual(destino, passagem);
     }
@@ -326,7 +399,7 @@ void executa(Janela& janela, Andamento& andamento)
         if (janela.mensagem(QStringLiteral("Continuar a conversão?"), Janela::Icone::Nenhum, Janela::Botoes::SimNao)
             != Janela::Resposta::Sim)
             return;
-        if (!confirmaNovaCopia(janela, passagemNome))
+        if (!confirmaNovaCopia(janela, master, passagemNome))
             return;
         // The staging database compares and keeps its text as the target does:
         // created with the target's collation, not the server's default.
@@ -346,6 +419,15 @@ void executa(Janela& janela, Andamento& andamento)
             andamento.copiaIniciada = true;
             master.criaBaseDados(passagemNome, colacao);
         }
+    }
+    {
+        // Before the first file: from here on, until the copy ends well.
+        Ligacao passagem;
+        AbreLigacaoDaJanela(janela, passagem, passagemNome, 120, 60);
+        const Dialecto& d = passagem.dialecto();
+        const QString sinal = d.cita(kCopiaPorTerminar);
+        passagem.executa(QStringLiteral("CREATE TABLE %1 (Inicio %2 NULL)").arg(sinal, d.tipoDataHora()));
+        passagem.executa(QStringLiteral("INSERT INTO %1 (Inicio) VALUES (%2)").arg(sinal, d.agora()));
     }
 
     bool semSementes = true;
@@ -394,6 +476,7 @@ void executa(Janela& janela, Andamento& andamento)
         if (AbreLigacao(janela, passagem, janela.servidor(), passagemNome, janela.login(), janela.password(), 120, 60,
                         true)) {
             preparaPassagem(passagem);
+            passagem.executa(QStringLiteral("DROP TABLE %1").arg(passagem.dialecto().cita(kCopiaPorTerminar)));
             semPreparacao = false;
         }
     }
@@ -404,6 +487,25 @@ void executa(Janela& janela, Andamento& andamento)
 }
 
 } // namespace
+
+bool recusaCopiaPorTerminar(Janela& janela)
+{
+    const QString passagemNome = QStringLiteral("VQ_") + janela.baseDados();
+    {
+        // One that does not open is left to the rows, which say why.
+        Ligacao passagem;
+        if (!AbreLigacao(janela, passagem, janela.servidor(), passagemNome, janela.login(), janela.password(), 10, 10,
+                         true)
+            || !temSinalPorTerminar(passagem))
+            return false;
+    }
+    janela.mensagem(QStringLiteral("A cópia da base de passagem %1 não terminou (o Passo 2 foi interrompido ou parou "
+                                   "num erro): faltam-lhe tabelas ou linhas dos ficheiros DBF.")
+                            .arg(passagemNome)
+                        + kCrLf + kCrLf + kNadaAlterado + QStringLiteral("execute o Passo 2 de novo e depois o Passo 3."),
+                    Janela::Icone::Critico);
+    return true;
+}
 
 void cmdConverterDBF_SQL_Click(Janela& janela)
 {

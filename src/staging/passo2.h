@@ -7,11 +7,22 @@ namespace conv {
 // anew, seeds the target with its fixed VAT rows, movement types and supplier
 // groups, copies every ticked DBF file into its staging table and prepares the
 // group, family and product-line tables for step 3. A DBF directory that is
-// not there, or whose obligatory files are missing or not ticked, is refused
-// before anything is asked or dropped; a copy the target converted documents
-// from goes only after the operator is told what that means. Every error ends
-// the command with its number and description; only a copy that ended well
-// closes with "Fim de Conversão de DBF para SQL".
+// not there, whose obligatory files are missing or not ticked, or with a
+// ticked file whose header the copy could not read, is refused before
+// anything is asked or dropped; a copy the target converted documents from
+// goes only after the operator is told what that means, and a connection
+// that this needs and that does not open stops the command there. Every
+// error ends the command with its description (and its number, where the
+// engine gave one); only a copy that ended well closes with "Fim de
+// Conversão de DBF para SQL", and until then the staging database carries
+// the sign that step 3 refuses (recusaCopiaPorTerminar).
 void cmdConverterDBF_SQL_Click(Janela& janela);
+
+// Step 3 begins here: true, once the operator is told, when the staging
+// database holds a copy that step 2 began and did not end (interrupted, or
+// stopped by an error or by the end of the process), whose tables and rows
+// are only part of the DBF files. A staging database that does not open
+// gives false: the rows that need it say why.
+bool recusaCopiaPorTerminar(Janela& janela);
 
 } // namespace conv

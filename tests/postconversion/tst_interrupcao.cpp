@@ -569,7 +569,7 @@ void TstInterrupcao::primeiraExecucaoParaNoBloqueio()
                             "MovFornece.Armazem, MovFornece.Numero, MovFornece.NumeroFor, MovProduto.PMCusto, "
                             "MovProduto.UPCompra, MovProduto.UPCusto, MovProduto.Vendedor, MovProduto.Unidade, "
                             "MovProduto.Armazem, MovProduto.Localizacao, Localizacao."));
-    QCOMPARE(a.op.estadosFinais.last(), armazem);
+    QCOMPARE(a.op.estadosFinais.last(), QStringLiteral("Parou com um erro em: ") + armazem);
     QCOMPARE(a.linhas(QStringLiteral("SELECT Grupo,Vendedor FROM Clientes")), QStringList{QStringLiteral("000|01")});
     QCOMPARE(a.linhas(QStringLiteral("SELECT Armazem FROM MovCliente")), QStringList{QString()});
 }
@@ -590,9 +590,10 @@ void TstInterrupcao::primeiraExecucaoParaNaLigacao()
     const QStringList partes = a.op.caixas.at(0).texto.split(kCrLf);
     QCOMPARE(partes.value(0), QStringLiteral("8"));
     QCOMPARE(partes.last(), QStringLiteral("Nenhum campo vazio foi preenchido."));
-    // The first statement's caption, and no other.
-    QCOMPARE(a.op.estadosFinais.size(), 2);
+    // The first statement's caption, and no other; then where it stopped.
+    QCOMPARE(a.op.estadosFinais.size(), 3);
     QCOMPARE(a.op.estadosFinais.at(1), QStringLiteral("Verificação de campos vazios -> Clientes.Grupo"));
+    QCOMPARE(a.op.estadosFinais.at(2), QStringLiteral("Parou com um erro em: Verificação de campos vazios -> Clientes.Grupo"));
 }
 
 // "1ª Execução" interrupted after some fields failed on their own (a table

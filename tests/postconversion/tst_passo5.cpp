@@ -300,21 +300,29 @@ void TstPasso5::baseSoLeitura_data()
     QTest::addColumn<int>("botao");
     QTest::addColumn<int>("icone");
     QTest::addColumn<QString>("fim"); // the closing caption and box a run that worked shows
-    QTest::newRow("1a") << 1 << int(Janela::Icone::Critico) << QStringLiteral("Verificação terminada.");
-    QTest::newRow("2a") << 2 << int(Janela::Icone::Nenhum) << QStringLiteral("Fim de Actualização do PMC");
-    QTest::newRow("3a") << 3 << int(Janela::Icone::Critico) << QStringLiteral("FIM de Calculo de preços");
-    QTest::newRow("4a") << 4 << int(Janela::Icone::Critico) << QStringLiteral("Fim de Reordenação de Guias de Remessa");
+    QTest::addColumn<QString>("parou"); // the page's label after the error box
+    QTest::newRow("1a") << 1 << int(Janela::Icone::Critico) << QStringLiteral("Verificação terminada.")
+                        << QStringLiteral("Parou com um erro em: Verificação de campos vazios -> Clientes.Grupo");
+    QTest::newRow("2a") << 2 << int(Janela::Icone::Nenhum) << QStringLiteral("Fim de Actualização do PMC")
+                        << QStringLiteral("Parou com um erro em: P1 // Produto 1 -> Data: 2024-01-02");
+    QTest::newRow("3a") << 3 << int(Janela::Icone::Critico) << QStringLiteral("FIM de Calculo de preços")
+                        << QStringLiteral("Parou com um erro em: Actualizando preços de Compra e Preços de Custo nas "
+                                          "Fichas de Produtos (Passo 1/2)      (1/2)");
+    QTest::newRow("4a") << 4 << int(Janela::Icone::Critico) << QStringLiteral("Fim de Reordenação de Guias de Remessa")
+                        << QStringLiteral("Parou com um erro em: Reordenação de Guias de Remessa");
 }
 
 // A target the buttons cannot write, with a product, an entry line and a
 // delivery note: each button ends in one error box, with its number, its
 // description and the line that says what to check, and never says it
-// ended.
+// ended: the page's label, where the run showed what it was doing, says
+// where it stopped.
 void TstPasso5::baseSoLeitura()
 {
     QFETCH(int, botao);
     QFETCH(int, icone);
     QFETCH(QString, fim);
+    QFETCH(QString, parou);
     Empresa e;
     e.formula(2);
     e.lig.executa(QStringLiteral("INSERT INTO TabTipoMov (Codigo,GuiaTransp) VALUES ('GR+',0)"));
@@ -344,6 +352,7 @@ void TstPasso5::baseSoLeitura()
                                           "e à sua pasta, ou no servidor) e repita."));
     QVERIFY2(!caixa.texto.contains(fim), qPrintable(caixa.texto));
     QVERIFY2(!e.op.estadosFinais.contains(fim), qPrintable(e.op.estadosFinais.join(u'|')));
+    QCOMPARE(e.op.estadosFinais.last(), parou);
     QVERIFY(!e.op.ocupadoAgora);
 }
 
@@ -730,7 +739,7 @@ void TstPasso5::recalculaErros()
     c.termina();
     if (falha == QStringLiteral("quantidade")) {
         QCOMPARE(pmc, (QStringList{"3", "7", "<null>", "<null>"}));
-        QCOMPARE(e.op.estadosFinais.last(), QStringLiteral("B // B -> Data: 2024-01-02"));
+        QCOMPARE(e.op.estadosFinais.last(), QStringLiteral("Parou com um erro em: B // B -> Data: 2024-01-02"));
     } else {
         QCOMPARE(pmc, (QStringList{"<null>", "<null>", "<null>", "<null>"}));
     }

@@ -350,7 +350,8 @@ void TstDbf::danificado()
             QFAIL("sem erro");
         } catch (const ErroBD& e) {
             QCOMPARE(e.descricao(), esperado);
-            QCOMPARE(e.numero(), conv::ErroFicheiroDbf);
+            // The program found the fault itself: its box shows no number.
+            QVERIFY(!e.temNumero());
         }
     }
 }

@@ -3,11 +3,16 @@
 #include "passagem.h"
 #include "frame/diario.h"
 #include "frame/main.h"
+#include "masters/passo3.h"
+#include "servidortds.h"
 #include "staging/copiadbf.h"
 #include "staging/dbf.h"
 #include "staging/ficheirosdbf.h"
 #include "staging/passo2.h"
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QtTest>
+#include <memory>
 
 using namespace conv;
 using conv::teste::Operador;
@@ -15,6 +20,7 @@ using conv::teste::ServidorTeste;
 
 namespace {
 
+const QString kCrLf = QStringLiteral("\r\n");
 const QString kPasta = QStringLiteral(FIXTURES_DIR "/passo2");
 
 // An operator on `s` with the fixture directory listed.
@@ -128,13 +134,26 @@ QStringList origens(const ServidorTeste& s)
     return r;
 }
 
-// The step-2 fixture files in `pasta`, with a damaged file among them that
-// the list ticks ("Saldos Iniciais de Clientes"), copied after VqCl01.
-void pastaComFicheiroDanificado(const QTemporaryDir& pasta)
+// The step-2 fixture files in `pasta`, listed for `op`, with one more file
+// that the list ticks ("Saldos Iniciais de Clientes", copied after VqCl01),
+// whole when step 2 checks the files and cut short by the time its copy
+// comes: the copy stops there with an error.
+void pastaComFicheiroQueSeEstraga(Operador& op, const QTemporaryDir& pasta)
 {
     for (const QString& f : QDir(kPasta).entryList(QDir::Files))
         QVERIFY(QFile::copy(kPasta + u'/' + f, pasta.filePath(f)));
-    QVERIFY(QFile::copy(QStringLiteral(FIXTURES_DIR "/cortado_cabecalho.dbf"), pasta.filePath(QStringLiteral("VqCl02.dbf"))));
+    const QString estraga = pasta.filePath(QStringLiteral("VqCl02.dbf"));
+    QVERIFY(QFile::copy(kPasta + QStringLiteral("/VqCl01.dbf"), estraga));
+    op.caminhoTexto = pasta.path();
+    txtCaminho_Change(op);
+    const int linha = int(std::find_if(op.ficheiros.cbegin(), op.ficheiros.cend(),
+                                       [](const Operador::Linha& l) { return l.texto == QStringLiteral("VqCl02.dbf"); })
+                          - op.ficheiros.cbegin());
+    const qsizetype desde = op.selecionadosFicheiros.size();
+    op.aoCeder = [&op, estraga, linha, desde] {
+        if (op.selecionadosFicheiros.indexOf(linha, desde) >= 0)
+            QFile::resize(estraga, 20); // not even the fixed header
+    };
 }
 
 } // namespace
@@ -155,6 +174,12 @@ private slots:
     void obrigatoriosPorMarcar();
     void novaCopiaDeEmpresaConvertida_data();
     void novaCopiaDeEmpresaConvertida();
+    void ficheiroDanificadoAntesDaCopia_data();
+    void ficheiroDanificadoAntesDaCopia();
+    void ligacaoQueFalhaNaoSaltaAPergunta_data();
+    void ligacaoQueFalhaNaoSaltaAPergunta();
+    void passo3RecusaCopiaPorTerminar_data();
+    void passo3RecusaCopiaPorTerminar();
     void soUmaCopiaCompletaTerminaComFim_data();
     void soUmaCopiaCompletaTerminaComFim();
     void fecharAJanela();
@@ -612,6 +637,202 @@ void TstPasso2::novaCopiaDeEmpresaConvertida()
     QVERIFY2(depois.filter(QStringLiteral("identidade")).isEmpty(), qPrintable(depois.join(u'|')));
 }
 
+void TstPasso2::ficheiroDanificadoAntesDaCopia_data()
+{
+    QTest::addColumn<QStringList>("estragados"); // "NAME/2": cut to half its size; "NAME": to 20 bytes
+    QTest::addColumn<QString>("inicio");
+    QTest::addColumn<QString>("fim");
+    const QString metade = QStringLiteral("Ficheiro VqCl03.dbf danificado: o cabeçalho indica 2500 registos e o ficheiro "
+                                          "só tem ");
+    const QString nada = kCrLf + kCrLf + QStringLiteral("Nada foi alterado: ");
+    QTest::newRow("cortado a meio")
+        << QStringList{QStringLiteral("VqCl03.dbf/2")}
+        << QStringLiteral("Um ficheiro marcado não pode ser copiado:") + kCrLf + QStringLiteral("    ") + metade
+        << nada + QStringLiteral("substitua-o por uma cópia em bom estado, ou desmarque-o, e repita o Passo 2.");
+    QTest::newRow("dois, um deles obrigatório")
+        << QStringList{QStringLiteral("VqCl03.dbf/2"), QStringLiteral("vqpr03.dbf")}
+        << QStringLiteral("Estes ficheiros marcados não podem ser copiados:") + kCrLf + QStringLiteral("    ") + metade
+        << QStringLiteral(".") + kCrLf + QStringLiteral("    Ficheiro vqpr03.dbf danificado: cabeçalho incompleto.") + nada
+               + QStringLiteral("substitua-os por cópias em bom estado, ou desmarque-os, e repita o Passo 2.");
+}
+
+// A converted company, and a ticked DBF file that the copy could not read:
+// step 2 names it before it asks or drops anything, with no number (the fault
+// is this program's finding), and the staging copy keeps its tables, its
+// marks and its identity, and the target its record of the copy.
+void TstPasso2::ficheiroDanificadoAntesDaCopia()
+{
+    QFETCH(QStringList, estragados);
+    QFETCH(QString, inicio);
+    QFETCH(QString, fim);
+    ServidorTeste s;
+    Operador op;
+    copiaEConverte(op, s);
+    const QStringList antes = retrato(s);
+    QVERIFY(antes.contains(QStringLiteral("VQPR03: 3 S=1,")));
+    const QStringList origensAntes = origens(s);
+    QCOMPARE(origensAntes.size(), 1);
+
+    QTemporaryDir pasta;
+    for (const QString& f : QDir(kPasta).entryList(QDir::Files))
+        QVERIFY(QFile::copy(kPasta + u'/' + f, pasta.filePath(f)));
+    for (const QString& e : estragados) {
+        QFile f(pasta.filePath(e.section(u'/', 0, 0)));
+        QVERIFY(f.resize(e.endsWith(QStringLiteral("/2")) ? f.size() / 2 : 20));
+    }
+    op.caminhoTexto = pasta.path();
+    txtCaminho_Change(op);
+    op.caixas.clear();
+    op.estados.clear();
+    op.selecionadosFicheiros.clear();
+    cmdConverterDBF_SQL_Click(op); // a question would fail the test: none is answered
+    QCOMPARE(op.caixas.size(), 1);
+    const QString texto = op.caixas.at(0).texto;
+    QVERIFY2(texto.startsWith(inicio), qPrintable(texto));
+    QVERIFY2(texto.endsWith(fim), qPrintable(texto));
+    QCOMPARE(op.caixas.at(0).icone, Janela::Icone::Critico);
+    QVERIFY(op.selecionadosFicheiros.isEmpty());
+    QVERIFY(!op.ocupadoAgora);
+    const QStringList depois = retrato(s);
+    QVERIFY2(depois == antes, qPrintable(depois.join(u'|')));
+    QCOMPARE(origens(s), origensAntes);
+}
+
+void TstPasso2::ligacaoQueFalhaNaoSaltaAPergunta_data()
+{
+    QTest::addColumn<QString>("recusada"); // the database whose logins the server refuses
+    QTest::newRow("base de passagem") << QStringLiteral("VQ_Destino");
+    QTest::newRow("base de dados destino") << QStringLiteral("Destino");
+    QTest::newRow("primeira cópia: nada a perguntar") << QString();
+}
+
+// Step 2 again on a converted company, through a server that refuses the
+// login to one of the two databases the question before a new copy reads:
+// the connection's failure box stops step 2 before anything is dropped, and
+// the copy and the target's record of it stay as they were. A staging
+// database that does not exist yet is no failure: the first copy is made
+// without a question.
+void TstPasso2::ligacaoQueFalhaNaoSaltaAPergunta()
+{
+    QFETCH(QString, recusada);
+    ServidorTeste s;
+    Operador op;
+    QTemporaryDir obrigatorios;
+    QStringList antes, origensAntes;
+    QJsonArray regras;
+    if (recusada.isEmpty()) {
+        teste::escreveObrigatoriosVazios(obrigatorios.path());
+        op.caminhoTexto = obrigatorios.path();
+        txtCaminho_Change(op);
+    } else {
+        copiaEConverte(op, s);
+        antes = retrato(s);
+        origensAntes = origens(s);
+        QCOMPARE(origensAntes.size(), 1);
+        regras << QJsonObject{{QStringLiteral("login"), QStringLiteral("recusado")},
+                              {QStringLiteral("base"), recusada},
+                              {QStringLiteral("erro"), QJsonArray{18456, QStringLiteral("Login failed for user 'sa'.")}}};
+    }
+
+    teste::ServidorTds fio(regras, {}, s.pasta());
+    EXIGE_SERVIDOR_TDS(fio);
+    op.servidorTexto = fio.servidor();
+    op.baseDadosTexto = s.baseDestino();
+    op.passwordTexto = QStringLiteral("x");
+    op.caixas.clear();
+    op.respostas = {Janela::Resposta::Sim}; // "Continuar a conversão?"
+    cmdConverterDBF_SQL_Click(op);
+    QCOMPARE(op.caixas.size(), 3);
+    if (recusada.isEmpty()) {
+        QVERIFY2(op.caixas.at(2).texto.startsWith(QStringLiteral("Fim de Conversão de DBF para SQL")),
+                 qPrintable(op.caixas.at(2).texto));
+        QCOMPARE(retrato(s).filter(QStringLiteral("VQ")).size(), 3);
+        return;
+    }
+    QCOMPARE(op.caixas.at(1).texto, QStringLiteral("Continuar a conversão?"));
+    const Operador::Caixa& erro = op.caixas.at(2);
+    QCOMPARE(erro.icone, Janela::Icone::Critico);
+    QCOMPARE(erro.texto.section(kCrLf, 0, 0), QStringLiteral("Falnha na Ligação à Base de Dados (%1)").arg(fio.servidor()));
+    QCOMPARE(erro.texto.section(kCrLf, 1, 1), QStringLiteral("18456"));
+    QVERIFY(!op.ocupadoAgora);
+    QVERIFY(fio.instrucoes(QStringLiteral("DROP DATABASE")).isEmpty());
+    const QStringList depois = retrato(s);
+    QVERIFY2(depois == antes, qPrintable(depois.join(u'|')));
+    QCOMPARE(origens(s), origensAntes);
+}
+
+void TstPasso2::passo3RecusaCopiaPorTerminar_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<bool>("peloFio"); // step 3 through the SQL Server stand-in
+    QTest::newRow("interrompida") << QStringLiteral("interrompida") << false;
+    QTest::newRow("parada por um erro") << QStringLiteral("erro") << false;
+    QTest::newRow("interrompida, Passo 3 num servidor") << QStringLiteral("interrompida") << true;
+    QTest::newRow("completa: o Passo 3 segue") << QStringLiteral("completa") << false;
+    QTest::newRow("completa, num servidor: o Passo 3 segue") << QStringLiteral("completa") << true;
+}
+
+// Step 3 after a step 2 that did not end: one box that says the copy is
+// unfinished and what to do, before anything is asked or read, and no row is
+// reached; after a step 2 that ended, step 3 goes on to its question.
+void TstPasso2::passo3RecusaCopiaPorTerminar()
+{
+    QFETCH(QString, caso);
+    QFETCH(bool, peloFio);
+    ServidorTeste s;
+    Operador op;
+    prepara(op, s);
+    QTemporaryDir pasta;
+    op.respostas = {Janela::Resposta::Sim};
+    if (caso == QStringLiteral("interrompida")) {
+        op.aoCeder = [&op] {
+            if (op.selecionadosFicheiros.size() == 4 && !op.interromper) {
+                op.respostas.push_back(Janela::Resposta::Sim);
+                op.fecha();
+            }
+        };
+    } else if (caso == QStringLiteral("erro")) {
+        pastaComFicheiroQueSeEstraga(op, pasta);
+    }
+    cmdConverterDBF_SQL_Click(op);
+    op.aoCeder = nullptr;
+    op.interromper = false; // the window forgets the request when the run ends
+    QVERIFY(op.respostas.empty());
+
+    std::unique_ptr<teste::ServidorTds> fio;
+    if (peloFio) {
+        fio = std::make_unique<teste::ServidorTds>(QJsonArray(), QString(), s.pasta());
+        EXIGE_SERVIDOR_TDS(*fio);
+        op.servidorTexto = fio->servidor();
+        op.passwordTexto = QStringLiteral("x");
+    }
+    op.caixas.clear();
+    op.usaCatalogo();
+    op.marcaCatalogo(QStringLiteral("TabVendedor"));
+    op.marcaCatalogo(QStringLiteral("MovCliente"));
+    op.relatorio = QStringList{QStringLiteral("linha da execução anterior")};
+    QStringList chamadas;
+    const auto regista = [&chamadas](Janela&, QString& destino, int&) { chamadas << destino; };
+    if (caso == QStringLiteral("completa"))
+        op.respostas = {Janela::Resposta::Nao};
+    cmdConverteTabela_Click(op, {regista, regista});
+
+    QCOMPARE(op.caixas.size(), 1);
+    if (caso == QStringLiteral("completa")) {
+        QCOMPARE(op.caixas.at(0).texto, QStringLiteral("Confirma a Importação ?"));
+        return;
+    }
+    QCOMPARE(op.caixas.at(0).icone, Janela::Icone::Critico);
+    QCOMPARE(op.caixas.at(0).texto,
+             QStringLiteral("A cópia da base de passagem VQ_Destino não terminou (o Passo 2 foi interrompido ou parou "
+                            "num erro): faltam-lhe tabelas ou linhas dos ficheiros DBF.")
+                 + kCrLf + kCrLf + QStringLiteral("Nada foi alterado: execute o Passo 2 de novo e depois o Passo 3."));
+    QCOMPARE(op.relatorio, QStringList{QStringLiteral("linha da execução anterior")});
+    QVERIFY(op.selecionadasCatalogo.isEmpty());
+    QVERIFY(chamadas.isEmpty());
+    QVERIFY(!op.ocupadoAgora);
+}
+
 void TstPasso2::soUmaCopiaCompletaTerminaComFim_data()
 {
     QTest::addColumn<QString>("caso");
@@ -669,9 +890,7 @@ void TstPasso2::soUmaCopiaCompletaTerminaComFim()
             }
         };
     } else if (caso == QStringLiteral("erro")) {
-        pastaComFicheiroDanificado(pasta);
-        op.caminhoTexto = pasta.path();
-        txtCaminho_Change(op);
+        pastaComFicheiroQueSeEstraga(op, pasta);
     } else if (caso == QStringLiteral("por marcar")) {
         op.respostas.clear();
         marca(op, QStringLiteral("VqTb10.dbf"), false);
@@ -732,7 +951,9 @@ void TstPasso2::fecharAJanela()
              qPrintable(op.caixas.last().texto));
     Ligacao passagem;
     abre(passagem, s, QStringLiteral("VQ_Destino"));
-    QCOMPARE(tabelas(passagem), (QStringList{QStringLiteral("VQCL01"), QStringLiteral("VQCL03")}));
+    // With the sign of a copy that did not end, which step 3 refuses.
+    QCOMPARE(tabelas(passagem), (QStringList{QStringLiteral("CopiaPorTerminar"), QStringLiteral("VQCL01"),
+                                             QStringLiteral("VQCL03")}));
 }
 
 void TstPasso2::nenhumFicheiroMarcado()
@@ -765,11 +986,10 @@ void TstPasso2::erroGuardaOResumo()
     Operador op;
     prepara(op, s);
     QTemporaryDir pasta;
-    pastaComFicheiroDanificado(pasta);
-    op.caminhoTexto = pasta.path();
-    txtCaminho_Change(op);
+    pastaComFicheiroQueSeEstraga(op, pasta);
     op.respostas = {Janela::Resposta::Sim};
     cmdConverterDBF_SQL_Click(op);
+    op.aoCeder = nullptr;
     const QString erro = op.caixas.last().texto;
     QCOMPARE(op.caixas.last().icone, Janela::Icone::Critico);
     QVERIFY2(erro.contains(QStringLiteral("VqCl02"), Qt::CaseInsensitive), qPrintable(erro));

@@ -167,6 +167,11 @@ def traduz_instrucao(sql):
                 if fundo == 0:
                     s[idx[j]] = ('sinal', ') COLLATE SQLSRV)')
                     break
+        elif up == 'SYS' and sinal(k + 1, '.') and palavra(k + 2, 'TABLES'):
+            # The server's catalogue of tables, as the file's own.
+            s[idx[k]] = ('palavra', "(SELECT name FROM sqlite_master WHERE type='table')")
+            apagar.add(idx[k + 1])
+            apagar.add(idx[k + 2])
         elif up == 'ISNULL' and sinal(k + 1, '('):
             s[idx[k]] = ('palavra', 'ifnull')
         elif up == 'LEN' and sinal(k + 1, '('):
