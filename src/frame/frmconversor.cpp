@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <algorithm>
 #include <climits>
@@ -289,6 +290,43 @@ private:
     }
 };
 
+// "Servidor SQL": a SQL Server name holds at most 50 characters, while the
+// embedded engine's "sqlite:FOLDER" (the demo's, the tests') holds a folder
+// of any length. The operator's typing or pasting never makes a server name
+// longer than that; a value put in the box otherwise (a remembered one) is
+// never cut: a longer one shows whole, to be read, used and saved back as it
+// is, and the operator may shorten it.
+constexpr int kMaximoServidor = 50;
+
+bool formaSqlite(const QString& servidor)
+{
+    // As the database layer chooses the engine.
+    return servidor.trimmed().startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive);
+}
+
+class ValidadorServidor : public QValidator {
+public:
+    explicit ValidadorServidor(QLineEdit* caixa) : QValidator(caixa), m_caixa(caixa)
+    {
+        connect(caixa, &QLineEdit::textChanged, this, [this](const QString& texto) { m_anterior = texto; });
+    }
+
+    State validate(QString& texto, int&) const override
+    {
+        if (formaSqlite(texto) || texto.size() <= kMaximoServidor)
+            return Acceptable;
+        // A text the program put there stands as it is; the operator may
+        // shorten a server name that is too long, never lengthen it.
+        if (!m_caixa->isModified() || (!formaSqlite(m_anterior) && texto.size() < m_anterior.size()))
+            return Intermediate;
+        return Invalid;
+    }
+
+private:
+    const QLineEdit* m_caixa;
+    QString m_anterior; // the box's text before the change being validated
+};
+
 // The window's first size: with a title bar and borders it fits a screen of
 // 1024x768.
 constexpr int kLarguraInicial = 1008;
@@ -429,7 +467,8 @@ QWidget* frmConversor::paginaPasso2()
                         QStringLiteral("Identificação do Sevidor de SQL, Localização dos Ficheiros DBF e conversão de DBF para SQL."),
                         true));
 
-    m_txtDestinoServidor = caixaTexto(QStringLiteral("txtDestinoServidor"), QString(), 50);
+    m_txtDestinoServidor = caixaTexto(QStringLiteral("txtDestinoServidor"), QString());
+    m_txtDestinoServidor->setValidator(new ValidadorServidor(m_txtDestinoServidor));
     m_txtDestinoLogin = caixaTexto(QStringLiteral("txtDestinoLogin"), QStringLiteral("sa"), 50);
     m_txtDestinoPassword = caixaTexto(QStringLiteral("txtDestinoPassword"), QString(), 50);
     m_txtDestinoPassword->setEchoMode(QLineEdit::Password);

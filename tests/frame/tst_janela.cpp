@@ -98,6 +98,15 @@ void respondeCaixa(const QString& botao, CaixaVista* vista)
     });
 }
 
+// A server of the embedded engine, "sqlite:" and a folder, `n` characters long.
+QString servidorSqlite(int n)
+{
+    QString t = QStringLiteral("sqlite:/home/tecnico");
+    while (t.size() < n)
+        t += QStringLiteral("/empresas-convertidas");
+    return t.left(n);
+}
+
 QString legenda(QWidget* w)
 {
     if (auto* l = qobject_cast<QLabel*>(w))
@@ -139,6 +148,10 @@ private slots:
 
     void primeiroArranque();
     void definicoesGuardadasERepostas();
+    void servidorLembradoInteiro_data();
+    void servidorLembradoInteiro();
+    void servidorEscrito_data();
+    void servidorEscrito();
     void caminhoRepostoListaNoArranque_data();
     void caminhoRepostoListaNoArranque();
 
@@ -255,7 +268,7 @@ void TstJanela::controlos_data()
     // Passo 2
     linha(QStringLiteral("Label1(9)"), L, 1, QStringLiteral("Identificação do Sevidor de SQL, Localização dos Ficheiros DBF e conversão de DBF para SQL."));
     linha(QStringLiteral("Label1(5)"), L, 1, QStringLiteral("Servidor SQL"));
-    linha(QStringLiteral("txtDestinoServidor"), T, 1, QString(), 50);
+    linha(QStringLiteral("txtDestinoServidor"), T, 1, QString()); // its limit: servidorEscrito
     linha(QStringLiteral("Label1(4)"), L, 1, QStringLiteral("Login"));
     linha(QStringLiteral("txtDestinoLogin"), T, 1, QStringLiteral("sa"), 50);
     linha(QStringLiteral("Label1(3)"), L, 1, QStringLiteral("Password"));
@@ -718,6 +731,79 @@ void TstJanela::definicoesGuardadasERepostas()
     QCOMPARE(j->caminhoDbf(), QStringLiteral("/dados/empresa 1/dbf"));
     QCOMPARE(j->baseDados(), QStringLiteral("Pentavia????"));
     QCOMPARE(j->password(), QString());
+}
+
+void TstJanela::servidorLembradoInteiro_data()
+{
+    QTest::addColumn<QString>("lembrado");
+    QTest::newRow("sqlite: de 120 caracteres") << servidorSqlite(120);
+    QTest::newRow("nome de servidor de 60 caracteres")
+        << QStringLiteral("servidor-da-empresa.rede-interna.exemplo.pt\\INSTANCIA01").leftJustified(60, u'X');
+}
+
+// A remembered server is shown, read and saved back whole, however long: the
+// embedded engine's folder may be anywhere, and a server name too long for
+// the box is the operator's to see, never cut in silence.
+void TstJanela::servidorLembradoInteiro()
+{
+    QFETCH(QString, lembrado);
+    QCOMPARE(lembrado.size() > 50, true);
+    {
+        QSettings s = definicoes();
+        s.setValue(QStringLiteral("frmConversor/txtDestinoServidor"), lembrado);
+    }
+    {
+        auto j = janelaArrancada();
+        j->show();
+        QCOMPARE(controlo<QLineEdit>(*j, QStringLiteral("txtDestinoServidor"))->text(), lembrado);
+        QCOMPARE(j->servidor(), lembrado);
+        QVERIFY(j->close());
+    }
+    QCOMPARE(definicoes().value(QStringLiteral("frmConversor/txtDestinoServidor")).toString(), lembrado);
+}
+
+void TstJanela::servidorEscrito_data()
+{
+    QTest::addColumn<QString>("antes");   // put in the box by the program
+    QTest::addColumn<QString>("accao");   // "escreve", "cola", or "apaga" one character and types
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("esperado");
+
+    const QString sqlite = servidorSqlite(120);
+    QTest::newRow("nome de servidor escrito pára nos 50")
+        << QString() << QStringLiteral("escreve") << QString(60, u's') << QString(50, u's');
+    QTest::newRow("sqlite: escrito") << QString() << QStringLiteral("escreve") << sqlite << sqlite;
+    QTest::newRow("sqlite: colado") << QStringLiteral("") << QStringLiteral("cola") << sqlite << sqlite;
+    QTest::newRow("nome de servidor longo colado: recusado, não cortado")
+        << QStringLiteral("srv") << QStringLiteral("cola") << QString(60, u's') << QStringLiteral("srv");
+    QTest::newRow("nome longo lembrado: encurta-se, não cresce")
+        << QString(60, u's') << QStringLiteral("apaga") << QStringLiteral("xy") << QString(59, u's');
+}
+
+// What the operator types or pastes into "Servidor SQL": a server name stops
+// at 50 characters, the embedded engine's folder at none.
+void TstJanela::servidorEscrito()
+{
+    QFETCH(QString, antes);
+    QFETCH(QString, accao);
+    QFETCH(QString, texto);
+    QFETCH(QString, esperado);
+
+    auto j = janelaArrancada();
+    j->show();
+    auto* caixa = controlo<QLineEdit>(*j, QStringLiteral("txtDestinoServidor"));
+    caixa->setText(antes);
+    caixa->setFocus();
+    caixa->end(false);
+    if (accao == QStringLiteral("cola")) {
+        QGuiApplication::clipboard()->setText(texto);
+        caixa->paste();
+    } else {
+        if (accao == QStringLiteral("apaga"))
+            QTest::keyClick(caixa, Qt::Key_Backspace);
+        QTest::keyClicks(caixa, texto);
+    }
+    QCOMPARE(j->servidor(), esperado);
 }
 
 void TstJanela::caminhoRepostoListaNoArranque_data()
