@@ -932,6 +932,7 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
     }
     m_executando = true;
     m_relatorioNestaExecucao = false;
+    m_paradaPorErro = false;
     bloqueiaEntradas(true);
     bool terminou = false;
     const QString statusInicial = statusTexto();
@@ -955,13 +956,23 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
     mostraPendentes();
     bloqueiaEntradas(false);
     m_executando = false;
-    // An interruption ends with its run: the report stays to be read and
-    // copied, also by the next run that writes it, and the next close closes.
+    // A run that did not end well, interrupted or stopped by an error, leaves
+    // its report to be read and copied, also by the next run that writes it.
+    // Only a command that wrote the report decides: one that wrote none in
+    // between (a page that lists, a repair of step 5) leaves it as it was.
+    // An interruption ends with its run: the next close closes.
     if (m_relatorioNestaExecucao)
-        m_relatorioInterrompido = m_interromper;
+        m_relatorioGuardado = m_interromper || m_paradaPorErro;
     m_relatorioNestaExecucao = false;
+    m_paradaPorErro = false;
     m_interromper = false;
     return terminou;
+}
+
+void frmConversor::paragemPorErro()
+{
+    if (m_executando)
+        m_paradaPorErro = true;
 }
 
 void frmConversor::bloqueiaEntradas(bool bloqueia)
@@ -1129,12 +1140,15 @@ void frmConversor::despejaRelatorio() const
 
 void frmConversor::relatorioLimpa()
 {
-    // An interrupted run's report is all that is left of what its rows found
-    // (pressed again, the rows it converted report their codes as repeated):
-    // it stays, under the line where the new run begins.
-    if (m_relatorioInterrompido) {
-        m_relatorioInterrompido = false;
-        relatorioLinha(linhaNovaExecucao(QDateTime::currentDateTime()));
+    // The report of a run that did not end well is all that is left of what
+    // its rows found (pressed again, the rows it converted report their codes
+    // as repeated): it stays, under the line where the new run begins. That
+    // line is no report of the new run's own: a run that writes nothing after
+    // it leaves the report kept as it was.
+    if (m_relatorioGuardado) {
+        m_relatorioPendente.append(linhaNovaExecucao(QDateTime::currentDateTime()));
+        if (!m_relatorioTemporizador->isActive())
+            m_relatorioTemporizador->start();
         return;
     }
     if (m_executando)

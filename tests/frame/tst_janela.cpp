@@ -164,6 +164,8 @@ private slots:
     void relatorio_data();
     void relatorio();
     void relatorioCopiado();
+    void relatorioDeExecucaoQueNaoTerminou_data();
+    void relatorioDeExecucaoQueNaoTerminou();
     void statusEBarra();
     void mensagem_data();
     void mensagem();
@@ -995,6 +997,62 @@ void TstJanela::relatorioCopiado()
     QCOMPARE(copiado, j->relatorioTexto());
     QVERIFY(copiado.startsWith(QStringLiteral("Linha 1000\r\nLinha 999\r\n")));
     QVERIFY(copiado.endsWith(QStringLiteral("Linha 2\r\nLinha 1\r\n")));
+}
+
+void TstJanela::relatorioDeExecucaoQueNaoTerminou_data()
+{
+    QTest::addColumn<QString>("fim"); // how the first press ends
+    QTest::addColumn<bool>("fica");   // its report stays under the next press's
+    QTest::newRow("interrompida") << QStringLiteral("interrompida") << true;
+    QTest::newRow("parada por um erro que chega à janela") << QStringLiteral("erro na janela") << true;
+    QTest::newRow("parada por um erro que o passo mostra") << QStringLiteral("erro no passo") << true;
+    QTest::newRow("terminou") << QStringLiteral("terminou") << false;
+}
+
+// A press that did not end well keeps its report for the next press that
+// writes one, under the line where that press begins, whatever ran in
+// between: here a command that writes no report (a page that lists, say).
+// A press that ended well leaves the next one an empty report.
+void TstJanela::relatorioDeExecucaoQueNaoTerminou()
+{
+    QFETCH(QString, fim);
+    QFETCH(bool, fica);
+
+    auto j = janelaArrancada();
+    j->show();
+    const QString semIva = QStringLiteral("Produto sem Taxa de IVA  -> 000000080100501");
+    const QString repetido = QStringLiteral("Produto Repetido -> 000000080100501");
+    CaixaVista vista;
+    if (fim != QStringLiteral("terminou"))
+        respondeCaixa(fim == QStringLiteral("interrompida") ? QStringLiteral("Sim") : QStringLiteral("OK"), &vista);
+    j->executaComando([&] {
+        j->relatorioLimpa();
+        EscreveRelatorio(*j, semIva);
+        if (fim == QStringLiteral("interrompida"))
+            QVERIFY(!j->close());
+        else if (fim == QStringLiteral("erro na janela"))
+            throw ErroBD(-2147467259, QStringLiteral("Communication link failure"));
+        else if (fim == QStringLiteral("erro no passo"))
+            ComTratamentoErros(*j, [] { throw ErroBD(-2147467259, QStringLiteral("Communication link failure")); });
+    });
+    QVERIFY(j->executaComando([&] { MostraStatus(*j, QStringLiteral("Tipos de Movimento")); }));
+    QVERIFY(j->executaComando([&] {
+        j->relatorioLimpa();
+        EscreveRelatorio(*j, repetido);
+    }));
+
+    if (!fica) {
+        QCOMPARE(j->relatorioTexto(), repetido + QStringLiteral("\r\n"));
+        return;
+    }
+    const QStringList linhas = j->relatorioTexto().split(QStringLiteral("\r\n"));
+    QCOMPARE(linhas.size(), 4);
+    QCOMPARE(linhas.at(0), repetido);
+    static const QRegularExpression marca(
+        QStringLiteral("^---------- Nova execução em \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d \\(acima desta linha\\); "
+                       "abaixo, a execução anterior, que não terminou ----------$"));
+    QVERIFY2(marca.match(linhas.at(1)).hasMatch(), qPrintable(linhas.at(1)));
+    QCOMPARE(linhas.at(2), semIva);
 }
 
 void TstJanela::statusEBarra()

@@ -116,6 +116,9 @@ public:
     bool relatorioInterrompido = false;
     void fecha();
     bool interrupcaoPedida() const override { return interromper; }
+    // The error traps' word that the run stops at an error.
+    int paragensPorErro = 0;
+    void paragemPorErro() override { ++paragensPorErro; }
 
     Resposta mensagem(const QString& texto, Icone icone, Botoes botoes, const QString& titulo) override;
     std::optional<QString> pedeTexto(const QString& prompt, const QString& titulo,
