@@ -1274,8 +1274,10 @@ Janela::Resposta frmConversor::mensagem(const QString& texto, Icone icone, Botoe
     QList<std::pair<QAbstractButton*, Resposta>> respostas;
     auto junta = [&](const QString& legenda, QMessageBox::ButtonRole papel, Resposta r) {
         respostas.append({caixa.addButton(legenda, papel), r});
+        return static_cast<QPushButton*>(respostas.last().first);
     };
     Resposta fechada = Resposta::Ok; // the answer of a box closed without a button
+    QPushButton* padrao = nullptr;   // Enter's; the first button unless said
     switch (botoes) {
     case Botoes::Ok:
         junta(QStringLiteral("OK"), QMessageBox::AcceptRole, Resposta::Ok);
@@ -1297,8 +1299,16 @@ Janela::Resposta frmConversor::mensagem(const QString& texto, Icone icone, Botoe
         junta(QStringLiteral("Cancelar"), QMessageBox::RejectRole, Resposta::Cancelar);
         fechada = Resposta::Cancelar;
         break;
+    case Botoes::SimNaoPadraoNao:
+        // "Sim" destroys or drops data: an Enter pressed out of habit, or
+        // Escape, keeps it.
+        junta(QStringLiteral("Sim"), QMessageBox::YesRole, Resposta::Sim);
+        padrao = junta(QStringLiteral("Não"), QMessageBox::NoRole, Resposta::Nao);
+        caixa.setEscapeButton(padrao);
+        fechada = Resposta::Nao;
+        break;
     }
-    caixa.setDefaultButton(static_cast<QPushButton*>(respostas.first().first));
+    caixa.setDefaultButton(padrao ? padrao : static_cast<QPushButton*>(respostas.first().first));
 
     caixa.exec();
     for (const auto& [b, r] : respostas)

@@ -24,7 +24,9 @@ inline QString linhaNovaExecucao(const QDateTime& quando)
 class Janela {
 public:
     enum class Icone { Nenhum, Critico, Pergunta, Aviso, Informacao };
-    enum class Botoes { Ok, OkCancelar, SimNao, SimNaoCancelar };
+    // SimNaoPadraoNao: "Sim" and "Não" where "Sim" destroys or drops data;
+    // Enter and Escape answer "Não".
+    enum class Botoes { Ok, OkCancelar, SimNao, SimNaoCancelar, SimNaoPadraoNao };
     enum class Resposta { Ok, Cancelar, Sim, Nao };
 
     virtual ~Janela() = default;

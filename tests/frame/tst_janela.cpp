@@ -78,7 +78,8 @@ void quandoAbrirModal(const std::function<void(QWidget*)>& accao)
     relogio->start();
 }
 
-// Answers the next message box with the button captioned `botao`.
+// Answers the next message box with the button captioned `botao`, or with
+// the key Enter or Escape where `botao` names it.
 void respondeCaixa(const QString& botao, CaixaVista* vista)
 {
     quandoAbrirModal([botao, vista](QWidget* modal) {
@@ -89,6 +90,11 @@ void respondeCaixa(const QString& botao, CaixaVista* vista)
         vista->icone = caixa->icon();
         for (QAbstractButton* b : caixa->buttons())
             vista->botoes << b->text();
+        if (botao == QStringLiteral("Enter") || botao == QStringLiteral("Escape")) {
+            QTest::keyClick(caixa->focusWidget() ? caixa->focusWidget() : caixa,
+                            botao == QStringLiteral("Enter") ? Qt::Key_Return : Qt::Key_Escape);
+            return;
+        }
         for (QAbstractButton* b : caixa->buttons())
             if (b->text() == botao) {
                 b->click();
@@ -1124,6 +1130,13 @@ void TstJanela::mensagem_data()
     QTest::newRow("não") << int(B::SimNao) << int(I::Pergunta) << QString()
                          << QStringList{QStringLiteral("Sim"), QStringLiteral("Não")} << QStringLiteral("Não") << int(R::Nao)
                          << int(QMessageBox::Question) << QStringLiteral("Conversor");
+    // "Sim" destroys data: Enter, as Escape, answers "Não".
+    for (const char* carrega : {"Enter", "Escape", "Sim"})
+        QTest::newRow(qPrintable(QStringLiteral("sim não, padrão não: %1").arg(QString::fromLatin1(carrega))))
+            << int(B::SimNaoPadraoNao) << int(I::Aviso) << QString()
+            << QStringList{QStringLiteral("Sim"), QStringLiteral("Não")} << QString::fromLatin1(carrega)
+            << int(QString::fromLatin1(carrega) == QStringLiteral("Sim") ? R::Sim : R::Nao)
+            << int(QMessageBox::Warning) << QStringLiteral("Conversor");
     QTest::newRow("sim não cancelar") << int(B::SimNaoCancelar) << int(I::Critico) << QString()
                                       << QStringList{QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Cancelar")}
                                       << QStringLiteral("Cancelar") << int(R::Cancelar) << int(QMessageBox::Critical)
