@@ -25,6 +25,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -1256,6 +1258,81 @@ void frmConversor::cede()
 
 // ---- Boxes ----------------------------------------------------------------
 
+namespace {
+
+// A box whose text would make it taller than the screen holds (a list of
+// every catalogue row, say) shows the text in a read-only area of this
+// height that scrolls, in place of the plain text: the box and its buttons
+// then fit 700 pixels and a screen of 1024x768, and the whole text can
+// still be read, selected and copied. A shorter text shows as ever.
+int alturaMaximaTexto(const QWidget& caixa)
+{
+    const QScreen* ecra = caixa.screen();
+    const int disponivel = ecra ? ecra->availableGeometry().height() : 768;
+    return qBound(200, disponivel - 220, 480);
+}
+
+void textoComDeslocacao(QMessageBox& caixa, const QString& texto)
+{
+    auto* rotulo = caixa.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!rotulo || !caixa.layout())
+        return;
+    // As wide as the box would make the text (half the screen, 500 pixels at
+    // the most), and how tall it would be there.
+    const QScreen* ecra = caixa.screen();
+    const int larguraEcra = ecra ? ecra->availableGeometry().width() : 1024;
+    const QFontMetrics fm = rotulo->fontMetrics();
+    int maisLarga = 0;
+    for (const QString& l : texto.split(u'\n'))
+        maisLarga = qMax(maisLarga, fm.horizontalAdvance(l));
+    const int largura = qMax(1, qMin(maisLarga, qMin(larguraEcra / 2, 500)));
+    auto altura = [&](const QString& t) {
+        return fm.boundingRect(QRect(0, 0, largura, INT_MAX / 2), Qt::TextWordWrap, t).height();
+    };
+    const int maxima = alturaMaximaTexto(caixa);
+    if (altura(texto) <= maxima)
+        return;
+
+    // The last paragraph, the question or the advice that the list above it
+    // leads to, stays in sight under the area when it is short.
+    QString corpo = texto, fim;
+    const qsizetype quebra = texto.lastIndexOf(QStringLiteral("\n\n"));
+    if (quebra > 0 && altura(texto.mid(quebra + 2)) <= maxima / 3) {
+        corpo = texto.left(quebra);
+        fim = texto.mid(quebra + 2);
+    }
+
+    auto* conteudo = new QWidget(&caixa);
+    auto* v = new QVBoxLayout(conteudo);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* area = new QPlainTextEdit;
+    area->setObjectName(QStringLiteral("txtMensagem"));
+    area->setFont(rotulo->font());
+    area->setPlainText(corpo);
+    area->setReadOnly(true);
+    area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    const int margens = 2 * area->frameWidth() + 2 * int(area->document()->documentMargin()) + 4;
+    const int larguraArea = largura + margens + area->verticalScrollBar()->sizeHint().width();
+    int alturaArea = maxima;
+    v->addWidget(area);
+    if (!fim.isEmpty()) {
+        auto* ultimo = new QLabel(fim);
+        ultimo->setObjectName(QStringLiteral("lblMensagemFim"));
+        ultimo->setTextFormat(Qt::PlainText);
+        ultimo->setWordWrap(true);
+        ultimo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        v->addWidget(ultimo);
+        alturaArea -= altura(fim) + v->spacing();
+    }
+    area->setFixedHeight(alturaArea);
+    conteudo->setFixedWidth(larguraArea);
+    delete caixa.layout()->replaceWidget(rotulo, conteudo);
+    rotulo->hide();
+}
+
+} // namespace
+
 Janela::Resposta frmConversor::mensagem(const QString& texto, Icone icone, Botoes botoes,
                                         const QString& titulo)
 {
@@ -1309,6 +1386,7 @@ Janela::Resposta frmConversor::mensagem(const QString& texto, Icone icone, Botoe
         break;
     }
     caixa.setDefaultButton(padrao ? padrao : static_cast<QPushButton*>(respostas.first().first));
+    textoComDeslocacao(caixa, paraEcra(texto));
 
     caixa.exec();
     for (const auto& [b, r] : respostas)

@@ -175,6 +175,8 @@ private slots:
     void statusEBarra();
     void mensagem_data();
     void mensagem();
+    void caixaComTextoLongo_data();
+    void caixaComTextoLongo();
     void pedeTexto_data();
     void pedeTexto();
     void comandoRecusaSegundo();
@@ -1166,6 +1168,63 @@ void TstJanela::mensagem()
     std::sort(vista.botoes.begin(), vista.botoes.end());
     std::sort(legendas.begin(), legendas.end());
     QCOMPARE(vista.botoes, legendas);
+}
+
+void TstJanela::caixaComTextoLongo_data()
+{
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<bool>("desloca"); // the text in a read-only area that scrolls
+    QTest::newRow("60 linhas") << 60 << true;
+    QTest::newRow("3 linhas") << 3 << false;
+}
+
+// A box whose text is a long list fits 700 pixels of height with its buttons
+// inside it: the text scrolls, whole, and Enter still answers the default
+// button. A short text shows as ever.
+void TstJanela::caixaComTextoLongo()
+{
+    QFETCH(int, linhas);
+    QFETCH(bool, desloca);
+
+    auto j = janelaArrancada();
+    j->show();
+    QStringList lista;
+    for (int i = 1; i <= linhas; ++i)
+        lista << QStringLiteral("    Movimentos de Clientes/Produtos da cópia %1").arg(i);
+    const QString texto = QStringLiteral("A base de dados destino já recebeu documentos nestas tabelas:\r\n")
+                          + lista.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\nParar a conversão agora?");
+    QString mostrado, padrao;
+    int altura = 0;
+    bool botoesDentro = true, soLeitura = false;
+    quandoAbrirModal([&](QWidget* modal) {
+        auto* caixa = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(caixa);
+        altura = caixa->frameGeometry().height();
+        for (QAbstractButton* b : caixa->buttons())
+            botoesDentro = botoesDentro && b->isVisible()
+                           && caixa->rect().contains(QRect(b->mapTo(caixa, QPoint(0, 0)), b->size()));
+        if (auto* area = caixa->findChild<QPlainTextEdit*>(); area && area->isVisible()) {
+            mostrado = area->toPlainText();
+            soLeitura = area->isReadOnly();
+            // The question the list leads to, in sight under it.
+            for (const QLabel* l : caixa->findChildren<QLabel*>()) {
+                if (l->isVisible() && l->text() == QStringLiteral("Parar a conversão agora?"))
+                    mostrado += QStringLiteral("\n\n") + l->text();
+            }
+        }
+        padrao = caixa->defaultButton() ? caixa->defaultButton()->text() : QString();
+        QTest::keyClick(caixa->focusWidget() ? caixa->focusWidget() : caixa, Qt::Key_Return);
+    });
+    const auto r = j->mensagem(texto, Janela::Icone::Aviso, Janela::Botoes::SimNao);
+    QVERIFY2(altura <= 700, qPrintable(QString::number(altura)));
+    QVERIFY(botoesDentro);
+    QCOMPARE(!mostrado.isEmpty(), desloca);
+    if (desloca) {
+        QCOMPARE(mostrado, QString(texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QVERIFY(soLeitura);
+    }
+    QCOMPARE(padrao, QStringLiteral("Sim"));
+    QCOMPARE(r, Janela::Resposta::Sim);
 }
 
 void TstJanela::pedeTexto_data()
