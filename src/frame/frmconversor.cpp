@@ -25,6 +25,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -33,6 +35,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <algorithm>
 #include <climits>
@@ -289,6 +292,43 @@ private:
     }
 };
 
+// "Servidor SQL": a SQL Server name holds at most 50 characters, while the
+// embedded engine's "sqlite:FOLDER" (the demo's, the tests') holds a folder
+// of any length. The operator's typing or pasting never makes a server name
+// longer than that; a value put in the box otherwise (a remembered one) is
+// never cut: a longer one shows whole, to be read, used and saved back as it
+// is, and the operator may shorten it.
+constexpr int kMaximoServidor = 50;
+
+bool formaSqlite(const QString& servidor)
+{
+    // As the database layer chooses the engine.
+    return servidor.trimmed().startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive);
+}
+
+class ValidadorServidor : public QValidator {
+public:
+    explicit ValidadorServidor(QLineEdit* caixa) : QValidator(caixa), m_caixa(caixa)
+    {
+        connect(caixa, &QLineEdit::textChanged, this, [this](const QString& texto) { m_anterior = texto; });
+    }
+
+    State validate(QString& texto, int&) const override
+    {
+        if (formaSqlite(texto) || texto.size() <= kMaximoServidor)
+            return Acceptable;
+        // A text the program put there stands as it is; the operator may
+        // shorten a server name that is too long, never lengthen it.
+        if (!m_caixa->isModified() || (!formaSqlite(m_anterior) && texto.size() < m_anterior.size()))
+            return Intermediate;
+        return Invalid;
+    }
+
+private:
+    const QLineEdit* m_caixa;
+    QString m_anterior; // the box's text before the change being validated
+};
+
 // The window's first size: with a title bar and borders it fits a screen of
 // 1024x768.
 constexpr int kLarguraInicial = 1008;
@@ -429,7 +469,8 @@ QWidget* frmConversor::paginaPasso2()
                         QStringLiteral("Identificação do Sevidor de SQL, Localização dos Ficheiros DBF e conversão de DBF para SQL."),
                         true));
 
-    m_txtDestinoServidor = caixaTexto(QStringLiteral("txtDestinoServidor"), QString(), 50);
+    m_txtDestinoServidor = caixaTexto(QStringLiteral("txtDestinoServidor"), QString());
+    m_txtDestinoServidor->setValidator(new ValidadorServidor(m_txtDestinoServidor));
     m_txtDestinoLogin = caixaTexto(QStringLiteral("txtDestinoLogin"), QStringLiteral("sa"), 50);
     m_txtDestinoPassword = caixaTexto(QStringLiteral("txtDestinoPassword"), QString(), 50);
     m_txtDestinoPassword->setEchoMode(QLineEdit::Password);
@@ -893,6 +934,7 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
     }
     m_executando = true;
     m_relatorioNestaExecucao = false;
+    m_paradaPorErro = false;
     bloqueiaEntradas(true);
     bool terminou = false;
     const QString statusInicial = statusTexto();
@@ -916,13 +958,23 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
     mostraPendentes();
     bloqueiaEntradas(false);
     m_executando = false;
-    // An interruption ends with its run: the report stays to be read and
-    // copied, also by the next run that writes it, and the next close closes.
+    // A run that did not end well, interrupted or stopped by an error, leaves
+    // its report to be read and copied, also by the next run that writes it.
+    // Only a command that wrote the report decides: one that wrote none in
+    // between (a page that lists, a repair of step 5) leaves it as it was.
+    // An interruption ends with its run: the next close closes.
     if (m_relatorioNestaExecucao)
-        m_relatorioInterrompido = m_interromper;
+        m_relatorioGuardado = m_interromper || m_paradaPorErro;
     m_relatorioNestaExecucao = false;
+    m_paradaPorErro = false;
     m_interromper = false;
     return terminou;
+}
+
+void frmConversor::paragemPorErro()
+{
+    if (m_executando)
+        m_paradaPorErro = true;
 }
 
 void frmConversor::bloqueiaEntradas(bool bloqueia)
@@ -1090,12 +1142,15 @@ void frmConversor::despejaRelatorio() const
 
 void frmConversor::relatorioLimpa()
 {
-    // An interrupted run's report is all that is left of what its rows found
-    // (pressed again, the rows it converted report their codes as repeated):
-    // it stays, under the line where the new run begins.
-    if (m_relatorioInterrompido) {
-        m_relatorioInterrompido = false;
-        relatorioLinha(linhaNovaExecucao(QDateTime::currentDateTime()));
+    // The report of a run that did not end well is all that is left of what
+    // its rows found (pressed again, the rows it converted report their codes
+    // as repeated): it stays, under the line where the new run begins. That
+    // line is no report of the new run's own: a run that writes nothing after
+    // it leaves the report kept as it was.
+    if (m_relatorioGuardado) {
+        m_relatorioPendente.append(linhaNovaExecucao(QDateTime::currentDateTime()));
+        if (!m_relatorioTemporizador->isActive())
+            m_relatorioTemporizador->start();
         return;
     }
     if (m_executando)
@@ -1203,6 +1258,81 @@ void frmConversor::cede()
 
 // ---- Boxes ----------------------------------------------------------------
 
+namespace {
+
+// A box whose text would make it taller than the screen holds (a list of
+// every catalogue row, say) shows the text in a read-only area of this
+// height that scrolls, in place of the plain text: the box and its buttons
+// then fit 700 pixels and a screen of 1024x768, and the whole text can
+// still be read, selected and copied. A shorter text shows as ever.
+int alturaMaximaTexto(const QWidget& caixa)
+{
+    const QScreen* ecra = caixa.screen();
+    const int disponivel = ecra ? ecra->availableGeometry().height() : 768;
+    return qBound(200, disponivel - 220, 480);
+}
+
+void textoComDeslocacao(QMessageBox& caixa, const QString& texto)
+{
+    auto* rotulo = caixa.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!rotulo || !caixa.layout())
+        return;
+    // As wide as the box would make the text (half the screen, 500 pixels at
+    // the most), and how tall it would be there.
+    const QScreen* ecra = caixa.screen();
+    const int larguraEcra = ecra ? ecra->availableGeometry().width() : 1024;
+    const QFontMetrics fm = rotulo->fontMetrics();
+    int maisLarga = 0;
+    for (const QString& l : texto.split(u'\n'))
+        maisLarga = qMax(maisLarga, fm.horizontalAdvance(l));
+    const int largura = qMax(1, qMin(maisLarga, qMin(larguraEcra / 2, 500)));
+    auto altura = [&](const QString& t) {
+        return fm.boundingRect(QRect(0, 0, largura, INT_MAX / 2), Qt::TextWordWrap, t).height();
+    };
+    const int maxima = alturaMaximaTexto(caixa);
+    if (altura(texto) <= maxima)
+        return;
+
+    // The last paragraph, the question or the advice that the list above it
+    // leads to, stays in sight under the area when it is short.
+    QString corpo = texto, fim;
+    const qsizetype quebra = texto.lastIndexOf(QStringLiteral("\n\n"));
+    if (quebra > 0 && altura(texto.mid(quebra + 2)) <= maxima / 3) {
+        corpo = texto.left(quebra);
+        fim = texto.mid(quebra + 2);
+    }
+
+    auto* conteudo = new QWidget(&caixa);
+    auto* v = new QVBoxLayout(conteudo);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* area = new QPlainTextEdit;
+    area->setObjectName(QStringLiteral("txtMensagem"));
+    area->setFont(rotulo->font());
+    area->setPlainText(corpo);
+    area->setReadOnly(true);
+    area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    const int margens = 2 * area->frameWidth() + 2 * int(area->document()->documentMargin()) + 4;
+    const int larguraArea = largura + margens + area->verticalScrollBar()->sizeHint().width();
+    int alturaArea = maxima;
+    v->addWidget(area);
+    if (!fim.isEmpty()) {
+        auto* ultimo = new QLabel(fim);
+        ultimo->setObjectName(QStringLiteral("lblMensagemFim"));
+        ultimo->setTextFormat(Qt::PlainText);
+        ultimo->setWordWrap(true);
+        ultimo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        v->addWidget(ultimo);
+        alturaArea -= altura(fim) + v->spacing();
+    }
+    area->setFixedHeight(alturaArea);
+    conteudo->setFixedWidth(larguraArea);
+    delete caixa.layout()->replaceWidget(rotulo, conteudo);
+    rotulo->hide();
+}
+
+} // namespace
+
 Janela::Resposta frmConversor::mensagem(const QString& texto, Icone icone, Botoes botoes,
                                         const QString& titulo)
 {
@@ -1221,8 +1351,10 @@ Janela::Resposta frmConversor::mensagem(const QString& texto, Icone icone, Botoe
     QList<std::pair<QAbstractButton*, Resposta>> respostas;
     auto junta = [&](const QString& legenda, QMessageBox::ButtonRole papel, Resposta r) {
         respostas.append({caixa.addButton(legenda, papel), r});
+        return static_cast<QPushButton*>(respostas.last().first);
     };
     Resposta fechada = Resposta::Ok; // the answer of a box closed without a button
+    QPushButton* padrao = nullptr;   // Enter's; the first button unless said
     switch (botoes) {
     case Botoes::Ok:
         junta(QStringLiteral("OK"), QMessageBox::AcceptRole, Resposta::Ok);
@@ -1244,8 +1376,17 @@ Janela::Resposta frmConversor::mensagem(const QString& texto, Icone icone, Botoe
         junta(QStringLiteral("Cancelar"), QMessageBox::RejectRole, Resposta::Cancelar);
         fechada = Resposta::Cancelar;
         break;
+    case Botoes::SimNaoPadraoNao:
+        // "Sim" destroys or drops data: an Enter pressed out of habit, or
+        // Escape, keeps it.
+        junta(QStringLiteral("Sim"), QMessageBox::YesRole, Resposta::Sim);
+        padrao = junta(QStringLiteral("Não"), QMessageBox::NoRole, Resposta::Nao);
+        caixa.setEscapeButton(padrao);
+        fechada = Resposta::Nao;
+        break;
     }
-    caixa.setDefaultButton(static_cast<QPushButton*>(respostas.first().first));
+    caixa.setDefaultButton(padrao ? padrao : static_cast<QPushButton*>(respostas.first().first));
+    textoComDeslocacao(caixa, paraEcra(texto));
 
     caixa.exec();
     for (const auto& [b, r] : respostas)

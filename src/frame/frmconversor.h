@@ -90,6 +90,7 @@ public:
     void ocupado(bool sim) override;
     void cede() override;
     bool interrupcaoPedida() const override { return m_interromper; }
+    void paragemPorErro() override;
 
     Resposta mensagem(const QString& texto, Icone icone, Botoes botoes = Botoes::Ok,
                       const QString& titulo = QString()) override;
@@ -191,10 +192,12 @@ private:
     bool m_bloqueado = false;
     QPointer<QWidget> m_focoAntesDoBloqueio;
     QList<QPushButton*> m_comandos;
-    // The running command wrote the report; the last command that did was
-    // interrupted, so its report stays for the next run to add to.
+    // The running command wrote the report, and stops at an error; the last
+    // command that wrote the report did not end well (interrupted, or
+    // stopped by an error), so its report stays for the next run to add to.
     bool m_relatorioNestaExecucao = false;
-    bool m_relatorioInterrompido = false;
+    bool m_paradaPorErro = false;
+    bool m_relatorioGuardado = false;
     QElapsedTimer m_ultimaCedencia;
 
     // ---- Movement types ("Passo 4") and product recoding ("Passo 5") --------

@@ -7,10 +7,12 @@
 namespace conv {
 
 // The line that parts, in the report, a new run's lines (above it) from
-// those of the interrupted run before it (below).
+// those of the run before it (below), which was interrupted or stopped by an
+// error.
 inline QString linhaNovaExecucao(const QDateTime& quando)
 {
-    return QStringLiteral("---------- Nova execução em %1 (acima desta linha); abaixo, a execução interrompida ----------")
+    return QStringLiteral("---------- Nova execução em %1 (acima desta linha); abaixo, a execução anterior, que não "
+                          "terminou ----------")
         .arg(quando.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
 }
 
@@ -22,7 +24,9 @@ inline QString linhaNovaExecucao(const QDateTime& quando)
 class Janela {
 public:
     enum class Icone { Nenhum, Critico, Pergunta, Aviso, Informacao };
-    enum class Botoes { Ok, OkCancelar, SimNao, SimNaoCancelar };
+    // SimNaoPadraoNao: "Sim" and "Não" where "Sim" destroys or drops data;
+    // Enter and Escape answer "Não".
+    enum class Botoes { Ok, OkCancelar, SimNao, SimNaoCancelar, SimNaoPadraoNao };
     enum class Resposta { Ok, Cancelar, Sim, Nao };
 
     virtual ~Janela() = default;
@@ -55,9 +59,9 @@ public:
     // Outputs.
     virtual void relatorioLinha(const QString& linha) = 0; // new line at the top of txtRelatorio
     // A run's report begins: the box is emptied, unless it holds the report
-    // of a run that was interrupted. That one stays to be read and copied,
-    // with linhaNovaExecucao() put on top of it: the new run's lines go in
-    // above that line.
+    // of a run that did not end well (interrupted, or stopped by an error).
+    // That one stays to be read and copied, with linhaNovaExecucao() put on
+    // top of it: the new run's lines go in above that line.
     virtual void relatorioLimpa() = 0;
     virtual void status(const QString& texto) = 0;          // lblStatus caption, whole
     virtual QString statusTexto() const = 0;
@@ -75,6 +79,9 @@ public:
     // to interrupt it: the long loops end at their next document boundary,
     // with what they wrote kept whole.
     virtual bool interrupcaoPedida() const = 0;
+    // The running command stops at an error, which its error box then shows
+    // (the error traps call it): the report it wrote stays for the next run.
+    virtual void paragemPorErro() = 0;
 
     // Modal boxes, with Portuguese buttons. titulo empty: the program's own title.
     virtual Resposta mensagem(const QString& texto, Icone icone, Botoes botoes = Botoes::Ok,

@@ -482,6 +482,7 @@ void MostraStatus(Janela& janela, const QString& linha)
 
 void MostraParagemPorErro(Janela& janela, const QString& statusInicial)
 {
+    janela.paragemPorErro();
     static const QString kParou = QStringLiteral("Parou com um erro");
     // What the run was doing: the status's first line, without the dots of
     // a thing still going on; nothing when the status is still what an

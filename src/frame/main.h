@@ -141,7 +141,8 @@ void EscreveRelatorio(Janela& janela, const QString& linha);
 void MostraStatus(Janela& janela, const QString& linha);
 // The status line of a run an error ended: "Parou com um erro em: " and what
 // the status said it was doing, or "Parou com um erro." when it said nothing
-// or still says `statusInicial`, what it said when the run began.
+// or still says `statusInicial`, what it said when the run began. The window
+// is told that the run stops at an error.
 void MostraParagemPorErro(Janela& janela, const QString& statusInicial);
 // One report line per table and field into which text had characters the
 // database's code page lacks, replaced by stand-ins.

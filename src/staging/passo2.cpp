@@ -337,7 +337,7 @@ bool confirmaNovaCopia(Janela& janela, Ligacao& master, const QString& passagemN
                          "também desfaz o que os Passos 4 a 6 alteraram nelas.")
         + kCrLf + kCrLf + QStringLiteral("Fazer uma nova cópia?") + kCrLf
         + QStringLiteral("(Não: a cópia actual fica como está.)");
-    return janela.mensagem(texto, Janela::Icone::Aviso, Janela::Botoes::SimNao) == Janela::Resposta::Sim;
+    return janela.mensagem(texto, Janela::Icone::Aviso, Janela::Botoes::SimNaoPadraoNao) == Janela::Resposta::Sim;
 }
 
 // What the closing message adds to its first line: the parts that were

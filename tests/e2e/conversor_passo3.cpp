@@ -34,7 +34,8 @@ public:
             erros = true;
         if (botoes == Botoes::Ok)
             return Resposta::Ok;
-        if (botoes == Botoes::SimNao && nao && !texto.startsWith(QStringLiteral("Confirma a Importação")))
+        if ((botoes == Botoes::SimNao || botoes == Botoes::SimNaoPadraoNao) && nao
+            && !texto.startsWith(QStringLiteral("Confirma a Importação")))
             return Resposta::Nao;
         return botoes == Botoes::OkCancelar ? Resposta::Ok : Resposta::Sim;
     }

@@ -23,9 +23,32 @@ void OperadorDaJanela::responde()
     if (!caixa || !caixa->isVisible())
         return;
     caixas << caixa->text();
-    QAbstractButton* escolha = simOuOk(*caixa);
-    QVERIFY(escolha);
-    escolha->click();
+    // What a screen of 1024x768 shows of it, title bar and panel aside.
+    bool botoesDentro = true;
+    for (const QAbstractButton* b : caixa->buttons())
+        botoesDentro = botoesDentro && caixa->rect().contains(QRect(b->mapTo(caixa, QPoint(0, 0)), b->size()));
+    if (caixa->frameGeometry().height() > 700 || !botoesDentro)
+        grandes << QStringLiteral("%1x%2: %3")
+                       .arg(caixa->frameGeometry().width())
+                       .arg(caixa->frameGeometry().height())
+                       .arg(caixa->text().section(u'\n', 0, 0));
+    QString resposta;
+    for (const auto& [parte, legenda] : respostas) {
+        if (caixa->text().contains(parte))
+            resposta = legenda;
+    }
+    if (resposta == QStringLiteral("Enter")) {
+        QTest::keyClick(caixa->focusWidget() ? caixa->focusWidget() : caixa, Qt::Key_Return);
+    } else {
+        QAbstractButton* escolha = simOuOk(*caixa);
+        for (QAbstractButton* b : caixa->buttons()) {
+            if (b->text() == resposta)
+                escolha = b;
+        }
+        QVERIFY(escolha);
+        escolha->click();
+    }
+    premidos << (caixa->clickedButton() ? caixa->clickedButton()->text() : QString());
     if (depoisDeResponder && caixas.last() == gatilho)
         QTimer::singleShot(0, &m_relogio, depoisDeResponder);
 }

@@ -1,6 +1,8 @@
 // The real window while a command runs, wired as the program wires it: what
 // the run holds looks held and no other command can be pressed; a step-3
-// press stopped midway keeps its report for the next press.
+// press stopped midway, or by an error, keeps its report for the next press;
+// step 2 pressed again does not drop a converted copy on Enter, and its boxes
+// fit the screen.
 #include "caixas.h"
 #include "support_janela.h"
 #include "demo.h"
@@ -61,6 +63,17 @@ QStringList abertos(const frmConversor& janela)
     return r;
 }
 
+// The line under which a press keeps the report of the press before it.
+const QRegularExpression& linhaNovaExecucao()
+{
+    static const QRegularExpression marca(
+        QStringLiteral("^---------- Nova execução em \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d \\(acima desta linha\\); "
+                       "abaixo, a execução anterior, que não terminou ----------$"));
+    return marca;
+}
+
+const QString kSemIva = QStringLiteral("Produto sem Taxa de IVA  -> ");
+
 // A click on row `linha` of the movement-type list, as the operator's.
 void clicaTipo(frmConversor& janela, int linha)
 {
@@ -74,8 +87,11 @@ class TstJanelaExecucao : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void comandoFechaOResto();
     void relatorioInterrompidoFica();
+    void relatorioParadoPorErroFica();
+    void passo2DeNovo();
 
 private:
     QTemporaryDir m_definicoes;
@@ -85,6 +101,14 @@ private:
 void TstJanelaExecucao::initTestCase()
 {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_definicoes.path());
+}
+
+void TstJanelaExecucao::init()
+{
+    m_op.caixas.clear();
+    m_op.premidos.clear();
+    m_op.respostas.clear();
+    m_op.grandes.clear();
 }
 
 // While step 3 converts the whole catalogue, every command button of every
@@ -169,7 +193,7 @@ void TstJanelaExecucao::relatorioInterrompidoFica()
     frmConversor janela;
     teste::abreDemo(janela, pasta.path());
     auto* converte = janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"));
-    const QString semIva = QStringLiteral("Produto sem Taxa de IVA  -> ");
+    const QString& semIva = kSemIva;
 
     m_op.caixas.clear();
     bool fechou = false;
@@ -194,9 +218,7 @@ void TstJanelaExecucao::relatorioInterrompidoFica()
     const QString depois = janela.relatorioTexto();
     // Newest line first: the new press's lines, the line where it began, then
     // the stopped press's report as it was.
-    static const QRegularExpression marca(
-        QStringLiteral("^---------- Nova execução em \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d \\(acima desta linha\\); "
-                       "abaixo, a execução interrompida ----------$"));
+    const QRegularExpression& marca = linhaNovaExecucao();
     const QStringList linhas = depois.split(kCrLf);
     const QStringList marcas = linhas.filter(marca);
     QVERIFY2(marcas.size() == 1, qPrintable(depois.left(3000)));
@@ -209,6 +231,97 @@ void TstJanelaExecucao::relatorioInterrompidoFica()
     const QString terceiro = janela.relatorioTexto();
     QVERIFY2(terceiro.split(kCrLf).filter(marca).isEmpty(), qPrintable(terceiro.left(3000)));
     QVERIFY2(!terceiro.contains(semIva), qPrintable(terceiro.left(3000)));
+}
+
+// A step-3 press that an error stops (a trigger of the target refuses the
+// cash movements) once the products' row has reported a product without a
+// VAT rate: pressed again, that row reports its products as repeated, so the
+// stopped press's report stays whole under the line where the new press
+// begins, though "Passo 4", a command that writes no report, listed the
+// movement types in between.
+void TstJanelaExecucao::relatorioParadoPorErroFica()
+{
+    QTemporaryDir pasta;
+    const QString demo = teste::criaDemo(QStringLiteral(DEMO_EXE), pasta.path(), 30, 40, 2000, 60000);
+    QVERIFY2(demo.isEmpty(), qPrintable(demo));
+    frmConversor janela;
+    teste::abreDemo(janela, pasta.path());
+    auto* converte = janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"));
+    auto* tab = janela.findChild<QTabWidget*>(QStringLiteral("tabPagina"));
+    Ligacao destino;
+    destino.abre(janela.servidor(), QStringLiteral("Demo"), QStringLiteral("sa"), QString());
+    destino.executa(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON MovCaixa "
+                                   "BEGIN SELECT RAISE(ABORT, 'movimento de caixa recusado'); END"));
+
+    m_op.caixas.clear();
+    converte->click();
+    QCOMPARE(m_op.caixas.size(), 2);
+    QVERIFY2(m_op.caixas.last().contains(QStringLiteral("movimento de caixa recusado")), qPrintable(m_op.caixas.last()));
+    const QString parado = janela.relatorioTexto();
+    QVERIFY2(parado.contains(kSemIva), qPrintable(parado.left(3000)));
+
+    destino.executa(QStringLiteral("DROP TRIGGER recusa"));
+    tab->setCurrentIndex(3);
+    QVERIFY(janela.tiposMovLinhas() > 0);
+    tab->setCurrentIndex(2);
+    m_op.caixas.clear();
+    converte->click();
+    QCOMPARE(m_op.caixas.last(), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    const QString depois = janela.relatorioTexto();
+    const QStringList marcas = depois.split(kCrLf).filter(linhaNovaExecucao());
+    QVERIFY2(marcas.size() == 1, qPrintable(depois.left(3000)));
+    QVERIFY2(depois.endsWith(marcas.first() + kCrLf + parado), qPrintable(depois.left(3000)));
+}
+
+// Step 2 pressed again on a converted company: Enter on the question whether
+// to make a new copy, which would make every converted document pending
+// again, answers "Não" and leaves the copy as it was. The copy made all the
+// same, step 3 with every row ticked asks about the rows that converted
+// documents from the copy before, and ends with its advice, in boxes that fit
+// a screen of 1024x768 with their buttons in sight.
+void TstJanelaExecucao::passo2DeNovo()
+{
+    QTemporaryDir pasta;
+    const QString demo = teste::criaDemo(QStringLiteral(DEMO_EXE), pasta.path(), 30, 40, 2000, 60000);
+    QVERIFY2(demo.isEmpty(), qPrintable(demo));
+    frmConversor janela;
+    teste::abreDemo(janela, pasta.path());
+    auto* passo2 = janela.findChild<QPushButton*>(QStringLiteral("cmdConverterDBF_SQL"));
+    auto* converte = janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"));
+    converte->click();
+    QCOMPARE(m_op.caixas.last(), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    auto convertidas = [&janela] {
+        Ligacao passagem;
+        passagem.abre(janela.servidor(), QStringLiteral("VQ_Demo"), QStringLiteral("sa"), QString());
+        return passagem.valor(QStringLiteral("SELECT COUNT(*) FROM VqPr03 WHERE CONVERTIDO='S'")).toInt();
+    };
+    const int antes = convertidas();
+    QVERIFY(antes > 0);
+
+    const QString novaCopia = QStringLiteral("Fazer uma nova cópia?");
+    m_op.caixas.clear();
+    m_op.premidos.clear();
+    m_op.respostas[novaCopia] = QStringLiteral("Enter");
+    passo2->click();
+    QCOMPARE(m_op.caixas.size(), 3);
+    QVERIFY2(m_op.caixas.last().contains(novaCopia), qPrintable(m_op.caixas.last()));
+    QCOMPARE(m_op.premidos.last(), QStringLiteral("Não"));
+    QCOMPARE(convertidas(), antes);
+
+    m_op.respostas.clear();
+    passo2->click();
+    QVERIFY2(m_op.caixas.last().startsWith(QStringLiteral("Fim de Conversão de DBF para SQL")),
+             qPrintable(m_op.caixas.last()));
+    QCOMPARE(convertidas(), 0);
+    m_op.caixas.clear();
+    m_op.premidos.clear();
+    m_op.respostas[QStringLiteral("Parar a conversão agora?")] = QStringLiteral("Não");
+    converte->click();
+    QCOMPARE(m_op.premidos.last(), QStringLiteral("OK"));
+    QVERIFY2(m_op.caixas.last().startsWith(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")),
+             qPrintable(m_op.caixas.last()));
+    QVERIFY2(m_op.premidos.contains(QStringLiteral("Não")), qPrintable(m_op.caixas.join(u'|')));
+    QVERIFY2(m_op.grandes.isEmpty(), qPrintable(m_op.grandes.join(u'\n')));
 }
 
 QTEST_MAIN(TstJanelaExecucao)

@@ -78,7 +78,8 @@ void quandoAbrirModal(const std::function<void(QWidget*)>& accao)
     relogio->start();
 }
 
-// Answers the next message box with the button captioned `botao`.
+// Answers the next message box with the button captioned `botao`, or with
+// the key Enter or Escape where `botao` names it.
 void respondeCaixa(const QString& botao, CaixaVista* vista)
 {
     quandoAbrirModal([botao, vista](QWidget* modal) {
@@ -89,6 +90,11 @@ void respondeCaixa(const QString& botao, CaixaVista* vista)
         vista->icone = caixa->icon();
         for (QAbstractButton* b : caixa->buttons())
             vista->botoes << b->text();
+        if (botao == QStringLiteral("Enter") || botao == QStringLiteral("Escape")) {
+            QTest::keyClick(caixa->focusWidget() ? caixa->focusWidget() : caixa,
+                            botao == QStringLiteral("Enter") ? Qt::Key_Return : Qt::Key_Escape);
+            return;
+        }
         for (QAbstractButton* b : caixa->buttons())
             if (b->text() == botao) {
                 b->click();
@@ -96,6 +102,15 @@ void respondeCaixa(const QString& botao, CaixaVista* vista)
             }
         caixa->reject();
     });
+}
+
+// A server of the embedded engine, "sqlite:" and a folder, `n` characters long.
+QString servidorSqlite(int n)
+{
+    QString t = QStringLiteral("sqlite:/home/tecnico");
+    while (t.size() < n)
+        t += QStringLiteral("/empresas-convertidas");
+    return t.left(n);
 }
 
 QString legenda(QWidget* w)
@@ -139,6 +154,10 @@ private slots:
 
     void primeiroArranque();
     void definicoesGuardadasERepostas();
+    void servidorLembradoInteiro_data();
+    void servidorLembradoInteiro();
+    void servidorEscrito_data();
+    void servidorEscrito();
     void caminhoRepostoListaNoArranque_data();
     void caminhoRepostoListaNoArranque();
 
@@ -151,9 +170,13 @@ private slots:
     void relatorio_data();
     void relatorio();
     void relatorioCopiado();
+    void relatorioDeExecucaoQueNaoTerminou_data();
+    void relatorioDeExecucaoQueNaoTerminou();
     void statusEBarra();
     void mensagem_data();
     void mensagem();
+    void caixaComTextoLongo_data();
+    void caixaComTextoLongo();
     void pedeTexto_data();
     void pedeTexto();
     void comandoRecusaSegundo();
@@ -255,7 +278,7 @@ void TstJanela::controlos_data()
     // Passo 2
     linha(QStringLiteral("Label1(9)"), L, 1, QStringLiteral("Identificação do Sevidor de SQL, Localização dos Ficheiros DBF e conversão de DBF para SQL."));
     linha(QStringLiteral("Label1(5)"), L, 1, QStringLiteral("Servidor SQL"));
-    linha(QStringLiteral("txtDestinoServidor"), T, 1, QString(), 50);
+    linha(QStringLiteral("txtDestinoServidor"), T, 1, QString()); // its limit: servidorEscrito
     linha(QStringLiteral("Label1(4)"), L, 1, QStringLiteral("Login"));
     linha(QStringLiteral("txtDestinoLogin"), T, 1, QStringLiteral("sa"), 50);
     linha(QStringLiteral("Label1(3)"), L, 1, QStringLiteral("Password"));
@@ -720,6 +743,79 @@ void TstJanela::definicoesGuardadasERepostas()
     QCOMPARE(j->password(), QString());
 }
 
+void TstJanela::servidorLembradoInteiro_data()
+{
+    QTest::addColumn<QString>("lembrado");
+    QTest::newRow("sqlite: de 120 caracteres") << servidorSqlite(120);
+    QTest::newRow("nome de servidor de 60 caracteres")
+        << QStringLiteral("servidor-da-empresa.rede-interna.exemplo.pt\\INSTANCIA01").leftJustified(60, u'X');
+}
+
+// A remembered server is shown, read and saved back whole, however long: the
+// embedded engine's folder may be anywhere, and a server name too long for
+// the box is the operator's to see, never cut in silence.
+void TstJanela::servidorLembradoInteiro()
+{
+    QFETCH(QString, lembrado);
+    QCOMPARE(lembrado.size() > 50, true);
+    {
+        QSettings s = definicoes();
+        s.setValue(QStringLiteral("frmConversor/txtDestinoServidor"), lembrado);
+    }
+    {
+        auto j = janelaArrancada();
+        j->show();
+        QCOMPARE(controlo<QLineEdit>(*j, QStringLiteral("txtDestinoServidor"))->text(), lembrado);
+        QCOMPARE(j->servidor(), lembrado);
+        QVERIFY(j->close());
+    }
+    QCOMPARE(definicoes().value(QStringLiteral("frmConversor/txtDestinoServidor")).toString(), lembrado);
+}
+
+void TstJanela::servidorEscrito_data()
+{
+    QTest::addColumn<QString>("antes");   // put in the box by the program
+    QTest::addColumn<QString>("accao");   // "escreve", "cola", or "apaga" one character and types
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("esperado");
+
+    const QString sqlite = servidorSqlite(120);
+    QTest::newRow("nome de servidor escrito pára nos 50")
+        << QString() << QStringLiteral("escreve") << QString(60, u's') << QString(50, u's');
+    QTest::newRow("sqlite: escrito") << QString() << QStringLiteral("escreve") << sqlite << sqlite;
+    QTest::newRow("sqlite: colado") << QStringLiteral("") << QStringLiteral("cola") << sqlite << sqlite;
+    QTest::newRow("nome de servidor longo colado: recusado, não cortado")
+        << QStringLiteral("srv") << QStringLiteral("cola") << QString(60, u's') << QStringLiteral("srv");
+    QTest::newRow("nome longo lembrado: encurta-se, não cresce")
+        << QString(60, u's') << QStringLiteral("apaga") << QStringLiteral("xy") << QString(59, u's');
+}
+
+// What the operator types or pastes into "Servidor SQL": a server name stops
+// at 50 characters, the embedded engine's folder at none.
+void TstJanela::servidorEscrito()
+{
+    QFETCH(QString, antes);
+    QFETCH(QString, accao);
+    QFETCH(QString, texto);
+    QFETCH(QString, esperado);
+
+    auto j = janelaArrancada();
+    j->show();
+    auto* caixa = controlo<QLineEdit>(*j, QStringLiteral("txtDestinoServidor"));
+    caixa->setText(antes);
+    caixa->setFocus();
+    caixa->end(false);
+    if (accao == QStringLiteral("cola")) {
+        QGuiApplication::clipboard()->setText(texto);
+        caixa->paste();
+    } else {
+        if (accao == QStringLiteral("apaga"))
+            QTest::keyClick(caixa, Qt::Key_Backspace);
+        QTest::keyClicks(caixa, texto);
+    }
+    QCOMPARE(j->servidor(), esperado);
+}
+
 void TstJanela::caminhoRepostoListaNoArranque_data()
 {
     QTest::addColumn<QString>("lembrado");
@@ -911,6 +1007,62 @@ void TstJanela::relatorioCopiado()
     QVERIFY(copiado.endsWith(QStringLiteral("Linha 2\r\nLinha 1\r\n")));
 }
 
+void TstJanela::relatorioDeExecucaoQueNaoTerminou_data()
+{
+    QTest::addColumn<QString>("fim"); // how the first press ends
+    QTest::addColumn<bool>("fica");   // its report stays under the next press's
+    QTest::newRow("interrompida") << QStringLiteral("interrompida") << true;
+    QTest::newRow("parada por um erro que chega à janela") << QStringLiteral("erro na janela") << true;
+    QTest::newRow("parada por um erro que o passo mostra") << QStringLiteral("erro no passo") << true;
+    QTest::newRow("terminou") << QStringLiteral("terminou") << false;
+}
+
+// A press that did not end well keeps its report for the next press that
+// writes one, under the line where that press begins, whatever ran in
+// between: here a command that writes no report (a page that lists, say).
+// A press that ended well leaves the next one an empty report.
+void TstJanela::relatorioDeExecucaoQueNaoTerminou()
+{
+    QFETCH(QString, fim);
+    QFETCH(bool, fica);
+
+    auto j = janelaArrancada();
+    j->show();
+    const QString semIva = QStringLiteral("Produto sem Taxa de IVA  -> 000000080100501");
+    const QString repetido = QStringLiteral("Produto Repetido -> 000000080100501");
+    CaixaVista vista;
+    if (fim != QStringLiteral("terminou"))
+        respondeCaixa(fim == QStringLiteral("interrompida") ? QStringLiteral("Sim") : QStringLiteral("OK"), &vista);
+    j->executaComando([&] {
+        j->relatorioLimpa();
+        EscreveRelatorio(*j, semIva);
+        if (fim == QStringLiteral("interrompida"))
+            QVERIFY(!j->close());
+        else if (fim == QStringLiteral("erro na janela"))
+            throw ErroBD(-2147467259, QStringLiteral("Communication link failure"));
+        else if (fim == QStringLiteral("erro no passo"))
+            ComTratamentoErros(*j, [] { throw ErroBD(-2147467259, QStringLiteral("Communication link failure")); });
+    });
+    QVERIFY(j->executaComando([&] { MostraStatus(*j, QStringLiteral("Tipos de Movimento")); }));
+    QVERIFY(j->executaComando([&] {
+        j->relatorioLimpa();
+        EscreveRelatorio(*j, repetido);
+    }));
+
+    if (!fica) {
+        QCOMPARE(j->relatorioTexto(), repetido + QStringLiteral("\r\n"));
+        return;
+    }
+    const QStringList linhas = j->relatorioTexto().split(QStringLiteral("\r\n"));
+    QCOMPARE(linhas.size(), 4);
+    QCOMPARE(linhas.at(0), repetido);
+    static const QRegularExpression marca(
+        QStringLiteral("^---------- Nova execução em \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d \\(acima desta linha\\); "
+                       "abaixo, a execução anterior, que não terminou ----------$"));
+    QVERIFY2(marca.match(linhas.at(1)).hasMatch(), qPrintable(linhas.at(1)));
+    QCOMPARE(linhas.at(2), semIva);
+}
+
 void TstJanela::statusEBarra()
 {
     // The module code sets them row after row; the label and the bar show the
@@ -980,6 +1132,13 @@ void TstJanela::mensagem_data()
     QTest::newRow("não") << int(B::SimNao) << int(I::Pergunta) << QString()
                          << QStringList{QStringLiteral("Sim"), QStringLiteral("Não")} << QStringLiteral("Não") << int(R::Nao)
                          << int(QMessageBox::Question) << QStringLiteral("Conversor");
+    // "Sim" destroys data: Enter, as Escape, answers "Não".
+    for (const char* carrega : {"Enter", "Escape", "Sim"})
+        QTest::newRow(qPrintable(QStringLiteral("sim não, padrão não: %1").arg(QString::fromLatin1(carrega))))
+            << int(B::SimNaoPadraoNao) << int(I::Aviso) << QString()
+            << QStringList{QStringLiteral("Sim"), QStringLiteral("Não")} << QString::fromLatin1(carrega)
+            << int(QString::fromLatin1(carrega) == QStringLiteral("Sim") ? R::Sim : R::Nao)
+            << int(QMessageBox::Warning) << QStringLiteral("Conversor");
     QTest::newRow("sim não cancelar") << int(B::SimNaoCancelar) << int(I::Critico) << QString()
                                       << QStringList{QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Cancelar")}
                                       << QStringLiteral("Cancelar") << int(R::Cancelar) << int(QMessageBox::Critical)
@@ -1009,6 +1168,63 @@ void TstJanela::mensagem()
     std::sort(vista.botoes.begin(), vista.botoes.end());
     std::sort(legendas.begin(), legendas.end());
     QCOMPARE(vista.botoes, legendas);
+}
+
+void TstJanela::caixaComTextoLongo_data()
+{
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<bool>("desloca"); // the text in a read-only area that scrolls
+    QTest::newRow("60 linhas") << 60 << true;
+    QTest::newRow("3 linhas") << 3 << false;
+}
+
+// A box whose text is a long list fits 700 pixels of height with its buttons
+// inside it: the text scrolls, whole, and Enter still answers the default
+// button. A short text shows as ever.
+void TstJanela::caixaComTextoLongo()
+{
+    QFETCH(int, linhas);
+    QFETCH(bool, desloca);
+
+    auto j = janelaArrancada();
+    j->show();
+    QStringList lista;
+    for (int i = 1; i <= linhas; ++i)
+        lista << QStringLiteral("    Movimentos de Clientes/Produtos da cópia %1").arg(i);
+    const QString texto = QStringLiteral("A base de dados destino já recebeu documentos nestas tabelas:\r\n")
+                          + lista.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\nParar a conversão agora?");
+    QString mostrado, padrao;
+    int altura = 0;
+    bool botoesDentro = true, soLeitura = false;
+    quandoAbrirModal([&](QWidget* modal) {
+        auto* caixa = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(caixa);
+        altura = caixa->frameGeometry().height();
+        for (QAbstractButton* b : caixa->buttons())
+            botoesDentro = botoesDentro && b->isVisible()
+                           && caixa->rect().contains(QRect(b->mapTo(caixa, QPoint(0, 0)), b->size()));
+        if (auto* area = caixa->findChild<QPlainTextEdit*>(); area && area->isVisible()) {
+            mostrado = area->toPlainText();
+            soLeitura = area->isReadOnly();
+            // The question the list leads to, in sight under it.
+            for (const QLabel* l : caixa->findChildren<QLabel*>()) {
+                if (l->isVisible() && l->text() == QStringLiteral("Parar a conversão agora?"))
+                    mostrado += QStringLiteral("\n\n") + l->text();
+            }
+        }
+        padrao = caixa->defaultButton() ? caixa->defaultButton()->text() : QString();
+        QTest::keyClick(caixa->focusWidget() ? caixa->focusWidget() : caixa, Qt::Key_Return);
+    });
+    const auto r = j->mensagem(texto, Janela::Icone::Aviso, Janela::Botoes::SimNao);
+    QVERIFY2(altura <= 700, qPrintable(QString::number(altura)));
+    QVERIFY(botoesDentro);
+    QCOMPARE(!mostrado.isEmpty(), desloca);
+    if (desloca) {
+        QCOMPARE(mostrado, QString(texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QVERIFY(soLeitura);
+    }
+    QCOMPARE(padrao, QStringLiteral("Sim"));
+    QCOMPARE(r, Janela::Resposta::Sim);
 }
 
 void TstJanela::pedeTexto_data()

@@ -612,7 +612,7 @@ void TstPasso2::novaCopiaDeEmpresaConvertida()
         return;
     }
     const Operador::Caixa& aviso = op.caixas.at(2);
-    QCOMPARE(aviso.botoes, Janela::Botoes::SimNao);
+    QCOMPARE(aviso.botoes, Janela::Botoes::SimNaoPadraoNao);
     QCOMPARE(aviso.icone, Janela::Icone::Aviso);
     QCOMPARE(aviso.texto,
              QStringLiteral("A base de dados destino tem documentos convertidos da cópia actual da base de passagem "

@@ -11,8 +11,9 @@ namespace conv::teste {
 
 // A scripted operator in place of the window: holds the fields and lists the
 // logic reads, records every report line, status, message and question, and
-// answers questions from a queue. A question with no answer queued fails the
-// test that asked it (and is answered "Não" / cancelled so the logic ends).
+// answers questions from a queue (a question whose default is "Não" like any
+// other). A question with no answer queued fails the test that asked it (and
+// is answered "Não" / cancelled so the logic ends).
 class Operador : public Janela {
 public:
     struct Caixa {
@@ -116,6 +117,9 @@ public:
     bool relatorioInterrompido = false;
     void fecha();
     bool interrupcaoPedida() const override { return interromper; }
+    // The error traps' word that the run stops at an error.
+    int paragensPorErro = 0;
+    void paragemPorErro() override { ++paragensPorErro; }
 
     Resposta mensagem(const QString& texto, Icone icone, Botoes botoes, const QString& titulo) override;
     std::optional<QString> pedeTexto(const QString& prompt, const QString& titulo,
