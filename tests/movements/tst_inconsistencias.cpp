@@ -172,7 +172,10 @@ void TstInconsistencias::eliminarDepoisDasSobras()
     linhasDaSeccao(e, destino, codigo);
     QCOMPARE(e.corre(kInconsistencias), kFim);
     QCOMPARE(e.pendentes(), QString());
-    QCOMPARE(e.corre(destino, 1), kFim);
+    // The row's delete step sets pending again lines the leftover row
+    // adjusted: the press asks to convert that row after it, as the pass in
+    // order would.
+    QCOMPARE(e.corre(destino, 1, {Janela::Resposta::Sim}), kFim);
     QCOMPARE(e.corre(kInconsistencias), kFim);
     QCOMPARE(stock(e), esperado);
     QCOMPARE(e.pendentes(), QString());
