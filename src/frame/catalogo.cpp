@@ -139,9 +139,21 @@ const QList<DocumentosDaLinha>& documentosDasLinhas()
     static const QString kAtribuicoesFornecedores =
         QStringLiteral("CliFor='F' AND Terceiro NOT IN ") + kOutrosCredores;
     static const QString kAtribuicoesOutrosCredores = QStringLiteral("CliFor='F' AND Terceiro IN ") + kOutrosCredores;
-    const auto t = [](const char* tabela, const QString& condicao = {}) {
-        return RegistosTabela{QString::fromLatin1(tabela), condicao};
+    const auto t = [](const char* tabela, const QString& condicao = {}, QStringList requer = {}) {
+        return RegistosTabela{QString::fromLatin1(tabela), condicao, requer};
     };
+    // The lines of a pending document: of a client document, those of its
+    // client and keys; of a supplier document, those of its supplier, number
+    // and kind; of a delivery note, those of its client and keys.
+    static const QString kDeDocumentoCliente = QStringLiteral(
+        "Clie<>'' AND EXISTS (SELECT 1 FROM VqCl03 c WHERE c.CONVERTIDO='N' AND c.Codi=VqPr03.Clie AND "
+        "c.Num1=VqPr03.Num1 AND c.Num2=VqPr03.Num2 AND c.Num3=VqPr03.Num3)");
+    static const QString kDeDocumentoFornecedor = QStringLiteral(
+        "Forn<>'' AND EXISTS (SELECT 1 FROM VqFr03 f WHERE f.CONVERTIDO='N' AND f.Codi=VqPr03.Forn AND "
+        "f.Num1=VqPr03.Num1 AND f.Num2=VqPr03.Num3)");
+    static const QString kDeGuia = QStringLiteral(
+        "Num3 IN ('9005','9009') AND EXISTS (SELECT 1 FROM VqPr10 g WHERE g.CONVERTIDO='N' AND g.Codi=VqPr03.Clie AND "
+        "g.Num1=VqPr03.Num1 AND g.Num2=VqPr03.Num2 AND g.Num3=VqPr03.Num3)");
     const auto e = [](std::initializer_list<QString> condicoes) {
         QStringList c;
         for (const QString& x : condicoes)
@@ -162,7 +174,8 @@ const QList<DocumentosDaLinha>& documentosDasLinhas()
          {t("MovCliente"), t("MovProduto", QStringLiteral("Aplic='FC'")),
           t("MovProduto", QStringLiteral("Aplic='ST' AND CliFor='C'"))},
          {t("VqCl03"),
-          t("VqPr03", e({kLinhasClientes, QStringLiteral("COALESCE(%1,'')<>'MOVFORNECE'").arg(colunaDono())}))}},
+          t("VqPr03", e({kLinhasClientes, QStringLiteral("COALESCE(%1,'')<>'MOVFORNECE'").arg(colunaDono())}))},
+         {}, {}, {}, {t("VqCl03"), t("VqPr03", kDeDocumentoCliente, {QStringLiteral("VqCl03")})}},
         // Its delete step removes every supplier document (other creditors'
         // and opening balances included), every supplier-side stock row (the
         // opening stock among them) and sets the supplier lines and the other
@@ -179,7 +192,8 @@ const QList<DocumentosDaLinha>& documentosDasLinhas()
           t("MovProduto", QStringLiteral("Aplic='ST' AND CliFor='F'"))},
          {t("VqFr03"),
           t("VqPr03", e({kLinhasFornecedores, QStringLiteral("COALESCE(%1,'')<>'MOVCLIENTE'").arg(colunaDono())})),
-          t("VqOc03")}},
+          t("VqOc03")},
+         {}, {}, {}, {t("VqFr03"), t("VqPr03", kDeDocumentoFornecedor, {QStringLiteral("VqFr03")})}},
         {QStringLiteral("MOVFORNECE_OC"), {t("VqOc03")},
          {t("MovFornece", e({kTiposOutrosCredores, naoTiposAbertura("TipoSIForD", "TipoSIForC")}))}, {}, {},
          {QStringLiteral("MOVFORNECE")}},
@@ -193,7 +207,8 @@ const QList<DocumentosDaLinha>& documentosDasLinhas()
         {QStringLiteral("MOVPRODUTO"), {t("VqPr03", kLinhasDirectas)},
          {t("MovProduto", QStringLiteral("CliFor='' AND ConfPassa=5"))},
          {t("MovProduto", QStringLiteral("CliFor='' AND ConfPassa=5"))},
-         {t("VqPr03", tomadasPor("MOVPRODUTO")), t("VqPr03", e({kLinhasDirectas, kDeixadas}))}},
+         {t("VqPr03", tomadasPor("MOVPRODUTO")), t("VqPr03", e({kLinhasDirectas, kDeixadas}))}, {}, {},
+         {t("VqPr03", QStringLiteral("Num1<>'' AND Num3 NOT IN ('9005','9006','9009')"))}},
         {QStringLiteral("MOVCLIENTE_ATRIBUI"), {t("VqCl04")}, {t("Atribui", QStringLiteral("CliFor='C'"))},
          {t("Atribui", QStringLiteral("CliFor='C'"))}, {t("VqCl04")}},
         // The supplier settlements name their documents by the numbers the
@@ -220,7 +235,8 @@ const QList<DocumentosDaLinha>& documentosDasLinhas()
           t("MovProduto", QStringLiteral("Tipo IN ('GR+','GR-')")), t("MovCliente", QStringLiteral("Tipo='GR+'"))},
          {t("VqPr10"),
           t("VqPr03", e({QStringLiteral("Num3 IN ('9005','9009')"),
-                         QStringLiteral("%1 IN ('MOVPRODUTO_GUIAS','MOVPRODUTO_INCONSISTENCIA')").arg(colunaDono())}))}},
+                         QStringLiteral("%1 IN ('MOVPRODUTO_GUIAS','MOVPRODUTO_INCONSISTENCIA')").arg(colunaDono())}))},
+         {}, {}, {}, {t("VqPr10"), t("VqPr03", kDeGuia, {QStringLiteral("VqPr10")})}},
         {QStringLiteral("ENCOMENDASFOR"), {t("VqPr16", QStringLiteral("Num3='9026'"))}, {t("ForMovEnc"), t("ForLinEnc")},
          {t("ForMovEnc"), t("ForLinEnc")}, {t("VqPr16", QStringLiteral("Num3='9026'"))}},
         // No delete step: the client and supplier rows' remove these

@@ -23,6 +23,8 @@ const QList<LinhaCatalogo>& catalogoConversao();
 struct RegistosTabela {
     QString tabela;
     QString condicao;
+    // The other tables `condicao` reads: without one of them, it picks no row.
+    QStringList requer = {};
 };
 
 // What a row that writes documents (a movement or opening-balance row) has to
@@ -43,7 +45,15 @@ struct RegistosTabela {
 //    they go first);
 //  - `aponta`: the documents its rows point at by the number their own
 //    conversion gave them, which a conversion after a delete step gives anew
-//    (the supplier settlements name supplier documents by their new number).
+//    (the supplier settlements name supplier documents by their new number);
+//  - `le`: the pending staging rows it reads, when more than it may take:
+//    the direct row reads every line but the delivery notes' and the work
+//    orders', and makes a stock type of the type of each;
+//  - `converte`: of the pending staging rows, those it converts when it
+//    runs, when fewer than it may take: a document row takes the lines of
+//    its pending documents. A row that comes before another and converts a
+//    pending row the other reads converts first, as the catalogue's order
+//    has it.
 // A staging table that several rows take from (tabelaPartilhada) records
 // in colunaDono() which row took each of its rows: a delete step sets
 // pending again only what it names, and a press knows whose lines a delete
@@ -57,8 +67,12 @@ struct DocumentosDaLinha {
     QList<RegistosTabela> retoma = {};
     QStringList eliminadaPor = {};
     QList<RegistosTabela> aponta = {};
+    QList<RegistosTabela> le = {};
+    QList<RegistosTabela> converte = {};
 
     bool temEliminacao() const { return !retoma.isEmpty(); }
+    const QList<RegistosTabela>& lidas() const { return le.isEmpty() ? toma : le; }
+    const QList<RegistosTabela>& convertidas() const { return converte.isEmpty() ? toma : converte; }
 };
 
 // The staging column of a shared table that names the row (its key) that

@@ -18,6 +18,7 @@ const QString kDiario = QStringLiteral("ConversaoDiario");
 const QString kEstado = QStringLiteral("ConversaoEstado");
 const QString kOrigens = QStringLiteral("ConversaoOrigem");
 const QString kPendentes = QStringLiteral("ConversaoPendente");
+const QString kTerminadas = QStringLiteral("ConversaoTerminada");
 constexpr quint32 kVersao = 1;
 
 void escreveValor(QDataStream& s, const QVariant& v)
@@ -364,6 +365,13 @@ QSet<QString> linhasPorCopia(Ligacao& destino, Ligacao& origem, bool destaCopia)
 
 } // namespace
 
+void LoteConversao::acertaPassagem(Ligacao& destino, Ligacao& origem)
+{
+    preparaDonos(origem);
+    auto [identidade, confirmado] = estado(destino, origem);
+    acertaMarcas(destino, origem, identidade, confirmado);
+}
+
 QHash<QString, bool> LoteConversao::linhasPendentes(Ligacao& destino)
 {
     QHash<QString, bool> r;
@@ -399,6 +407,54 @@ void LoteConversao::terminaPendente(Ligacao& destino, const QString& linha)
 {
     if (existeTabela(destino, kPendentes))
         destino.executa(QStringLiteral("DELETE FROM %1 WHERE Linha=?").arg(kPendentes), {linha.trimmed().toUpper()});
+}
+
+namespace {
+
+// The identity of the staging copy `origem` holds; empty when nothing was
+// converted from it yet.
+QString identidadeDaCopia(Ligacao& origem)
+{
+    if (!existeTabela(origem, kEstado))
+        return {};
+    return origem.valor(QStringLiteral("SELECT Identidade FROM %1").arg(kEstado)).toString().trimmed();
+}
+
+} // namespace
+
+QSet<QString> LoteConversao::linhasTerminadas(Ligacao& destino, Ligacao& origem)
+{
+    QSet<QString> r;
+    const QString identidade = identidadeDaCopia(origem);
+    if (identidade.isEmpty() || !existeTabela(destino, kTerminadas))
+        return r;
+    Consulta& c = destino.prepara(QStringLiteral("SELECT Linha FROM %1 WHERE Origem=?").arg(kTerminadas));
+    c.executa({identidade});
+    while (c.proxima())
+        r.insert(c.valor(0).toString().trimmed().toUpper());
+    c.termina();
+    return r;
+}
+
+void LoteConversao::registaTerminada(Ligacao& destino, Ligacao& origem, const QString& linha)
+{
+    const QString identidade = identidadeDaCopia(origem);
+    if (identidade.isEmpty())
+        return;
+    if (!existeTabela(destino, kTerminadas))
+        destino.executa(QStringLiteral("CREATE TABLE %1 (Linha %2 NOT NULL, Origem %2 NOT NULL)")
+                            .arg(kTerminadas, destino.dialecto().tipoTexto(40)));
+    const QString chave = linha.trimmed().toUpper();
+    destino.iniciaTransacao();
+    try {
+        destino.executa(QStringLiteral("DELETE FROM %1 WHERE Linha=?").arg(kTerminadas), {chave});
+        destino.executa(QStringLiteral("INSERT INTO %1 (Linha, Origem) VALUES (?, ?)").arg(kTerminadas),
+                        {chave, identidade});
+        destino.confirma();
+    } catch (...) {
+        destino.desfaz();
+        throw;
+    }
 }
 
 QSet<QString> LoteConversao::linhasDeOutraCopia(Ligacao& destino, Ligacao& origem)
@@ -460,6 +516,48 @@ void LoteConversao::depoisDeEliminar()
         if (linha.trimmed().toUpper() != m_linha && guarda(linha))
             continue;
         m_destino.executa(QStringLiteral("DELETE FROM %1 WHERE Linha=?").arg(kOrigens), {linha});
+    }
+    // The row runs again from the start, and so do the rows after it whose
+    // documents its delete step removes or that take from a table it sets
+    // rows of pending again. A row before it keeps what it did: no delete
+    // step gives back an earlier row's work.
+    const auto retomou = [&](const QString& linha) {
+        const QString chave = linha.trimmed().toUpper();
+        int ordemPropria = -1, ordem = -1;
+        const QList<DocumentosDaLinha>& todas = documentosDasLinhas();
+        for (int i = 0; i < todas.size(); ++i) {
+            if (todas.at(i).destino == m_linha)
+                ordemPropria = i;
+            if (todas.at(i).destino == chave)
+                ordem = i;
+        }
+        if (!propria || ordem < 0)
+            return true;
+        if (ordem < ordemPropria)
+            return false;
+        const DocumentosDaLinha& q = todas.at(ordem);
+        const auto partilham = [](const QList<RegistosTabela>& a, const QList<RegistosTabela>& b) {
+            for (const RegistosTabela& x : a) {
+                for (const RegistosTabela& y : b) {
+                    if (x.tabela.compare(y.tabela, Qt::CaseInsensitive) == 0)
+                        return true;
+                }
+            }
+            return false;
+        };
+        return partilham(propria->retoma, q.toma) || partilham(propria->elimina, q.guarda);
+    };
+    if (existeTabela(m_destino, kTerminadas)) {
+        Consulta& c = m_destino.prepara(QStringLiteral("SELECT DISTINCT Linha FROM %1").arg(kTerminadas));
+        QStringList terminadas;
+        c.executa();
+        while (c.proxima())
+            terminadas << c.valor(0).toString();
+        c.termina();
+        for (const QString& linha : std::as_const(terminadas)) {
+            if (linha.trimmed().toUpper() == m_linha || retomou(linha))
+                m_destino.executa(QStringLiteral("DELETE FROM %1 WHERE Linha=?").arg(kTerminadas), {linha});
+        }
     }
     // Pressed again after a stop, the row goes on from here without its
     // delete step: the target holds nothing of it that this one did not remove.

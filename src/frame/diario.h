@@ -101,6 +101,11 @@ public:
     // Reads only: nothing is created on either database.
     static QSet<QString> linhasDaCopiaActual(Ligacao& destino, Ligacao& origem);
 
+    // Brings the staging marks into line with the target before anything
+    // reads them (a run stopped between the two commits of a batch left the
+    // target ahead), as a batch does when it opens; outside any transaction.
+    static void acertaPassagem(Ligacao& destino, Ligacao& origem);
+
     // The rows of a press with the delete box that are still to be converted
     // (step 3's plan of that press, kept by the target until each row ends):
     // a press stopped midway leaves them for the next press, which converts
@@ -112,6 +117,14 @@ public:
     static void registaPendentes(Ligacao& destino, const QHash<QString, bool>& linhas);
     // Row `linha` of the plan ran to its end.
     static void terminaPendente(Ligacao& destino, const QString& linha);
+
+    // The catalogue rows (keys, upper-case) whose conversion ran to its end
+    // on the staging copy `origem` holds now, since their delete step last
+    // ran: what they left pending they could not convert (a data problem),
+    // and the rows after them may take it.
+    static QSet<QString> linhasTerminadas(Ligacao& destino, Ligacao& origem);
+    // Row `linha` ran to its end on the copy `origem` holds now.
+    static void registaTerminada(Ligacao& destino, Ligacao& origem, const QString& linha);
 
     // The row's delete step has just run, in this batch: the target forgets
     // which staging copies the row converted from, and so it does for every

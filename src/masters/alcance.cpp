@@ -1,5 +1,6 @@
 #include "alcance.h"
 #include "frame/diario.h"
+#include "frame/erros.h"
 
 namespace conv {
 
@@ -12,15 +13,19 @@ bool mesmaTabela(const RegistosTabela& a, const RegistosTabela& b)
 
 using Lista = QList<RegistosTabela> DocumentosDaLinha::*;
 
-// Every condition the rows declare on `tabela` in their lists `listas`.
-QStringList condicoesDe(const QString& tabela, std::initializer_list<Lista> listas)
+// Every condition the rows declare on `tabela` in their lists `listas`, with
+// the other tables each reads.
+QList<RegistosTabela> condicoesDe(const QString& tabela, std::initializer_list<Lista> listas)
 {
-    QStringList r;
+    QList<RegistosTabela> r;
+    QStringList vistas;
     for (const DocumentosDaLinha& d : documentosDasLinhas()) {
         for (const Lista lista : listas) {
             for (const RegistosTabela& t : d.*lista) {
-                if (t.tabela.compare(tabela, Qt::CaseInsensitive) == 0 && !r.contains(t.condicao))
-                    r << t.condicao;
+                if (t.tabela.compare(tabela, Qt::CaseInsensitive) == 0 && !vistas.contains(t.condicao)) {
+                    vistas << t.condicao;
+                    r << t;
+                }
             }
         }
     }
@@ -59,18 +64,37 @@ Alcance::Alcance(Ligacao& destino, Ligacao& origem)
     m_destaCopia = LoteConversao::linhasDaCopiaActual(destino, origem);
 }
 
-Alcance::Mascaras Alcance::le(Ligacao& lig, const QString& tabela, const QStringList& condicoes, const QString& filtro,
-                              bool comDono)
+Alcance::Mascaras Alcance::le(Ligacao& lig, const QString& tabela, const QList<RegistosTabela>& condicoes,
+                              const QString& filtro, bool comDono)
 {
     Mascaras m;
-    m.condicoes = condicoes;
+    for (const RegistosTabela& c : condicoes)
+        m.condicoes << c.condicao;
     if (!existeTabela(lig, tabela))
         return m;
     m.existe = true;
     const Dialecto& d = lig.dialecto();
     QStringList partes;
-    for (int i = 0; i < condicoes.size(); ++i)
-        partes << QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END").arg(entre(condicoes.at(i))).arg(qint64(1) << i);
+    for (int i = 0; i < condicoes.size(); ++i) {
+        // A condition that reads a table the company lacks, or a column its
+        // file does not have, picks no row.
+        bool falta = false;
+        for (const QString& t : condicoes.at(i).requer)
+            falta = falta || !existeTabela(lig, t);
+        if (!falta && !condicoes.at(i).requer.isEmpty()) {
+            try {
+                lig.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1=0 AND %2")
+                              .arg(d.cita(tabela), entre(condicoes.at(i).condicao)));
+            } catch (const ErroBD& e) {
+                if (falhaDaLigacao(e))
+                    throw;
+                falta = true;
+            }
+        }
+        partes << QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END")
+                      .arg(falta ? QStringLiteral("1=0") : entre(condicoes.at(i).condicao))
+                      .arg(qint64(1) << i);
+    }
     if (partes.isEmpty())
         partes << QStringLiteral("0");
     const QString dono = comDono ? QStringLiteral("COALESCE(%1,'')").arg(colunaDono()) : QStringLiteral("''");
@@ -89,7 +113,8 @@ Alcance::Mascaras& Alcance::mascarasDestino(const QString& tabela)
     const QString chave = tabela.toUpper();
     auto it = m_destinoMascaras.find(chave);
     if (it == m_destinoMascaras.end()) {
-        const QStringList condicoes = condicoesDe(tabela, {&DocumentosDaLinha::guarda, &DocumentosDaLinha::elimina});
+        const QList<RegistosTabela> condicoes =
+            condicoesDe(tabela, {&DocumentosDaLinha::guarda, &DocumentosDaLinha::elimina});
         it = m_destinoMascaras.insert(chave, le(m_destino, tabela, condicoes, {}, false));
     }
     return *it;
@@ -100,7 +125,8 @@ Alcance::Mascaras& Alcance::mascarasPassagem(const QString& tabela)
     const QString chave = tabela.toUpper();
     auto it = m_passagemMascaras.find(chave);
     if (it == m_passagemMascaras.end()) {
-        const QStringList condicoes = condicoesDe(tabela, {&DocumentosDaLinha::retoma, &DocumentosDaLinha::toma});
+        const QList<RegistosTabela> condicoes =
+            condicoesDe(tabela, {&DocumentosDaLinha::retoma, &DocumentosDaLinha::toma});
         it = m_passagemMascaras.insert(
             chave, le(m_origem, tabela, condicoes, QStringLiteral("CONVERTIDO='S'"), tabelaPartilhada(tabela)));
     }
@@ -112,10 +138,37 @@ Alcance::Mascaras& Alcance::mascarasTomadas(const QString& tabela)
     const QString chave = tabela.toUpper();
     auto it = m_tomadas.find(chave);
     if (it == m_tomadas.end()) {
-        const QStringList condicoes = condicoesDe(tabela, {&DocumentosDaLinha::toma});
+        const QList<RegistosTabela> condicoes = condicoesDe(tabela, {&DocumentosDaLinha::toma});
         it = m_tomadas.insert(chave, le(m_origem, tabela, condicoes, {}, false));
     }
     return *it;
+}
+
+Alcance::Mascaras& Alcance::mascarasPendentes(const QString& tabela)
+{
+    const QString chave = tabela.toUpper();
+    auto it = m_pendentes.find(chave);
+    if (it == m_pendentes.end()) {
+        const QList<RegistosTabela> condicoes =
+            condicoesDe(tabela, {&DocumentosDaLinha::toma, &DocumentosDaLinha::le, &DocumentosDaLinha::converte});
+        it = m_pendentes.insert(chave, le(m_origem, tabela, condicoes, QStringLiteral("CONVERTIDO='N'"), false));
+    }
+    return *it;
+}
+
+bool Alcance::convertePrimeiro(const QString& e, const QString& k)
+{
+    const DocumentosDaLinha* de = documentosDaLinha(e);
+    const DocumentosDaLinha* dk = documentosDaLinha(k);
+    if (!de || !dk)
+        return false;
+    for (const RegistosTabela& re : de->convertidas()) {
+        for (const RegistosTabela& rk : dk->lidas()) {
+            if (mesmaTabela(re, rk) && mascarasPendentes(re.tabela).ambas(re.condicao, rk.condicao))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool Alcance::tomamEmComum(const QString& a, const QString& b)

@@ -45,6 +45,12 @@ public:
     // Whether rows `a` and `b` may take a common staging row of this copy.
     bool tomamEmComum(const QString& a, const QString& b);
 
+    // Whether row `k` would read a pending staging row that row `e`, which
+    // comes before it in the catalogue, may take: `e` converts it first, as
+    // the catalogue's order has it, or `k` would post it as its own (or make
+    // its type another module's).
+    bool convertePrimeiro(const QString& e, const QString& k);
+
 private:
     // The combinations of a list of conditions that the rows of one table
     // meet, each a bit; by owner for a shared staging table.
@@ -58,7 +64,8 @@ private:
     Mascaras& mascarasDestino(const QString& tabela);
     Mascaras& mascarasPassagem(const QString& tabela);
     Mascaras& mascarasTomadas(const QString& tabela);
-    Mascaras le(Ligacao& lig, const QString& tabela, const QStringList& condicoes, const QString& filtro,
+    Mascaras& mascarasPendentes(const QString& tabela);
+    Mascaras le(Ligacao& lig, const QString& tabela, const QList<RegistosTabela>& condicoes, const QString& filtro,
                 bool comDono);
 
     // The rows that row `k`'s delete step reaches.
@@ -74,6 +81,7 @@ private:
     QHash<QString, Mascaras> m_destinoMascaras;  // by table, upper-case: guarda and elimina conditions
     QHash<QString, Mascaras> m_passagemMascaras; // converted rows: retoma and toma conditions
     QHash<QString, Mascaras> m_tomadas;          // every row: toma conditions
+    QHash<QString, Mascaras> m_pendentes;        // pending rows: toma and le conditions
     QHash<QString, QSet<QString>> m_alcancadas;  // by row
     QHash<QString, bool> m_renumera;             // by pair
 };

@@ -94,11 +94,13 @@ QStringList legendas(Janela& janela, const QSet<QString>& chaves)
     return r;
 }
 
-// The question of a press that must convert, with the delete box, rows
-// beyond those ticked: those its ticked rows reach (`alcancadas`), and those
-// that a press stopped midway left to convert (`pendentes`). "Sim" converts
-// them too; the default, "Não", stops the press before anything is written.
-bool confirmaAlcancadas(Janela& janela, const QStringList& alcancadas, const QStringList& pendentes, bool caixa)
+// The question of a press that must convert rows beyond those ticked: those
+// its ticked rows reach with the delete box (`alcancadas`, with `ordem`, the
+// rows before them in the catalogue that still have lines to convert first),
+// and those that a press stopped midway left to convert (`pendentes`). "Sim"
+// converts them too; "Não" stops the press before anything is written.
+bool confirmaAlcancadas(Janela& janela, const QStringList& alcancadas, const QStringList& pendentes, bool caixa,
+                        bool ordem)
 {
     QString texto;
     if (!pendentes.isEmpty())
@@ -107,20 +109,25 @@ bool confirmaAlcancadas(Janela& janela, const QStringList& alcancadas, const QSt
                                   "qualquer outra, para que nenhum documento fique em falta nem em duplicado:")
                  + kCrLf + lista(pendentes) + kCrLf + kCrLf;
     if (!alcancadas.isEmpty()) {
-        texto += caixa ? QStringLiteral("Com ") + kMarca
-                             + QStringLiteral(", as tabelas seleccionadas apagam ou voltam a pôr por converter "
-                                              "documentos e linhas que estas tabelas converteram (ou lêem as mesmas "
-                                              "linhas que elas converteram de uma cópia anterior da base de passagem):")
-                       : QStringLiteral("Essas tabelas apagam ou voltam a pôr por converter documentos e linhas que "
-                                        "estas converteram:");
-        texto += kCrLf + lista(alcancadas) + kCrLf + kCrLf
+        QStringList razoes;
+        if (caixa)
+            razoes << QStringLiteral("com ") + kMarca
+                          + QStringLiteral(", as tabelas seleccionadas apagam ou voltam a pôr por converter documentos "
+                                           "e linhas que estas converteram (ou lêem as mesmas linhas que elas "
+                                           "converteram de uma cópia anterior da base de passagem)");
+        if (ordem)
+            razoes << QStringLiteral("estas vêm antes na lista e ainda têm linhas por converter que as tabelas "
+                                     "seleccionadas também lêem (convertem-se primeiro, pela ordem da lista)");
+        QString r = razoes.join(QStringLiteral("; "));
+        r[0] = r.at(0).toUpper();
+        texto += r + u':' + kCrLf + lista(alcancadas) + kCrLf + kCrLf
                  + QStringLiteral("Para que nenhum documento fique em falta nem em duplicado, estas tabelas têm de "
-                                  "ser convertidas também, com a mesma marca, nesta execução ")
-                 + kDesfaz + u'.' + kCrLf + kCrLf;
+                                  "ser convertidas também, nesta execução");
+        texto += caixa ? QStringLiteral(", com a mesma marca ") + kDesfaz + u'.' : QStringLiteral(".");
+        texto += kCrLf + kCrLf;
     }
     texto += QStringLiteral("Converter também ") + (alcancadas.isEmpty() ? QStringLiteral("essas") : QStringLiteral("estas"))
-             + QStringLiteral(" tabelas?") + kCrLf
-             + QStringLiteral("(Não: a conversão pára sem alterar nada.)");
+             + QStringLiteral(" tabelas?") + kCrLf + QStringLiteral("(Não: a conversão pára sem alterar nada.)");
     return janela.mensagem(texto, Janela::Icone::Aviso, Janela::Botoes::SimNao) == Janela::Resposta::Sim;
 }
 
@@ -140,52 +147,69 @@ QStringList aConverter(Janela& janela, const Plano& plano)
     return legendas(janela, alcance.fecho(linhas));
 }
 
-// The ticked rows that may take a staging row whose document some row
-// converted from an earlier staging copy (step 2 was run again since, and
-// every staging row is pending again), and that convert without the delete
-// box: they would write those documents a second time. One question for
-// the press, before any row writes: "Sim" stops the press, "Não" leaves those
-// rows out (each with a report line) and converts the others. False when the
-// press stops.
-bool deixaConvertidasDeOutraCopia(Janela& janela, Alcance& alcance, const QSet<QString>& comEliminacao, Plano& plano)
+// The rows left out: those that convert without the delete box (`semEliminacao`,
+// keys) and may take a staging row whose document some row converted from an
+// earlier staging copy (step 2 was run again since, and every staging row is
+// pending again): they would write those documents a second time; and those
+// that come after a row left out that must convert first (`antes`). Sets
+// plano.deixadas and plano.detentoras.
+void deixadasPorOutraCopia(Janela& janela, Alcance& alcance, const QSet<QString>& comEliminacao,
+                           const QSet<QString>& semEliminacao, const QHash<QString, QSet<QString>>& antes,
+                           const QSet<QString>& porOrdem, const QHash<QString, int>& indice, Plano& plano)
 {
     const QSet<QString>& outras = alcance.deOutraCopia();
-    if (outras.isEmpty())
-        return true;
-    // A row that already converted documents from this copy, and holds none
-    // of another, goes on with what it began: it met these rows' documents
-    // then, and began only with its delete box, whose step removed what it
-    // held of the earlier copy (a press with the box stopped midway, pressed
-    // again without it). A row that converts again with the delete box
-    // first removes what it holds.
-    // The rows converted with the delete box (`comEliminacao`, those without
-    // a delete step among them after the rows whose delete steps remove what
-    // they hold) hold nothing of the earlier copy once their turn comes.
+    // The rows converted with the delete box (those without a delete step
+    // among them after the rows whose delete steps remove what they hold)
+    // hold nothing of the earlier copy once their turn comes.
     const QSet<QString> detentorasFora = outras - comEliminacao;
-    for (const int i : std::as_const(plano.linhas)) {
-        const QString k = janela.catalogoDestino(i).trimmed().toUpper();
-        if (comEliminacao.contains(k))
-            continue;
+    QSet<QString> deixadas;
+    for (const QString& k : semEliminacao) {
+        // A row that already converted documents from this copy, and holds
+        // none of another, goes on with what it began: it met these rows'
+        // documents then, and began only with its delete box, whose step
+        // removed what it held of the earlier copy (a press with the box
+        // stopped midway, pressed again without it).
         if (alcance.destaCopia().contains(k) && !outras.contains(k))
             continue;
-        bool deixa = false;
-        for (const QString& o : std::as_const(detentorasFora)) {
+        for (const QString& o : detentorasFora) {
             if (alcance.tomamEmComum(k, o)) {
                 plano.detentoras.insert(o);
-                deixa = true;
+                deixadas.insert(k);
             }
         }
-        if (deixa)
-            plano.deixadas.insert(i);
     }
-    if (plano.deixadas.isEmpty())
+    for (bool mais = !deixadas.isEmpty(); mais;) {
+        mais = false;
+        for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
+            if (!deixadas.contains(it.key()) && it.value().intersects(deixadas)) {
+                deixadas.insert(it.key());
+                mais = true;
+            }
+        }
+    }
+    for (const QString& k : std::as_const(deixadas))
+        plano.deixadas.insert(indice.value(k));
+    // Named as left out: the ticked rows and those a stopped press left; a
+    // row that only had to convert first goes unnamed (the advice names it
+    // among those to convert again).
+    for (int i = 0; i < janela.catalogoLinhas(); ++i) {
+        if (plano.deixadas.contains(i) && (janela.catalogoMarcada(i) || !porOrdem.contains(janela.catalogoDestino(i).trimmed().toUpper())))
+            plano.legendasDeixadas << janela.catalogoTexto(i);
+    }
+}
+
+// The question of a press that leaves rows out because the target holds
+// documents of an earlier staging copy: "Sim" stops the press, "Não" leaves
+// those rows out (each with a report line) and converts the others. False
+// when the press stops.
+bool confirmaDeixadas(Janela& janela, const Plano& plano)
+{
+    if (plano.legendasDeixadas.isEmpty())
         return true;
     QSet<QString> chavesDeixadas;
     for (int i = 0; i < janela.catalogoLinhas(); ++i) {
-        if (plano.deixadas.contains(i)) {
-            plano.legendasDeixadas << janela.catalogoTexto(i);
+        if (plano.legendasDeixadas.contains(janela.catalogoTexto(i)))
             chavesDeixadas.insert(janela.catalogoDestino(i).trimmed().toUpper());
-        }
     }
     // A list that repeats another says only what differs.
     const QStringList outrasDetentoras = legendas(janela, plano.detentoras - chavesDeixadas);
@@ -211,14 +235,19 @@ bool deixaConvertidasDeOutraCopia(Janela& janela, Alcance& alcance, const QSet<Q
     return true;
 }
 
-// What the press converts and how, before any row writes. With the delete
-// box, the ticked rows and every row they reach (Alcance), each with its
-// delete step, asking first when they are more than the ticked ones; a
-// press stopped midway before it left its rows to convert first. Without the
-// box, the rows that would write documents of an earlier staging copy a
-// second time are left out. A database this needs that does not open stops
-// the press with the connection's error (it rises to the error trap). False
-// when the press stops.
+// What the press converts and how, before any row writes:
+//  - with the delete box, the ticked rows and every row they reach (Alcance),
+//    each with its delete step;
+//  - first, the rows a press with the box stopped midway left to convert;
+//  - before a row, a row that comes before it in the catalogue and has
+//    pending staging rows it would read, if that row converted nothing from
+//    this copy yet (the catalogue's order);
+//  - without the box, the rows that would write documents of an earlier
+//    staging copy a second time are left out, with the rows that must
+//    convert after them.
+// Rows beyond the ticked ones are asked about once. A database this needs
+// that does not open stops the press with the connection's error (it rises
+// to the error trap). False when the press stops.
 bool planeia(Janela& janela, Plano& plano)
 {
     QSet<QString> marcadas;
@@ -235,30 +264,46 @@ bool planeia(Janela& janela, Plano& plano)
     // on every run: a press of those alone has nothing to work out.
     if (marcadas.isEmpty())
         return true;
+    plano.planeado = true;
     Ligacao destino;
     Ligacao origem;
     const QString base = janela.baseDados();
     AbreLigacaoDaJanela(janela, destino, base, 60, 60);
     const QHash<QString, bool> pendentes = LoteConversao::linhasPendentes(destino);
     AbreLigacaoDaJanela(janela, origem, QStringLiteral("VQ_") + base, 60, 60);
-    // The staging copy records which row took each shared line before
-    // anything reads whose it is.
-    preparaDonos(origem);
+    // The staging marks are read as the target has them (a run stopped
+    // between a batch's two commits left the target ahead), and each shared
+    // line records which row took it, before anything reads them.
+    LoteConversao::acertaPassagem(destino, origem);
     const bool caixa = janela.eliminar() == 1;
     const auto junta = [&](const QString& k, bool eliminacao) {
-        const auto i = indice.constFind(k);
-        if (i == indice.constEnd())
-            return;
-        plano.linhas.insert(*i);
-        const DocumentosDaLinha* d = documentosDaLinha(k);
-        if (eliminacao && d && d->temEliminacao())
-            plano.comEliminacao.insert(*i);
+        plano.linhas.insert(indice.value(k));
+        if (eliminacao && documentosDaLinha(k)->temEliminacao())
+            plano.comEliminacao.insert(indice.value(k));
     };
-    plano.planeado = true;
+    // Whether a row before `k` may take what `k` reads but is not pressed.
+    const auto faltaAntes = [&](const QString& k, const QSet<QString>& pressionadas) {
+        for (const RegistosTabela& rk : documentosDaLinha(k)->lidas()) {
+            for (auto it = indice.cbegin(); it != indice.cend(); ++it) {
+                if (*it >= indice.value(k) || pressionadas.contains(it.key()))
+                    continue;
+                for (const RegistosTabela& re : documentosDaLinha(it.key())->convertidas()) {
+                    if (re.tabela.compare(rk.tabela, Qt::CaseInsensitive) == 0)
+                        return true;
+                }
+            }
+        }
+        return false;
+    };
     if (!caixa && pendentes.isEmpty() && LoteConversao::linhasDeOutraCopia(destino, origem).isEmpty()) {
+        bool falta = false;
         for (const QString& k : std::as_const(marcadas))
-            junta(k, false);
-        return true;
+            falta = falta || faltaAntes(k, marcadas);
+        if (!falta) {
+            for (const QString& k : std::as_const(marcadas))
+                junta(k, false);
+            return true;
+        }
     }
 
     Alcance alcance(destino, origem);
@@ -273,29 +318,62 @@ bool planeia(Janela& janela, Plano& plano)
             comEliminacao.insert(it.key());
     }
     comEliminacao = alcance.fecho(comEliminacao);
-    QSet<QString> alcancadas = comEliminacao - marcadas;
-    QSet<QString> semEliminacao;
+    QSet<QString> convertidas = comEliminacao;
     if (!caixa)
-        semEliminacao = marcadas - comEliminacao;
-    for (auto it = pendentes.cbegin(); it != pendentes.cend(); ++it) {
-        if (it.value() && !comEliminacao.contains(it.key()))
-            semEliminacao.insert(it.key());
+        convertidas += marcadas;
+    for (auto it = pendentes.cbegin(); it != pendentes.cend(); ++it)
+        convertidas.insert(it.key());
+    const QSet<QString> terminadas = LoteConversao::linhasTerminadas(destino, origem);
+    // The catalogue's order. A row that must convert first and holds
+    // documents of an earlier copy goes with the rows converted with the box
+    // when the row after it is one of them; else it is left out, and so are
+    // the rows after it that it must convert before.
+    QHash<QString, QSet<QString>> antes;
+    QSet<QString> porOrdem;
+    for (bool mais = true; mais;) {
+        mais = false;
+        for (const QString& k : QSet<QString>(convertidas)) {
+            if (!faltaAntes(k, convertidas))
+                continue;
+            for (auto it = indice.cbegin(); it != indice.cend(); ++it) {
+                const QString& e = it.key();
+                if (*it >= indice.value(k) || convertidas.contains(e) || terminadas.contains(e)
+                    || !alcance.convertePrimeiro(e, k))
+                    continue;
+                if (comEliminacao.contains(k) && alcance.deOutraCopia().contains(e)) {
+                    comEliminacao = alcance.fecho(comEliminacao + QSet<QString>{e});
+                    convertidas += comEliminacao;
+                } else {
+                    antes[k].insert(e);
+                    porOrdem.insert(e);
+                    convertidas.insert(e);
+                }
+                mais = true;
+            }
+        }
     }
+    const QSet<QString> semEliminacao = convertidas - comEliminacao;
+    for (const QString& k : std::as_const(comEliminacao))
+        junta(k, true);
+    for (const QString& k : semEliminacao)
+        junta(k, false);
+    deixadasPorOutraCopia(janela, alcance, comEliminacao, semEliminacao, antes, porOrdem, indice, plano);
+
+    QSet<QString> chavesDeixadas;
+    for (const int i : std::as_const(plano.deixadas))
+        chavesDeixadas.insert(janela.catalogoDestino(i).trimmed().toUpper());
     QSet<QString> pendentesDeFora;
     for (auto it = pendentes.cbegin(); it != pendentes.cend(); ++it) {
         if (!marcadas.contains(it.key()) || (!caixa && !it.value()))
             pendentesDeFora.insert(it.key());
     }
-    alcancadas -= pendentesDeFora;
+    const QSet<QString> alcancadas = ((comEliminacao - marcadas) + porOrdem) - pendentesDeFora - chavesDeixadas;
     if (!alcancadas.isEmpty() || !pendentesDeFora.isEmpty()) {
-        if (!confirmaAlcancadas(janela, legendas(janela, alcancadas), legendas(janela, pendentesDeFora), caixa))
+        if (!confirmaAlcancadas(janela, legendas(janela, alcancadas), legendas(janela, pendentesDeFora), caixa,
+                                !porOrdem.isEmpty()))
             return false;
     }
-    for (const QString& k : std::as_const(comEliminacao))
-        junta(k, true);
-    for (const QString& k : std::as_const(semEliminacao))
-        junta(k, false);
-    if (!deixaConvertidasDeOutraCopia(janela, alcance, comEliminacao, plano))
+    if (!confirmaDeixadas(janela, plano))
         return false;
     // Kept by the target until each row ends: the rows that convert with the
     // delete box, with whether their delete step is still to run, and the
@@ -320,7 +398,7 @@ bool planeia(Janela& janela, Plano& plano)
 QString mensagemFim(Janela& janela, const Plano& plano)
 {
     QString t = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
-    if (plano.deixadas.isEmpty())
+    if (plano.legendasDeixadas.isEmpty())
         return t;
     const QStringList converter = aConverter(janela, plano);
     QStringList mais;
@@ -409,12 +487,15 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
             interrompida = texto;
             break;
         }
-        // The row of the plan ran to its end: a press stopped after this
-        // does not convert it again.
-        if (plano.registado) {
-            Ligacao lig;
+        // The row ran to its end: a press stopped after this does not
+        // convert it again, and the rows after it may take what it left.
+        if (documentos) {
+            Ligacao lig, passagem;
             AbreLigacaoDaJanela(janela, lig, janela.baseDados(), 60, 60);
-            LoteConversao::terminaPendente(lig, chave);
+            AbreLigacaoDaJanela(janela, passagem, QStringLiteral("VQ_") + janela.baseDados(), 60, 60);
+            if (plano.registado)
+                LoteConversao::terminaPendente(lig, chave);
+            LoteConversao::registaTerminada(lig, passagem, chave);
         }
         convertidas << texto;
     }

@@ -2,6 +2,7 @@
 // The step-3 runner (conversor-passo3) on a demo company in a process of its
 // own, for the tests that stop runs midway: PASSO3_EXE names it.
 #include "demo.h"
+#include "passo3.h"
 #include "frame/catalogo.h"
 #include "frame/ligacao.h"
 #include "operador.h"
@@ -67,27 +68,6 @@ inline QList<QStringList> listas(const QString& texto)
         r.last() << linha.mid(4);
     }
     return r;
-}
-
-// The captions of the catalogue rows of keys `destinos`, in catalogue order.
-inline QStringList legendas(const QStringList& destinos)
-{
-    QStringList r;
-    for (const LinhaCatalogo& l : catalogoConversao()) {
-        if (destinos.contains(l.destino, Qt::CaseInsensitive))
-            r << l.texto;
-    }
-    return r;
-}
-
-// The key of the catalogue row of caption `legenda`.
-inline QString destinoDe(const QString& legenda)
-{
-    for (const LinhaCatalogo& l : catalogoConversao()) {
-        if (l.texto == legenda)
-            return l.destino;
-    }
-    return {};
 }
 
 // The folder `de` copied whole into `para`.

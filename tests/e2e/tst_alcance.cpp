@@ -329,16 +329,18 @@ void TstAlcance::paradaAMeio()
     QStringList mais = duplicados(m_documentos, p);
     QVERIFY2(mais.isEmpty(), qPrintable(mais.mid(0, 4).join(u'\n')));
 
-    // "Não" to finishing it: nothing more is written.
+    // "Não" to finishing it: nothing more is written (the staging marks of
+    // the stopped batch are brought into line with the target, as any press
+    // does first).
     {
         QTemporaryDir t2;
         const QString p2 = ::copia(p, t2);
-        const QStringList antes = teste::conversaoDe(p2);
+        const QStringList antes = teste::fotografiaDoDestino(p2);
         const Corrida n = corre(p2, QStringList{seguinte.first(), QStringLiteral("--nao")} + seguinte.mid(1));
         const QStringList b = caixas(n);
         QCOMPARE(b.size(), 2);
         QVERIFY2(b.at(1).contains(QStringLiteral("parou antes do fim")), qPrintable(b.at(1)));
-        QCOMPARE(teste::conversaoDe(p2), antes);
+        QCOMPARE(teste::fotografiaDoDestino(p2), antes);
     }
 
     c = corre(p, seguinte);

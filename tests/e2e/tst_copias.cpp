@@ -139,7 +139,10 @@ struct Empresa : teste::EmpresaPasso3 {
         teste::poeLinhas(passagem, QStringLiteral("VqOc03"), teste::kLayoutVqOc03,
                          {{{"Codi", "12"}, {"Num2", "9031"}, {"Tipo", "C"}, {"Num1", "1"}, {"Desc", "Despesa"},
                            {"Data", "10/01/2025"}, {"Mer4", 100}, {"Valo", 100}}});
-        const QVariantMap linha{{"Codi", "1"}, {"Nome", "Parafuso"}, {"TPro", 1}, {"PUni", 10}, {"IVA", 23}};
+        // Each line with the legacy average cost, as the legacy files keep it:
+        // an exit line's cost prices are then its own, whatever entries were
+        // converted before it.
+        const QVariantMap linha{{"Codi", "1"}, {"Nome", "Parafuso"}, {"TPro", 1}, {"PUni", 10}, {"IVA", 23}, {"CMed", 5}};
         teste::poeLinhas(passagem, QStringLiteral("VqPr03"), teste::kLayoutVqPr03,
                          {{{"Forn", "5"}, {"Num1", "777"}, {"Num2", "GE"}, {"Num3", "9012"}, {"Tipo", "D"},
                            {"Desc", "Guia de Entrada"}, {"Data", "12/03/2025"}, {"Quan", 4}},
@@ -180,19 +183,23 @@ void TstCopias::linhasEmComum_data()
     QTest::addColumn<QStringList>("antes");      // the other rows to convert again with the box
 
     const QStringList fornecedores{"MovFornece"}, clientes{"MovCliente"}, directos{"MovProduto"};
+    const QStringList ambos = clientes + fornecedores;
     // The receipt's line is of a kind the direct row takes: posted again
-    // there, the stock would enter twice.
+    // there, the stock would enter twice. The client transfer's line alike.
     QTest::newRow("recepção de fornecedor: fornecedores e directos")
-        << fornecedores << (fornecedores + directos) << fornecedores << (fornecedores + directos) << QStringList();
-    QTest::newRow("recepção de fornecedor: só os directos")
-        << fornecedores << directos << fornecedores << directos << QStringList();
+        << ambos << (fornecedores + directos) << ambos << (fornecedores + directos) << QStringList();
+    // The direct row alone: the rows before it that take its lines convert
+    // first, and hold documents of the earlier copy; it is left out with
+    // them.
+    QTest::newRow("recepção de fornecedor: só os directos") << ambos << directos << ambos << directos << QStringList();
     QTest::newRow("transferência de cliente: clientes e directos")
-        << clientes << (clientes + directos) << clientes << (clientes + directos) << QStringList();
+        << ambos << (clientes + directos) << ambos << (clientes + directos) << QStringList();
     // Other creditors' documents have no product lines: the lines no
-    // document took convert, without a question.
+    // document took convert after the rows before them, without a question.
     const QStringList outros{"MovFornece_OC"};
     QTest::newRow("outros credores: linhas por converter")
-        << outros << QStringList{"MovProduto_Inconsistencia"} << QStringList() << QStringList() << QStringList();
+        << outros << QStringList{"MovCliente", "MovFornece", "MovProduto", "MovProduto_Inconsistencia"} << QStringList()
+        << QStringList() << QStringList();
     // Other creditors have no delete step: the suppliers' removes their
     // documents, and goes first.
     QTest::newRow("outros credores: só os outros credores")
