@@ -23,31 +23,76 @@ const QList<LinhaCatalogo>& catalogoConversao();
 struct RegistosTabela {
     QString tabela;
     QString condicao;
+    // The other tables `condicao` reads: without one of them, it picks no row.
+    QStringList requer = {};
 };
 
 // What a row that writes documents (a movement or opening-balance row) has to
-// do with each database, read by the dispatcher and by step 3's batches alike:
+// do with each database: the one statement of it, read by step 3's planning of
+// a press, by its batches and by the delete steps alike.
 //  - `toma`: the staging rows it may take (mark converted), whichever
 //    document they belong to: the direct and the leftover rows take lines of
 //    the documents other rows convert;
-//  - `guarda`: the target rows it holds, as its own delete step removes them;
-//    for a row without a delete step, what it writes. Where the target alone
-//    cannot tell its rows from another row's (other creditors are suppliers
-//    of the target), more;
+//  - `guarda`: the target rows it writes and holds, as far as the target can
+//    tell them from another row's (other creditors are suppliers of the
+//    target, and their settlements the suppliers' settlements);
+//  - `elimina`: the target rows its delete step removes, its own and other
+//    rows' (the client row's removes every client document);
+//  - `retoma`: the staging rows its delete step sets pending again; empty
+//    for a row without a delete step;
 //  - `eliminadaPor`: for a row without a delete step, the rows whose delete
 //    steps remove what it writes (to convert it again with the delete box,
-//    they go first).
+//    they go first);
+//  - `aponta`: the documents its rows point at by the number their own
+//    conversion gave them, which a conversion after a delete step gives anew
+//    (the supplier settlements name supplier documents by their new number);
+//  - `le`: the pending staging rows it reads, when more than it may take:
+//    the direct row reads every line but the delivery notes' and the work
+//    orders', and makes a stock type of the type of each;
+//  - `converte`: of the pending staging rows, those it converts when it
+//    runs, when fewer than it may take: a document row takes the lines of
+//    its pending documents. A row that comes before another and converts a
+//    pending row the other reads converts first, as the catalogue's order
+//    has it.
+// A staging table that several rows take from (tabelaPartilhada) records
+// in colunaDono() which row took each of its rows: a delete step sets
+// pending again only what it names, and a press knows whose lines a delete
+// step would give back.
 // The target records which staging copy each row converted documents from.
-// After step 2 again, a row is converted without its delete step only when
-// no row with a record of another copy may take a staging row it may take;
-// and once a delete step has run, the rows that hold nothing any more lose
-// their records.
 struct DocumentosDaLinha {
     QString destino; // the row's key, upper-case
     QList<RegistosTabela> toma;
     QList<RegistosTabela> guarda;
+    QList<RegistosTabela> elimina = {};
+    QList<RegistosTabela> retoma = {};
     QStringList eliminadaPor = {};
+    QList<RegistosTabela> aponta = {};
+    QList<RegistosTabela> le = {};
+    QList<RegistosTabela> converte = {};
+
+    bool temEliminacao() const { return !retoma.isEmpty(); }
+    const QList<RegistosTabela>& lidas() const { return le.isEmpty() ? toma : le; }
+    const QList<RegistosTabela>& convertidas() const { return converte.isEmpty() ? toma : converte; }
 };
+
+// The staging column of a shared table that names the row (its key) that
+// took each of its rows; a row it does not name was taken by a conversion
+// that did not record it.
+QString colunaDono();
+// The staging tables several rows take from: those whose rows record their
+// row in colunaDono().
+bool tabelaPartilhada(const QString& tabela);
+
+// Who took the converted rows of a shared table that recorded nobody (a
+// staging copy converted before its rows recorded their row), presumed from
+// what each row takes, in the order given: the first that picks a row has
+// it. `requer`: the staging tables the condition reads besides its own.
+struct DonoPresumido {
+    QString linha;
+    RegistosTabela registos;
+    QStringList requer = {};
+};
+const QList<DonoPresumido>& donosPresumidos();
 
 // Those of every row that writes documents, in catalogue order.
 const QList<DocumentosDaLinha>& documentosDasLinhas();

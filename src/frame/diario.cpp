@@ -1,5 +1,6 @@
 #include "diario.h"
 #include "catalogo.h"
+#include "erros.h"
 #include <QDataStream>
 #include <QDate>
 #include <QDateTime>
@@ -16,6 +17,8 @@ enum Tipo : quint8 { Nulo, Texto, Inteiro, Duplo, Montante, Data, DataHora, Byte
 const QString kDiario = QStringLiteral("ConversaoDiario");
 const QString kEstado = QStringLiteral("ConversaoEstado");
 const QString kOrigens = QStringLiteral("ConversaoOrigem");
+const QString kPendentes = QStringLiteral("ConversaoPendente");
+const QString kTerminadas = QStringLiteral("ConversaoTerminada");
 constexpr quint32 kVersao = 1;
 
 void escreveValor(QDataStream& s, const QVariant& v)
@@ -265,6 +268,56 @@ void Diario::reproduz(Ligacao& lig, const QByteArray& dados)
     }
 }
 
+// ---- Rows that record who took them ------------------------------------------
+
+void preparaDonos(Ligacao& origem)
+{
+    const Dialecto& d = origem.dialecto();
+    QSet<QString> vistas;
+    for (const DocumentosDaLinha& linha : documentosDasLinhas()) {
+        for (const RegistosTabela& r : linha.toma) {
+            if (!tabelaPartilhada(r.tabela) || vistas.contains(r.tabela.toUpper()))
+                continue;
+            vistas.insert(r.tabela.toUpper());
+            if (!existeTabela(origem, r.tabela))
+                continue;
+            bool tem = false;
+            {
+                Consulta c(origem, QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(d.cita(r.tabela)));
+                c.executa();
+                tem = c.registo().indexOf(colunaDono()) >= 0;
+                c.termina();
+            }
+            if (tem)
+                continue;
+            origem.executa(d.adicionaColuna(r.tabela, colunaDono(), d.tipoTexto(30) + QStringLiteral(" NULL")));
+            for (const DonoPresumido& p : donosPresumidos()) {
+                if (p.registos.tabela.compare(r.tabela, Qt::CaseInsensitive) != 0)
+                    continue;
+                bool falta = false;
+                for (const QString& t : p.requer)
+                    falta = falta || !existeTabela(origem, t);
+                if (falta)
+                    continue;
+                // A presumption that a company's files cannot support (a
+                // document file without a column it reads) presumes nothing:
+                // the statement changed nothing, and the next one goes on.
+                try {
+                    origem.executa(
+                        QStringLiteral("UPDATE %1 SET %2=? WHERE CONVERTIDO='S' AND %2 IS NULL%3")
+                            .arg(d.cita(r.tabela), colunaDono(),
+                                 p.registos.condicao.isEmpty() ? QString()
+                                                               : QStringLiteral(" AND (%1)").arg(p.registos.condicao)),
+                        {p.linha});
+                } catch (const ErroBD& e) {
+                    if (falhaDaLigacao(e))
+                        throw;
+                }
+            }
+        }
+    }
+}
+
 // ---- LoteConversao -----------------------------------------------------------
 
 // Every document the row converts marks its staging rows, so the first batch
@@ -312,6 +365,98 @@ QSet<QString> linhasPorCopia(Ligacao& destino, Ligacao& origem, bool destaCopia)
 
 } // namespace
 
+void LoteConversao::acertaPassagem(Ligacao& destino, Ligacao& origem)
+{
+    preparaDonos(origem);
+    auto [identidade, confirmado] = estado(destino, origem);
+    acertaMarcas(destino, origem, identidade, confirmado);
+}
+
+QHash<QString, bool> LoteConversao::linhasPendentes(Ligacao& destino)
+{
+    QHash<QString, bool> r;
+    if (!existeTabela(destino, kPendentes))
+        return r;
+    Consulta& c = destino.prepara(QStringLiteral("SELECT Linha, Eliminada FROM %1").arg(kPendentes));
+    c.executa();
+    while (c.proxima())
+        r.insert(c.valor(0).toString().trimmed().toUpper(), c.valor(1).toInt() != 0);
+    c.termina();
+    return r;
+}
+
+void LoteConversao::registaPendentes(Ligacao& destino, const QHash<QString, bool>& linhas)
+{
+    if (!existeTabela(destino, kPendentes))
+        destino.executa(QStringLiteral("CREATE TABLE %1 (Linha %2 NOT NULL, Eliminada %3 NOT NULL)")
+                            .arg(kPendentes, destino.dialecto().tipoTexto(40), destino.dialecto().tipoInteiro()));
+    destino.iniciaTransacao();
+    try {
+        destino.executa(QStringLiteral("DELETE FROM %1").arg(kPendentes));
+        for (auto it = linhas.cbegin(); it != linhas.cend(); ++it)
+            destino.executa(QStringLiteral("INSERT INTO %1 (Linha, Eliminada) VALUES (?, ?)").arg(kPendentes),
+                            {it.key(), it.value() ? 1 : 0});
+        destino.confirma();
+    } catch (...) {
+        destino.desfaz();
+        throw;
+    }
+}
+
+void LoteConversao::terminaPendente(Ligacao& destino, const QString& linha)
+{
+    if (existeTabela(destino, kPendentes))
+        destino.executa(QStringLiteral("DELETE FROM %1 WHERE Linha=?").arg(kPendentes), {linha.trimmed().toUpper()});
+}
+
+namespace {
+
+// The identity of the staging copy `origem` holds; empty when nothing was
+// converted from it yet.
+QString identidadeDaCopia(Ligacao& origem)
+{
+    if (!existeTabela(origem, kEstado))
+        return {};
+    return origem.valor(QStringLiteral("SELECT Identidade FROM %1").arg(kEstado)).toString().trimmed();
+}
+
+} // namespace
+
+QSet<QString> LoteConversao::linhasTerminadas(Ligacao& destino, Ligacao& origem)
+{
+    QSet<QString> r;
+    const QString identidade = identidadeDaCopia(origem);
+    if (identidade.isEmpty() || !existeTabela(destino, kTerminadas))
+        return r;
+    Consulta& c = destino.prepara(QStringLiteral("SELECT Linha FROM %1 WHERE Origem=?").arg(kTerminadas));
+    c.executa({identidade});
+    while (c.proxima())
+        r.insert(c.valor(0).toString().trimmed().toUpper());
+    c.termina();
+    return r;
+}
+
+void LoteConversao::registaTerminada(Ligacao& destino, Ligacao& origem, const QString& linha)
+{
+    const QString identidade = identidadeDaCopia(origem);
+    if (identidade.isEmpty())
+        return;
+    if (!existeTabela(destino, kTerminadas))
+        destino.executa(QStringLiteral("CREATE TABLE %1 (Linha %2 NOT NULL, Origem %2 NOT NULL)")
+                            .arg(kTerminadas, destino.dialecto().tipoTexto(40)));
+    const QString chave = linha.trimmed().toUpper();
+    destino.iniciaTransacao();
+    try {
+        destino.executa(QStringLiteral("DELETE FROM %1 WHERE Linha=?").arg(kTerminadas), {chave});
+        destino.executa(QStringLiteral("INSERT INTO %1 (Linha, Origem) VALUES (?, ?)").arg(kTerminadas),
+                        {chave, identidade});
+        destino.confirma();
+    } catch (...) {
+        destino.desfaz();
+        throw;
+    }
+}
+
 QSet<QString> LoteConversao::linhasDeOutraCopia(Ligacao& destino, Ligacao& origem)
 {
     return linhasPorCopia(destino, origem, false);
@@ -340,7 +485,7 @@ void LoteConversao::depoisDeEliminar()
     QSet<QString> eliminadas;
     const DocumentosDaLinha* propria = documentosDaLinha(m_linha);
     if (propria) {
-        for (const RegistosTabela& r : propria->guarda)
+        for (const RegistosTabela& r : propria->elimina)
             eliminadas.insert(r.tabela.toUpper());
     }
     // Whether the target still holds a row of those of `linha`; a row not
@@ -372,6 +517,52 @@ void LoteConversao::depoisDeEliminar()
             continue;
         m_destino.executa(QStringLiteral("DELETE FROM %1 WHERE Linha=?").arg(kOrigens), {linha});
     }
+    // The row runs again from the start, and so do the rows after it whose
+    // documents its delete step removes or that take from a table it sets
+    // rows of pending again. A row before it keeps what it did: no delete
+    // step gives back an earlier row's work.
+    const auto retomou = [&](const QString& linha) {
+        const QString chave = linha.trimmed().toUpper();
+        int ordemPropria = -1, ordem = -1;
+        const QList<DocumentosDaLinha>& todas = documentosDasLinhas();
+        for (int i = 0; i < todas.size(); ++i) {
+            if (todas.at(i).destino == m_linha)
+                ordemPropria = i;
+            if (todas.at(i).destino == chave)
+                ordem = i;
+        }
+        if (!propria || ordem < 0)
+            return true;
+        if (ordem < ordemPropria)
+            return false;
+        const DocumentosDaLinha& q = todas.at(ordem);
+        const auto partilham = [](const QList<RegistosTabela>& a, const QList<RegistosTabela>& b) {
+            for (const RegistosTabela& x : a) {
+                for (const RegistosTabela& y : b) {
+                    if (x.tabela.compare(y.tabela, Qt::CaseInsensitive) == 0)
+                        return true;
+                }
+            }
+            return false;
+        };
+        return partilham(propria->retoma, q.toma) || partilham(propria->elimina, q.guarda);
+    };
+    if (existeTabela(m_destino, kTerminadas)) {
+        Consulta& c = m_destino.prepara(QStringLiteral("SELECT DISTINCT Linha FROM %1").arg(kTerminadas));
+        QStringList terminadas;
+        c.executa();
+        while (c.proxima())
+            terminadas << c.valor(0).toString();
+        c.termina();
+        for (const QString& linha : std::as_const(terminadas)) {
+            if (linha.trimmed().toUpper() == m_linha || retomou(linha))
+                m_destino.executa(QStringLiteral("DELETE FROM %1 WHERE Linha=?").arg(kTerminadas), {linha});
+        }
+    }
+    // Pressed again after a stop, the row goes on from here without its
+    // delete step: the target holds nothing of it that this one did not remove.
+    if (existeTabela(m_destino, kPendentes))
+        m_destino.executa(QStringLiteral("UPDATE %1 SET Eliminada=1 WHERE Linha=?").arg(kPendentes), {m_linha});
     // The row's next batch records the copy it converts from now.
     m_origemRegistada = false;
 }
@@ -394,6 +585,7 @@ LoteConversao::LoteConversao(Ligacao& destino, Ligacao& origem, const QString& l
 {
     if (!m_destino.aberta() || !m_origem.aberta())
         return;
+    preparaDonos(m_origem);
     auto [identidade, confirmado] = estado(m_destino, m_origem);
     m_identidade = identidade;
     m_confirmado = acertaMarcas(m_destino, m_origem, identidade, confirmado);

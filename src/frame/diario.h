@@ -39,6 +39,13 @@ private:
     std::vector<std::pair<QString, std::size_t>> m_pontos;
 };
 
+// Makes sure that each staging table several rows take from (a shared table
+// of the catalogue) records which row took each of its rows: a copy made
+// before it did gets the column, and its converted rows the row presumed to
+// have taken them (donosPresumidos). Runs outside any transaction; does
+// nothing the second time.
+void preparaDonos(Ligacao& origem);
+
 // The one owner of step 3's commits, on the target (destino) and the staging
 // (origem) database together. Documents are committed a batch at a time, and
 // a batch's staging marks can never part from the target rows they record:
@@ -93,6 +100,31 @@ public:
     // nothing was converted from, and when either table is not there yet.
     // Reads only: nothing is created on either database.
     static QSet<QString> linhasDaCopiaActual(Ligacao& destino, Ligacao& origem);
+
+    // Brings the staging marks into line with the target before anything
+    // reads them (a run stopped between the two commits of a batch left the
+    // target ahead), as a batch does when it opens; outside any transaction.
+    static void acertaPassagem(Ligacao& destino, Ligacao& origem);
+
+    // The rows of a press with the delete box that are still to be converted
+    // (step 3's plan of that press, kept by the target until each row ends):
+    // a press stopped midway leaves them for the next press, which converts
+    // them first. True by a row: its delete step has run already (or it has
+    // none), so it goes on without the box.
+    static QHash<QString, bool> linhasPendentes(Ligacao& destino);
+    // The plan of a press: `linhas` (keys) to be converted, with whether each
+    // runs its delete step; committed at once, before any row writes.
+    static void registaPendentes(Ligacao& destino, const QHash<QString, bool>& linhas);
+    // Row `linha` of the plan ran to its end.
+    static void terminaPendente(Ligacao& destino, const QString& linha);
+
+    // The catalogue rows (keys, upper-case) whose conversion ran to its end
+    // on the staging copy `origem` holds now, since their delete step last
+    // ran: what they left pending they could not convert (a data problem),
+    // and the rows after them may take it.
+    static QSet<QString> linhasTerminadas(Ligacao& destino, Ligacao& origem);
+    // Row `linha` ran to its end on the copy `origem` holds now.
+    static void registaTerminada(Ligacao& destino, Ligacao& origem, const QString& linha);
 
     // The row's delete step has just run, in this batch: the target forgets
     // which staging copies the row converted from, and so it does for every

@@ -2,6 +2,7 @@
 #include "definicoes.h"
 #include "tabelabase.h"
 #include "tesouraria.h"
+#include "alcance.h"
 #include "frame/catalogo.h"
 #include "frame/diario.h"
 #include "frame/erros.h"
@@ -55,309 +56,367 @@ QString mensagemInterrupcao(const QStringList& convertidas, const QString& inter
     return t;
 }
 
-// Movement and opening-balance rows, which write documents and mark the
-// staging rows they came from (the others write master rows, each probed
-// before it is inserted).
-bool escreveDocumentos(const QString& texto)
-{
-    return texto.left(10).toUpper() == QStringLiteral("MOVIMENTOS") || texto.left(6).toUpper() == QStringLiteral("SALDOS");
-}
-
-// Which of the rows `linhas` may take a common staging row: for each staging
-// table two of them take, the combinations of their conditions that its rows
-// meet, each table read once.
-class TomasEmComum {
-public:
-    TomasEmComum(Ligacao& origem, const QList<const DocumentosDaLinha*>& linhas, const QList<const DocumentosDaLinha*>& outras)
-    {
-        QHash<QString, int> tomadaPor; // 1: among `linhas`, 2: among `outras`
-        for (int lado = 0; lado < 2; ++lado) {
-            for (const DocumentosDaLinha* d : lado == 0 ? linhas : outras) {
-                for (const RegistosTabela& r : d->toma)
-                    tomadaPor[r.tabela.toUpper()] |= 1 << lado;
-            }
-        }
-        for (int lado = 0; lado < 2; ++lado) {
-            for (const DocumentosDaLinha* d : lado == 0 ? linhas : outras) {
-                for (const RegistosTabela& r : d->toma) {
-                    const QString tabela = r.tabela.toUpper();
-                    if (tomadaPor.value(tabela) != 3)
-                        continue;
-                    QStringList& condicoes = m_condicoes[tabela];
-                    if (!condicoes.contains(r.condicao))
-                        condicoes << r.condicao;
-                    m_nomes.insert(tabela, r.tabela);
-                }
-            }
-        }
-        const Dialecto& dl = origem.dialecto();
-        for (auto it = m_condicoes.cbegin(); it != m_condicoes.cend(); ++it) {
-            const QString nome = m_nomes.value(it.key());
-            // A table the company lacked takes nothing.
-            if (!existeTabela(origem, nome))
-                continue;
-            QStringList partes;
-            for (int i = 0; i < it.value().size(); ++i) {
-                const QString& c = it.value().at(i);
-                partes << QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END")
-                              .arg(c.isEmpty() ? QStringLiteral("1=1") : QStringLiteral("(%1)").arg(c))
-                              .arg(1 << i);
-            }
-            Consulta& c = origem.prepara(QStringLiteral("SELECT DISTINCT %1 AS Condicoes FROM %2%3")
-                                             .arg(partes.join(QStringLiteral(" + ")), dl.cita(nome), dl.semBloqueio()));
-            c.executa();
-            QSet<int>& mascaras = m_mascaras[it.key()];
-            while (c.proxima())
-                mascaras.insert(c.valor(0).toInt());
-            c.termina();
-        }
-    }
-
-    bool emComum(const DocumentosDaLinha& a, const DocumentosDaLinha& b) const
-    {
-        for (const RegistosTabela& ra : a.toma) {
-            for (const RegistosTabela& rb : b.toma) {
-                const QString tabela = ra.tabela.toUpper();
-                if (tabela != rb.tabela.toUpper())
-                    continue;
-                const auto mascaras = m_mascaras.constFind(tabela);
-                if (mascaras == m_mascaras.constEnd())
-                    continue;
-                const QStringList condicoes = m_condicoes.value(tabela);
-                const int ambas = (1 << condicoes.indexOf(ra.condicao)) | (1 << condicoes.indexOf(rb.condicao));
-                for (const int m : *mascaras) {
-                    if ((m & ambas) == ambas)
-                        return true;
-                }
-            }
-        }
-        return false;
-    }
-
-private:
-    QHash<QString, QStringList> m_condicoes; // by table, upper-case
-    QHash<QString, QString> m_nomes;
-    QHash<QString, QSet<int>> m_mascaras;
-};
-
-// Whether the target holds a row that the delete step of `k` removes and that
-// `q` holds: a row of a table both hold, meeting both conditions.
-bool eliminaDe(Ligacao& destino, const DocumentosDaLinha& k, const DocumentosDaLinha& q)
-{
-    const Dialecto& d = destino.dialecto();
-    for (const RegistosTabela& rk : k.guarda) {
-        for (const RegistosTabela& rq : q.guarda) {
-            if (rk.tabela.compare(rq.tabela, Qt::CaseInsensitive) != 0 || !existeTabela(destino, rk.tabela))
-                continue;
-            QStringList condicoes;
-            for (const QString& c : {rk.condicao, rq.condicao}) {
-                if (!c.isEmpty())
-                    condicoes << QStringLiteral("(%1)").arg(c);
-            }
-            const QString onde =
-                condicoes.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicoes.join(QStringLiteral(" AND "));
-            if (destino.valor(d.primeiros(1, QStringLiteral("1 AS Guarda FROM %1%2").arg(d.cita(rk.tabela), onde)))
-                    .isValid())
-                return true;
-        }
-    }
-    return false;
-}
-
-// The rows `linhas` (keys, upper-case) converted again with the delete box,
-// in catalogue order, with what that takes: a row without a delete step
-// after those whose delete steps remove what it wrote, and every later row
-// that converted documents (`convertidas`) which one of those delete steps
-// removes from the target, whole or in part (the client row's removes the
-// delivery notes' client documents, say), so that following the advice loses
-// nothing.
-void juntaEliminadas(Ligacao& destino, const QSet<QString>& convertidas, QSet<QString>& linhas)
-{
-    const QList<DocumentosDaLinha>& todas = documentosDasLinhas();
-    QHash<QString, int> ordem;
-    for (int i = 0; i < todas.size(); ++i)
-        ordem.insert(todas.at(i).destino, i);
-    QSet<QString> vistas;
-    for (bool mais = true; mais;) {
-        mais = false;
-        for (const QString& k : QSet<QString>(linhas)) {
-            const DocumentosDaLinha* d = documentosDaLinha(k);
-            if (!d)
-                continue;
-            for (const QString& e : d->eliminadaPor) {
-                if (!linhas.contains(e)) {
-                    linhas.insert(e);
-                    mais = true;
-                }
-            }
-            // A row without a delete step removes nothing; each row's delete
-            // step is looked at once.
-            if (!d->eliminadaPor.isEmpty() || vistas.contains(k))
-                continue;
-            vistas.insert(k);
-            for (int i = ordem.value(d->destino) + 1; i < todas.size(); ++i) {
-                const DocumentosDaLinha& q = todas.at(i);
-                if (!linhas.contains(q.destino) && convertidas.contains(q.destino) && eliminaDe(destino, *d, q)) {
-                    linhas.insert(q.destino);
-                    mais = true;
-                }
-            }
-        }
-    }
-}
-
 QString lista(const QStringList& legendas)
 {
     return QStringLiteral("    ") + legendas.join(kCrLf + QStringLiteral("    "));
 }
 
-// The rows a press left out because the target holds documents of an
-// earlier staging copy, and those to convert again with the delete box, in
-// catalogue order, to convert them.
-struct Deixadas {
+const QString kDesfaz = QStringLiteral("(o que também desfaz o que os Passos 4 a 6 alteraram nessas tabelas)");
+const QString kMarca = QStringLiteral("\"Eliminar os registos existentes na tabela destino\"");
+
+// What a press converts, worked out before any row writes.
+struct Plano {
+    // The rows that write documents to convert (catalogue indices), and
+    // those of them that run their delete step; empty and false when no
+    // such row is ticked: the ticks alone say what runs.
     QSet<int> linhas;
-    QStringList legendas;
-    QStringList aConverter;
+    QSet<int> comEliminacao;
+    bool planeado = false;
+    // The plan is kept by the target until each of its rows ends: a press
+    // stopped midway leaves it to the next.
+    bool registado = false;
+    // The rows left out because the target holds documents of an earlier
+    // staging copy that they would write again, and those to convert again
+    // with the delete box, in catalogue order, to convert them.
+    QSet<int> deixadas;
+    QStringList legendasDeixadas;
+    QSet<QString> detentoras;
 };
 
-// The ticked rows that may take a staging row that some row converted from
-// an earlier staging copy holds (step 2 was run again since, and every
-// staging row is pending again): without the delete box, converting them
-// would write those documents a second time. Which staging rows each row may
-// take is declared beside the catalogue, and the current staging data says
-// whether two rows meet. One question for the press, before any row writes:
-// "Sim" stops the press, "Não" leaves those rows out (each with a report
-// line) and converts the others. False when the press stops.
-bool deixaConvertidasDeOutraCopia(Janela& janela, Deixadas& deixadas)
+// The catalogue rows whose keys `chaves` holds, as the window names them, in
+// catalogue order.
+QStringList legendas(Janela& janela, const QSet<QString>& chaves)
 {
-    if (janela.eliminar() == 1)
-        return true;
-    bool algumaMarcada = false;
-    for (int i = 0; i < janela.catalogoLinhas() && !algumaMarcada; ++i)
-        algumaMarcada = janela.catalogoMarcada(i) && escreveDocumentos(janela.catalogoTexto(i));
-    if (!algumaMarcada)
-        return true;
-    // A database that does not open is left to the rows, which say so.
+    QStringList r;
+    for (int i = 0; i < janela.catalogoLinhas(); ++i) {
+        if (chaves.contains(janela.catalogoDestino(i).trimmed().toUpper()))
+            r << janela.catalogoTexto(i);
+    }
+    return r;
+}
+
+// The question of a press that must convert rows beyond those ticked: those
+// its ticked rows reach with the delete box (`alcancadas`, with `ordem`, the
+// rows before them in the catalogue that still have lines to convert first),
+// and those that a press stopped midway left to convert (`pendentes`). "Sim"
+// converts them too; "Não" stops the press before anything is written.
+bool confirmaAlcancadas(Janela& janela, const QStringList& alcancadas, const QStringList& pendentes, bool caixa,
+                        bool ordem)
+{
+    QString texto;
+    if (!pendentes.isEmpty())
+        texto += QStringLiteral("A última conversão com ") + kMarca
+                 + QStringLiteral(" parou antes do fim: estas tabelas ainda têm de ser convertidas, antes de "
+                                  "qualquer outra, para que nenhum documento fique em falta nem em duplicado:")
+                 + kCrLf + lista(pendentes) + kCrLf + kCrLf;
+    if (!alcancadas.isEmpty()) {
+        QStringList razoes;
+        if (caixa)
+            razoes << QStringLiteral("com ") + kMarca
+                          + QStringLiteral(", as tabelas seleccionadas apagam ou voltam a pôr por converter documentos "
+                                           "e linhas que estas converteram (ou lêem as mesmas linhas que elas "
+                                           "converteram de uma cópia anterior da base de passagem)");
+        if (ordem)
+            razoes << QStringLiteral("estas vêm antes na lista e ainda têm linhas por converter que as tabelas "
+                                     "seleccionadas também lêem (convertem-se primeiro, pela ordem da lista)");
+        QString r = razoes.join(QStringLiteral("; "));
+        r[0] = r.at(0).toUpper();
+        texto += r + u':' + kCrLf + lista(alcancadas) + kCrLf + kCrLf
+                 + QStringLiteral("Para que nenhum documento fique em falta nem em duplicado, estas tabelas têm de "
+                                  "ser convertidas também, nesta execução");
+        texto += caixa ? QStringLiteral(", com a mesma marca ") + kDesfaz + u'.' : QStringLiteral(".");
+        texto += kCrLf + kCrLf;
+    }
+    texto += QStringLiteral("Converter também ") + (alcancadas.isEmpty() ? QStringLiteral("essas") : QStringLiteral("estas"))
+             + QStringLiteral(" tabelas?") + kCrLf + QStringLiteral("(Não: a conversão pára sem alterar nada.)");
+    return janela.mensagem(texto, Janela::Icone::Aviso, Janela::Botoes::SimNao) == Janela::Resposta::Sim;
+}
+
+// The rows to convert again with the delete box, in catalogue order, so that
+// the rows left out convert: they, the rows holding the documents of the
+// earlier copy, and every row those reach on the target as it is now.
+QStringList aConverter(Janela& janela, const Plano& plano)
+{
     Ligacao destino;
     Ligacao origem;
-    if (!AbreLigacao(janela, destino, janela.servidor(), janela.baseDados(), janela.login(), janela.password(), 60, 60,
-                     true)
-        || !AbreLigacao(janela, origem, janela.servidor(), QStringLiteral("VQ_") + janela.baseDados(), janela.login(),
-                        janela.password(), 60, 60, true))
-        return true;
-    const QSet<QString> outras = LoteConversao::linhasDeOutraCopia(destino, origem);
-    if (outras.isEmpty())
-        return true;
-    // A row that already converted documents from this copy, and holds none
-    // of another, goes on with what it began: it met these rows' documents
-    // then, and began only with its delete box, whose step removed what it
-    // held of the earlier copy (a press with the box stopped midway, pressed
-    // again).
-    const QSet<QString> jaDestaCopia = LoteConversao::linhasDaCopiaActual(destino, origem);
+    AbreLigacaoDaJanela(janela, destino, janela.baseDados(), 60, 60);
+    AbreLigacaoDaJanela(janela, origem, QStringLiteral("VQ_") + janela.baseDados(), 60, 60);
+    Alcance alcance(destino, origem);
+    QSet<QString> linhas = plano.detentoras;
+    for (const int i : plano.deixadas)
+        linhas.insert(janela.catalogoDestino(i).trimmed().toUpper());
+    return legendas(janela, alcance.fecho(linhas));
+}
 
-    // The ticked rows and the rows of other copies, with what they take.
-    const auto chave = [&](int i) { return janela.catalogoDestino(i).trimmed().toUpper(); };
-    QList<int> marcadas;
-    QList<const DocumentosDaLinha*> tomamMarcadas, tomamOutras;
-    for (int i = 0; i < janela.catalogoLinhas(); ++i) {
-        if (!janela.catalogoMarcada(i) || !escreveDocumentos(janela.catalogoTexto(i)))
+// The rows left out: those that convert without the delete box (`semEliminacao`,
+// keys) and may take a staging row whose document some row converted from an
+// earlier staging copy (step 2 was run again since, and every staging row is
+// pending again): they would write those documents a second time; and those
+// that come after a row left out that must convert first (`antes`). Sets
+// plano.deixadas and plano.detentoras.
+void deixadasPorOutraCopia(Janela& janela, Alcance& alcance, const QSet<QString>& comEliminacao,
+                           const QSet<QString>& semEliminacao, const QHash<QString, QSet<QString>>& antes,
+                           const QSet<QString>& porOrdem, const QHash<QString, int>& indice, Plano& plano)
+{
+    const QSet<QString>& outras = alcance.deOutraCopia();
+    // The rows converted with the delete box (those without a delete step
+    // among them after the rows whose delete steps remove what they hold)
+    // hold nothing of the earlier copy once their turn comes.
+    const QSet<QString> detentorasFora = outras - comEliminacao;
+    QSet<QString> deixadas;
+    for (const QString& k : semEliminacao) {
+        // A row that already converted documents from this copy, and holds
+        // none of another, goes on with what it began: it met these rows'
+        // documents then, and began only with its delete box, whose step
+        // removed what it held of the earlier copy (a press with the box
+        // stopped midway, pressed again without it).
+        if (alcance.destaCopia().contains(k) && !outras.contains(k))
             continue;
-        marcadas << i;
-        if (const DocumentosDaLinha* d = documentosDaLinha(chave(i)))
-            tomamMarcadas << d;
-    }
-    for (const QString& o : outras) {
-        if (const DocumentosDaLinha* d = documentosDaLinha(o))
-            tomamOutras << d;
-    }
-    const TomasEmComum comum(origem, tomamMarcadas, tomamOutras);
-
-    QSet<QString> detentoras; // the rows of other copies that hold what the rows left out may take
-    for (const int i : std::as_const(marcadas)) {
-        const QString k = chave(i);
-        if (jaDestaCopia.contains(k) && !outras.contains(k))
-            continue;
-        const DocumentosDaLinha* d = documentosDaLinha(k);
-        bool deixa = false;
-        for (const QString& o : outras) {
-            const DocumentosDaLinha* q = documentosDaLinha(o);
-            // A row not declared meets only itself.
-            if (d && q ? comum.emComum(*d, *q) : o == k) {
-                detentoras.insert(o);
-                deixa = true;
+        for (const QString& o : detentorasFora) {
+            if (alcance.tomamEmComum(k, o)) {
+                plano.detentoras.insert(o);
+                deixadas.insert(k);
             }
         }
-        if (deixa)
-            deixadas.linhas.insert(i);
     }
-    if (deixadas.linhas.isEmpty())
-        return true;
-    // To convert them again: those rows and the rows that hold those
-    // documents, with the delete box, in catalogue order; a row without a
-    // delete step after those whose delete steps remove what it wrote.
-    QSet<QString> aConverter = detentoras;
-    for (const int i : std::as_const(deixadas.linhas))
-        aConverter.insert(chave(i));
-    juntaEliminadas(destino, outras + jaDestaCopia, aConverter);
-    QStringList legendasDetentoras;
+    for (bool mais = !deixadas.isEmpty(); mais;) {
+        mais = false;
+        for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
+            if (!deixadas.contains(it.key()) && it.value().intersects(deixadas)) {
+                deixadas.insert(it.key());
+                mais = true;
+            }
+        }
+    }
+    for (const QString& k : std::as_const(deixadas))
+        plano.deixadas.insert(indice.value(k));
+    // Named as left out: the ticked rows and those a stopped press left; a
+    // row that only had to convert first goes unnamed (the advice names it
+    // among those to convert again).
     for (int i = 0; i < janela.catalogoLinhas(); ++i) {
-        if (detentoras.contains(chave(i)))
-            legendasDetentoras << janela.catalogoTexto(i);
-        if (deixadas.linhas.contains(i))
-            deixadas.legendas << janela.catalogoTexto(i);
-        if (aConverter.contains(chave(i)))
-            deixadas.aConverter << janela.catalogoTexto(i);
+        if (plano.deixadas.contains(i) && (janela.catalogoMarcada(i) || !porOrdem.contains(janela.catalogoDestino(i).trimmed().toUpper())))
+            plano.legendasDeixadas << janela.catalogoTexto(i);
     }
-    const bool soAsDetentoras = deixadas.legendas == legendasDetentoras;
-    const QString desfaz = QStringLiteral("(o que também desfaz o que os Passos 4 a 6 alteraram nessas tabelas)");
+}
+
+// The question of a press that leaves rows out because the target holds
+// documents of an earlier staging copy: "Sim" stops the press, "Não" leaves
+// those rows out (each with a report line) and converts the others. False
+// when the press stops.
+bool confirmaDeixadas(Janela& janela, const Plano& plano)
+{
+    if (plano.legendasDeixadas.isEmpty())
+        return true;
+    QSet<QString> chavesDeixadas;
+    for (int i = 0; i < janela.catalogoLinhas(); ++i) {
+        if (plano.legendasDeixadas.contains(janela.catalogoTexto(i)))
+            chavesDeixadas.insert(janela.catalogoDestino(i).trimmed().toUpper());
+    }
+    // A list that repeats another says only what differs.
+    const QStringList outrasDetentoras = legendas(janela, plano.detentoras - chavesDeixadas);
     QString texto =
         QStringLiteral("A base de dados destino já recebeu documentos de uma cópia anterior da base de passagem "
-                       "(o Passo 2 foi executado de novo depois de as converter) nestas tabelas:")
-        + kCrLf + lista(legendasDetentoras) + kCrLf + kCrLf;
-    if (soAsDetentoras)
-        texto += QStringLiteral("Convertê-las agora escreveria esses documentos pela segunda vez. ");
-    else
-        texto += QStringLiteral("Converter agora estas tabelas seleccionadas, que lêem as mesmas linhas da base de "
-                                "passagem, escreveria esses documentos pela segunda vez:")
-                 + kCrLf + lista(deixadas.legendas) + kCrLf + kCrLf;
-    texto += QStringLiteral("Para as converter de novo, marque \"Eliminar os registos existentes na tabela destino\"");
-    if (deixadas.aConverter == deixadas.legendas)
-        texto += QStringLiteral(" e converta-as pela ordem da lista ") + desfaz + u'.';
-    else
-        texto += QStringLiteral(" e converta, pela ordem da lista, estas tabelas ") + desfaz + u':' + kCrLf
-                 + lista(deixadas.aConverter);
-    QString quais = QStringLiteral("estas tabelas");
-    if (!soAsDetentoras)
-        quais = QStringLiteral("as tabelas seleccionadas da segunda lista");
-    else if (deixadas.aConverter != deixadas.legendas)
-        quais = QStringLiteral("as tabelas da primeira lista");
-    texto += kCrLf + kCrLf + QStringLiteral("Parar a conversão agora?") + kCrLf + QStringLiteral("(Não: ") + quais
-             + QStringLiteral(" não são convertidas e a conversão continua com as restantes.)");
+                       "(o Passo 2 foi executado de novo depois de os converter). Converter agora, sem ")
+        + kMarca + QStringLiteral(", estas tabelas seleccionadas escreveria esses documentos pela segunda vez:")
+        + kCrLf + lista(plano.legendasDeixadas) + kCrLf + kCrLf;
+    if (!outrasDetentoras.isEmpty())
+        texto += QStringLiteral("Esses documentos estão também nestas tabelas, que lêem as mesmas linhas da base de "
+                                "passagem:")
+                 + kCrLf + lista(outrasDetentoras) + kCrLf + kCrLf;
+    texto += QStringLiteral("No fim, a mensagem diz que tabelas converter de novo com ") + kMarca
+             + QStringLiteral(" para as converter.") + kCrLf + kCrLf + QStringLiteral("Parar a conversão agora?")
+             + kCrLf + QStringLiteral("(Não: as tabelas da primeira lista não são convertidas e a conversão continua "
+                                      "com as restantes.)");
     if (janela.mensagem(texto, Janela::Icone::Aviso, Janela::Botoes::SimNao) == Janela::Resposta::Sim)
         return false;
-    for (const QString& l : std::as_const(deixadas.legendas))
+    for (const QString& l : std::as_const(plano.legendasDeixadas))
         EscreveRelatorio(janela, QStringLiteral("Não Convertida (já recebeu documentos de uma cópia anterior da base "
                                                 "de passagem) -> ")
                                      + l);
     return true;
 }
 
+// What the press converts and how, before any row writes:
+//  - with the delete box, the ticked rows and every row they reach (Alcance),
+//    each with its delete step;
+//  - first, the rows a press with the box stopped midway left to convert;
+//  - before a row, a row that comes before it in the catalogue and has
+//    pending staging rows it would read, if that row converted nothing from
+//    this copy yet (the catalogue's order);
+//  - without the box, the rows that would write documents of an earlier
+//    staging copy a second time are left out, with the rows that must
+//    convert after them.
+// Rows beyond the ticked ones are asked about once. A database this needs
+// that does not open stops the press with the connection's error (it rises
+// to the error trap). False when the press stops.
+bool planeia(Janela& janela, Plano& plano)
+{
+    QSet<QString> marcadas;
+    QHash<QString, int> indice;
+    for (int i = 0; i < janela.catalogoLinhas(); ++i) {
+        const QString k = janela.catalogoDestino(i).trimmed().toUpper();
+        if (!documentosDaLinha(k))
+            continue;
+        indice.insert(k, i);
+        if (janela.catalogoMarcada(i))
+            marcadas.insert(k);
+    }
+    // The master rows and the points rows read every staging row they take
+    // on every run: a press of those alone has nothing to work out.
+    if (marcadas.isEmpty())
+        return true;
+    plano.planeado = true;
+    Ligacao destino;
+    Ligacao origem;
+    const QString base = janela.baseDados();
+    AbreLigacaoDaJanela(janela, destino, base, 60, 60);
+    const QHash<QString, bool> pendentes = LoteConversao::linhasPendentes(destino);
+    AbreLigacaoDaJanela(janela, origem, QStringLiteral("VQ_") + base, 60, 60);
+    // The staging marks are read as the target has them (a run stopped
+    // between a batch's two commits left the target ahead), and each shared
+    // line records which row took it, before anything reads them.
+    LoteConversao::acertaPassagem(destino, origem);
+    const bool caixa = janela.eliminar() == 1;
+    const auto junta = [&](const QString& k, bool eliminacao) {
+        plano.linhas.insert(indice.value(k));
+        if (eliminacao && documentosDaLinha(k)->temEliminacao())
+            plano.comEliminacao.insert(indice.value(k));
+    };
+    // Whether a row before `k` may take what `k` reads but is not pressed.
+    const auto faltaAntes = [&](const QString& k, const QSet<QString>& pressionadas) {
+        for (const RegistosTabela& rk : documentosDaLinha(k)->lidas()) {
+            for (auto it = indice.cbegin(); it != indice.cend(); ++it) {
+                if (*it >= indice.value(k) || pressionadas.contains(it.key()))
+                    continue;
+                for (const RegistosTabela& re : documentosDaLinha(it.key())->convertidas()) {
+                    if (re.tabela.compare(rk.tabela, Qt::CaseInsensitive) == 0)
+                        return true;
+                }
+            }
+        }
+        return false;
+    };
+    if (!caixa && pendentes.isEmpty() && LoteConversao::linhasDeOutraCopia(destino, origem).isEmpty()) {
+        bool falta = false;
+        for (const QString& k : std::as_const(marcadas))
+            falta = falta || faltaAntes(k, marcadas);
+        if (!falta) {
+            for (const QString& k : std::as_const(marcadas))
+                junta(k, false);
+            return true;
+        }
+    }
+
+    Alcance alcance(destino, origem);
+    // The rows converted with the delete box: the ticked ones with the box,
+    // the rows of a stopped press whose delete step had not run, and what
+    // they reach.
+    QSet<QString> comEliminacao;
+    if (caixa)
+        comEliminacao = marcadas;
+    for (auto it = pendentes.cbegin(); it != pendentes.cend(); ++it) {
+        if (!it.value())
+            comEliminacao.insert(it.key());
+    }
+    comEliminacao = alcance.fecho(comEliminacao);
+    QSet<QString> convertidas = comEliminacao;
+    if (!caixa)
+        convertidas += marcadas;
+    for (auto it = pendentes.cbegin(); it != pendentes.cend(); ++it)
+        convertidas.insert(it.key());
+    const QSet<QString> terminadas = LoteConversao::linhasTerminadas(destino, origem);
+    // The catalogue's order. A row that must convert first and holds
+    // documents of an earlier copy goes with the rows converted with the box
+    // when the row after it is one of them; else it is left out, and so are
+    // the rows after it that it must convert before.
+    QHash<QString, QSet<QString>> antes;
+    QSet<QString> porOrdem;
+    for (bool mais = true; mais;) {
+        mais = false;
+        for (const QString& k : QSet<QString>(convertidas)) {
+            if (!faltaAntes(k, convertidas))
+                continue;
+            for (auto it = indice.cbegin(); it != indice.cend(); ++it) {
+                const QString& e = it.key();
+                if (*it >= indice.value(k) || convertidas.contains(e) || terminadas.contains(e)
+                    || !alcance.convertePrimeiro(e, k))
+                    continue;
+                if (comEliminacao.contains(k) && alcance.deOutraCopia().contains(e)) {
+                    comEliminacao = alcance.fecho(comEliminacao + QSet<QString>{e});
+                    convertidas += comEliminacao;
+                } else {
+                    antes[k].insert(e);
+                    porOrdem.insert(e);
+                    convertidas.insert(e);
+                }
+                mais = true;
+            }
+        }
+    }
+    const QSet<QString> semEliminacao = convertidas - comEliminacao;
+    for (const QString& k : std::as_const(comEliminacao))
+        junta(k, true);
+    for (const QString& k : semEliminacao)
+        junta(k, false);
+    deixadasPorOutraCopia(janela, alcance, comEliminacao, semEliminacao, antes, porOrdem, indice, plano);
+
+    QSet<QString> chavesDeixadas;
+    for (const int i : std::as_const(plano.deixadas))
+        chavesDeixadas.insert(janela.catalogoDestino(i).trimmed().toUpper());
+    QSet<QString> pendentesDeFora;
+    for (auto it = pendentes.cbegin(); it != pendentes.cend(); ++it) {
+        if (!marcadas.contains(it.key()) || (!caixa && !it.value()))
+            pendentesDeFora.insert(it.key());
+    }
+    const QSet<QString> alcancadas = ((comEliminacao - marcadas) + porOrdem) - pendentesDeFora - chavesDeixadas;
+    if (!alcancadas.isEmpty() || !pendentesDeFora.isEmpty()) {
+        if (!confirmaAlcancadas(janela, legendas(janela, alcancadas), legendas(janela, pendentesDeFora), caixa,
+                                !porOrdem.isEmpty()))
+            return false;
+    }
+    if (!confirmaDeixadas(janela, plano))
+        return false;
+    // Kept by the target until each row ends: the rows that convert with the
+    // delete box, with whether their delete step is still to run, and the
+    // rows of a stopped press that go on without it.
+    if (!comEliminacao.isEmpty() || !pendentes.isEmpty()) {
+        QHash<QString, bool> registo;
+        for (const int i : std::as_const(plano.linhas)) {
+            if (plano.deixadas.contains(i))
+                continue;
+            const QString k = janela.catalogoDestino(i).trimmed().toUpper();
+            if (comEliminacao.contains(k) || pendentes.contains(k))
+                registo.insert(k, !plano.comEliminacao.contains(i));
+        }
+        LoteConversao::registaPendentes(destino, registo);
+        plano.registado = true;
+    }
+    return true;
+}
+
 // The closing message: with the rows left out, in catalogue order, and how
 // to convert them.
-QString mensagemFim(const Deixadas& deixadas)
+QString mensagemFim(Janela& janela, const Plano& plano)
 {
     QString t = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
-    if (deixadas.linhas.isEmpty())
+    if (plano.legendasDeixadas.isEmpty())
         return t;
+    const QStringList converter = aConverter(janela, plano);
+    QStringList mais;
+    for (const QString& l : converter) {
+        if (!plano.legendasDeixadas.contains(l))
+            mais << l;
+    }
     t += kCrLf + kCrLf
          + QStringLiteral("Não convertidas (a base de dados destino já recebeu documentos de uma cópia anterior da base "
                           "de passagem):")
-         + kCrLf + lista(deixadas.legendas) + kCrLf + kCrLf
-         + QStringLiteral("Para as converter, marque \"Eliminar os registos existentes na tabela destino\" e converta "
-                          "de novo, pela ordem da lista, estas tabelas (o que também desfaz o que os Passos 4 a 6 "
-                          "alteraram nessas tabelas):")
-         + kCrLf + lista(deixadas.aConverter) + kCrLf + kCrLf
-         + QStringLiteral("Depois, sem essa marca, converta de novo as tabelas seleccionadas.");
+         + kCrLf + lista(plano.legendasDeixadas) + kCrLf + kCrLf + QStringLiteral("Para as converter, marque ") + kMarca
+         + QStringLiteral(" e converta de novo essas tabelas");
+    if (!mais.isEmpty())
+        t += QStringLiteral(" e também estas");
+    t += u' ' + kDesfaz;
+    t += mais.isEmpty() ? QStringLiteral(".") : u':' + kCrLf + lista(mais);
+    t += kCrLf + kCrLf + QStringLiteral("Depois, sem essa marca, converta de novo as tabelas seleccionadas.");
     return t;
 }
 
@@ -389,8 +448,8 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
         ~Relata() { RelataSubstituicoes(janela, recolha); }
     } relata{janela, recolha};
 
-    Deixadas deixadas;
-    if (!deixaConvertidasDeOutraCopia(janela, deixadas))
+    Plano plano;
+    if (!planeia(janela, plano))
         return;
 
     QStringList convertidas;
@@ -400,13 +459,16 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
         janela.cede();
         if (janela.interrupcaoPedida())
             break;
-        // Ticks and the delete box are read when the loop reaches the row; the
-        // window keeps them as they were at the press until the run ends.
-        if (!janela.catalogoMarcada(i) || deixadas.linhas.contains(i))
-            continue;
+        // Ticks and the delete box are read when the loop reaches the row
+        // (the window keeps them as they were at the press until the run
+        // ends); the rows that write documents go as the plan says.
         const QString texto = janela.catalogoTexto(i);
         QString destino = janela.catalogoDestino(i);
-        int eliminar = janela.eliminar();
+        const QString chave = destino.trimmed().toUpper();
+        const bool documentos = plano.planeado && documentosDaLinha(chave);
+        if (documentos ? !plano.linhas.contains(i) || plano.deixadas.contains(i) : !janela.catalogoMarcada(i))
+            continue;
+        int eliminar = documentos ? (plano.comEliminacao.contains(i) ? 1 : 0) : janela.eliminar();
         try {
             if (texto.left(10).toUpper() == QStringLiteral("MOVIMENTOS")) {
                 conversores.movimentos(janela, destino, eliminar);
@@ -430,6 +492,16 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
             interrompida = texto;
             break;
         }
+        // The row ran to its end: a press stopped after this does not
+        // convert it again, and the rows after it may take what it left.
+        if (documentos) {
+            Ligacao lig, passagem;
+            AbreLigacaoDaJanela(janela, lig, janela.baseDados(), 60, 60);
+            AbreLigacaoDaJanela(janela, passagem, QStringLiteral("VQ_") + janela.baseDados(), 60, 60);
+            if (plano.registado)
+                LoteConversao::terminaPendente(lig, chave);
+            LoteConversao::registaTerminada(lig, passagem, chave);
+        }
         convertidas << texto;
     }
     if (janela.interrupcaoPedida()) {
@@ -439,7 +511,7 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
         janela.mensagem(mensagemInterrupcao(convertidas, interrompida), Janela::Icone::Informacao);
         return;
     }
-    janela.mensagem(mensagemFim(deixadas), Janela::Icone::Informacao);
+    janela.mensagem(mensagemFim(janela, plano), Janela::Icone::Informacao);
 }
 
 } // namespace

@@ -47,21 +47,16 @@ void elimina(Movimentos& m, const Atribuicoes& s)
     switch (s.terceiros) {
     case Terceiros::Clientes:
         m.destino.executa(QStringLiteral("DELETE FROM Atribui WHERE CliFor='C'"));
-        m.origem.executa(QStringLiteral("UPDATE VqCl04 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
         break;
     case Terceiros::Fornecedores:
         m.destino.executa(QStringLiteral("DELETE FROM Atribui WHERE CliFor='F'"));
-        m.origem.executa(QStringLiteral("UPDATE VqFr04 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
-        if (existeTabela(m.origem, QStringLiteral("VqOc04")))
-            m.origem.executa(QStringLiteral("UPDATE VqOc04 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
         break;
     case Terceiros::OutrosCredores:
         for (const QString& c : codigosOutrosCredores(m))
             m.destino.executa(QStringLiteral("DELETE FROM Atribui WHERE CliFor='F' AND Terceiro=?"), {c});
-        m.origem.executa(QStringLiteral("UPDATE VqOc04 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
         break;
     }
-    m.lote.depoisDeEliminar();
+    retomaDaLinha(m);
 }
 
 void converte(Movimentos& m, const Atribuicoes& sc)

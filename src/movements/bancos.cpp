@@ -114,9 +114,7 @@ void ConverteMovBancos(Movimentos& m)
     if (m.elimina()) {
         m.mostraEliminando();
         m.destino.executa(QStringLiteral("DELETE FROM MovBanco"));
-        m.origem.executa(QStringLiteral("UPDATE VqBc03 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
-        m.origem.executa(QStringLiteral("UPDATE VqBc04 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
-        m.lote.depoisDeEliminar();
+        retomaDaLinha(m);
     }
     // One bar for both passes: every row of both tables, converted or not.
     m.janela.progressoMaximo(

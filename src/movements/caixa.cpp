@@ -46,8 +46,7 @@ void ConverteMovCaixa(Movimentos& m)
     if (m.elimina()) {
         m.mostraEliminando();
         m.destino.executa(QStringLiteral("DELETE FROM MovCaixa"));
-        m.origem.executa(QStringLiteral("UPDATE VqCx03 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
-        m.lote.depoisDeEliminar();
+        retomaDaLinha(m);
     }
 
     Selecao s;

@@ -17,16 +17,15 @@ const QStringList kCampos{"NumRegisto", "Codi", "Num3", "Num2", "Tipo", "Num1", 
                           "Obse", "Mer1", "Mer2", "Mer3", "Mer4", "Iva1", "Iva2", "Iva3", "Iva4", "Valo", "Pago"};
 
 // The delete step: every client document and every client-side product
-// movement, then the staging rows they came from.
+// movement, then the staging rows they came from (the client lines but those
+// a supplier document took, whose rows stay).
 void elimina(Movimentos& m)
 {
     m.mostraEliminando();
     m.destino.executa(QStringLiteral("DELETE FROM MovCliente"));
     m.destino.executa(QStringLiteral("DELETE FROM MovProduto WHERE Aplic='FC'"));
     m.destino.executa(QStringLiteral("DELETE FROM MovProduto WHERE Aplic='ST' AND CliFor='C'"));
-    m.origem.executa(QStringLiteral("UPDATE VqCl03 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
-    m.origem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N' WHERE CONVERTIDO='S' AND Clie<>''"));
-    m.lote.depoisDeEliminar();
+    retomaDaLinha(m);
 }
 
 } // namespace

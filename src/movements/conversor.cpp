@@ -79,7 +79,7 @@ void ConverteTabelaMovimentos(Janela& janela, QString& destino, int& eliminar)
         // committed as the error leaves. Opening the batch first brings the
         // staging marks into line with the target.
         LoteConversao lote(destinoLig, origem, destino);
-        Lancador lancador(janela, origem, destinoLig);
+        Lancador lancador(janela, origem, destinoLig, destino);
         Movimentos m{janela, origem, destinoLig, destino, eliminar, lancador, lote};
         e.seccao(m);
         lote.termina();

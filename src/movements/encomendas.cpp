@@ -23,8 +23,7 @@ void ConverteEncomendasFornecedor(Movimentos& m)
         MostraStatus(m.janela, QStringLiteral("Eliminando Registos na Tabela de Encomendas a Fornecedores ..."));
         m.destino.executa(QStringLiteral("DELETE FROM ForMovEnc"));
         m.destino.executa(QStringLiteral("DELETE FROM ForLinEnc"));
-        m.origem.executa(QStringLiteral("UPDATE VqPr16 SET CONVERTIDO='N' WHERE CONVERTIDO='S' AND Num3='9026'"));
-        m.lote.depoisDeEliminar();
+        retomaDaLinha(m);
     }
 
     Selecao s;

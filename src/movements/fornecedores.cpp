@@ -21,18 +21,15 @@ const QString kVazio = QStringLiteral("");
 // The delete step: every supplier document (other creditors' and opening
 // balances included) and every supplier-side product movement; then the
 // staging rows they came from, other creditors' too, so that their own row
-// converts them again.
+// converts them again (the supplier lines but those a client document took,
+// whose rows stay).
 void elimina(Movimentos& m)
 {
     m.mostraEliminando();
     m.destino.executa(QStringLiteral("DELETE FROM MovFornece"));
     m.destino.executa(QStringLiteral("DELETE FROM MovProduto WHERE Aplic='FF'"));
     m.destino.executa(QStringLiteral("DELETE FROM MovProduto WHERE Aplic='ST' AND CliFor='F'"));
-    m.origem.executa(QStringLiteral("UPDATE VqFr03 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
-    m.origem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N' WHERE CONVERTIDO='S' AND Forn<>''"));
-    if (existeTabela(m.origem, QStringLiteral("VqOc03")))
-        m.origem.executa(QStringLiteral("UPDATE VqOc03 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
-    m.lote.depoisDeEliminar();
+    retomaDaLinha(m);
 }
 
 // What sets the two sections apart.

@@ -14,8 +14,9 @@ enum Campo { NumRegisto, Codi, Num1, Num2, Num3, Data, Desc, Valo };
 const QStringList kCampos{"NumRegisto", "Codi", "Num1", "Num2", "Num3", "Data", "Desc", "Valo"};
 
 // Everything this section wrote, the history copies of returns included, then
-// its staging rows set pending again (a line the leftover-lines row posted
-// loses its adjustment first).
+// its staging rows set pending again: its headers, the lines it took and
+// those of delivery notes that the leftover-lines row adjusted (which lose
+// their adjustment first).
 void elimina(Movimentos& m)
 {
     MostraStatus(m.janela, QStringLiteral("Eliminando Registos na Tabela de Guias ..."));
@@ -23,9 +24,7 @@ void elimina(Movimentos& m)
                             "DELETE FROM MovProduto WHERE Tipo='GR+'", "DELETE FROM MovCliente WHERE Tipo='GR+'",
                             "DELETE FROM MovProduto WHERE Tipo='GR-'"})
         m.destino.executa(QString::fromLatin1(sql));
-    m.origem.executa(QStringLiteral("UPDATE VqPr10 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
-    retomaLinhas(m, QString(), QStringLiteral("p.CONVERTIDO='S' AND p.Num3 IN ('9005','9009')"));
-    m.lote.depoisDeEliminar();
+    retomaDaLinha(m);
 }
 
 } // namespace

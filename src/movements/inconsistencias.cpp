@@ -1,4 +1,5 @@
 #include "seccoes.h"
+#include "frame/catalogo.h"
 #include "frame/main.h"
 #include "masters/formas.h"
 #include "masters/passagem.h"
@@ -47,33 +48,47 @@ Consulta& preparaAjuste(Movimentos& m)
                           "ORDER BY NumRegisto")));
 }
 
-void retomaLinhas(Movimentos& m, const QString& juncoes, const QString& condicao)
+namespace {
+
+// The converted lines of VqPr03 that `condicao` picks set pending again, once
+// the stock adjustment of each that the leftover-lines row took is removed;
+// a line of those that `fica` picks stays.
+void retomaLinhas(Movimentos& m, const QString& condicao, const std::function<bool(const QVariantList&)>& fica)
 {
     const Dialecto& d = m.destino.dialecto();
-    // Only a run of the leftover row before this one leaves adjustments: the
-    // client and supplier delete steps take them all, so a whole pass finds
-    // none here and resets the lines at once.
+    QString onde = QStringLiteral("CONVERTIDO='S'") + (condicao.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(condicao));
+    // A whole pass finds no adjustment left here: the client and supplier
+    // delete steps took them all.
     const bool comAjustes =
         m.destino
             .valor(d.primeiros(1, QStringLiteral("NumRegisto FROM MovProduto WHERE Tipo IN ('AE+','AE-','AS+','AS-') "
                                                  "AND ConfPassa=5")))
             .isValid();
-    if (comAjustes) {
+    QVariantList ficam;
+    if (comAjustes || fica) {
+        enum { NumRegisto, Clie, Forn, Num1, Num2, Num3, Tipo, Data, Quan, Codi };
         const DefinicoesExecucao& def = m.lancador.definicoes();
         const QString substituto = m.janela.produtoNaoEncontrado().trimmed();
         Consulta& ajuste = preparaAjuste(m);
         const Linhas linhas = leLinhas(
-            m.origem, QStringLiteral("SELECT p.NumRegisto,p.Forn,p.Clie,p.Tipo,p.Num1,p.Data,p.Quan,p.Codi FROM VqPr03 p%1 "
-                                     "WHERE %2 AND (p.Forn<>'' OR p.Clie<>'')")
-                          .arg(juncoes, condicao));
+            m.origem.prepara(QStringLiteral("SELECT NumRegisto,Clie,Forn,Num1,Num2,Num3,Tipo,Data,Quan,Codi FROM VqPr03 "
+                                            "WHERE %1 AND %2=?")
+                                 .arg(onde, colunaDono())),
+            {QStringLiteral("MOVPRODUTO_INCONSISTENCIA")}, 10);
         for (const QVariantList& l : linhas) {
-            const Ajuste a = ajusteDaLinha(def, l.at(1), l.at(2), l.at(3));
-            const std::optional<QDate> data = dataLegado(l.at(5));
+            if (fica && fica(l)) {
+                ficam << l.at(NumRegisto);
+                continue;
+            }
+            if (!comAjustes)
+                continue;
+            const Ajuste a = ajusteDaLinha(def, l.at(Forn), l.at(Clie), l.at(Tipo));
+            const std::optional<QDate> data = dataLegado(l.at(Data));
             if (a.CliFor.isEmpty() || !data)
                 continue;
-            const QString numero = PreencheTexto(textoDe(l.at(4)).trimmed(), 8);
+            const QString numero = PreencheTexto(textoDe(l.at(Num1)).trimmed(), 8);
             ajuste.executa({a.Tipo, numero, valorData(data->toString(Qt::ISODate)), a.CliFor, a.Terceiro,
-                            Quantia::deVariant(l.at(6)).variant(), codigoProduto(textoDe(l.at(7)), def.TamCodPro),
+                            Quantia::deVariant(l.at(Quan)).variant(), codigoProduto(textoDe(l.at(Codi)), def.TamCodPro),
                             substituto});
             const QVariant linha = ajuste.proxima() ? ajuste.valor(0) : QVariant();
             ajuste.termina();
@@ -81,9 +96,34 @@ void retomaLinhas(Movimentos& m, const QString& juncoes, const QString& condicao
                 m.destino.executa(QStringLiteral("DELETE FROM MovProduto WHERE NumRegisto=?"), {linha});
         }
     }
-    m.origem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N' WHERE NumRegisto IN "
-                                    "(SELECT p.NumRegisto FROM VqPr03 p%1 WHERE %2)")
-                         .arg(juncoes, condicao));
+    if (ficam.isEmpty()) {
+        m.origem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N' WHERE %1").arg(onde));
+        return;
+    }
+    // The lines that stay are few: their adjustments stand.
+    m.origem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N' WHERE %1 AND NumRegisto NOT IN (%2)")
+                         .arg(onde, Dialecto::marcas(ficam.size())),
+                     ficam);
+}
+
+} // namespace
+
+void retomaDaLinha(Movimentos& m, const std::function<bool(const QVariantList&)>& fica)
+{
+    if (const DocumentosDaLinha* documentos = documentosDaLinha(m.destinoNome)) {
+        for (const RegistosTabela& r : documentos->retoma) {
+            if (!existeTabela(m.origem, r.tabela))
+                continue;
+            if (r.tabela.compare(QStringLiteral("VqPr03"), Qt::CaseInsensitive) == 0) {
+                retomaLinhas(m, r.condicao, fica);
+                continue;
+            }
+            m.origem.executa(QStringLiteral("UPDATE %1 SET CONVERTIDO='N' WHERE CONVERTIDO='S'%2")
+                                 .arg(m.origem.dialecto().cita(r.tabela),
+                                      r.condicao.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(r.condicao)));
+        }
+    }
+    m.lote.depoisDeEliminar();
 }
 
 void ConverteInconsistencias(Movimentos& m)

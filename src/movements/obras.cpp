@@ -24,10 +24,11 @@ QString estado(const QString& texto, const QVariant& data, const QVariant& num1,
          + QStringLiteral("]  ");
 }
 
-// Everything this section wrote, then its staging rows set pending again. Its
-// stock movements are stock-only rows; a material line that a client invoice
-// carries is that document's, posted with it by the client section (its row
-// of the invoice's module and its stock companion), and stays as it is.
+// Everything this section wrote, then its staging rows set pending again: the
+// work orders, the material lines it took and those the leftover-lines row
+// adjusted (which lose their adjustment first). Its stock movements are
+// stock-only rows; a material line that a client invoice carries is that
+// document's, posted with it by the client section, and stays as it is.
 void elimina(Movimentos& m)
 {
     MostraStatus(m.janela, QStringLiteral("Eliminando Registos na Tabela de Obras ..."));
@@ -35,17 +36,7 @@ void elimina(Movimentos& m)
     m.destino.executa(QStringLiteral("DELETE FROM MovObra"));
     m.destino.executa(QStringLiteral("DELETE FROM MovProduto WHERE Tipo='SOB' AND Aplic='ST'"));
     m.destino.executa(QStringLiteral("DELETE FROM MovProduto WHERE Tipo='DOB' AND Aplic='ST'"));
-    m.origem.executa(QStringLiteral("UPDATE VqPr11 SET CONVERTIDO='N' WHERE CONVERTIDO='S'"));
-    QString juncao, onde = QStringLiteral("p.CONVERTIDO='S' AND p.Num3='9006'");
-    if (existeTabela(m.origem, QStringLiteral("VqCl03"))) {
-        juncao = QStringLiteral(" LEFT JOIN (SELECT DISTINCT Codi,Num1,Num2,Num3 FROM VqCl03 WHERE CONVERTIDO='S') c "
-                                "ON c.Codi=p.Clie AND c.Num1=p.Num1 AND c.Num2=p.Num2 AND c.Num3=p.Num3");
-        onde += QStringLiteral(" AND c.Codi IS NULL");
-    }
-    m.origem.executa(QStringLiteral("UPDATE VqPr03 SET CONVERTIDO='N' WHERE NumRegisto IN "
-                                    "(SELECT p.NumRegisto FROM VqPr03 p%1 WHERE %2)")
-                         .arg(juncao, onde));
-    m.lote.depoisDeEliminar();
+    retomaDaLinha(m);
 }
 
 // One pass over the pending work orders that satisfy `condicao`.

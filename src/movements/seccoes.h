@@ -18,11 +18,14 @@ void ConverteAtribuicoesFornecedores(Movimentos& m);
 void ConverteAtribuicoesOutrosCredores(Movimentos& m);
 void ConverteEncomendasFornecedor(Movimentos& m);
 
-// A delete step's reset of the product lines it takes back: the converted
-// VqPr03 lines (alias p, with `juncoes` joined) that `condicao` picks are set
-// pending again, once the stock adjustment that the leftover-lines row wrote
-// for any of them is removed, so that the line is posted once, not twice.
-void retomaLinhas(Movimentos& m, const QString& juncoes, const QString& condicao);
+// The end of a delete step: the staging rows that its row's declaration
+// (documentosDaLinha(...).retoma) says it sets pending again are set so, a
+// table the company lacks passed over; a line of a shared table that the
+// leftover-lines row adjusted loses its adjustment first, so that the line is
+// posted once, not twice; one that `fica` picks (its fields NumRegisto, Clie,
+// Forn, Num1, Num2, Num3) stays as it is, with its adjustment. Then the batch
+// forgets the staging copies of the rows that hold nothing any more.
+void retomaDaLinha(Movimentos& m, const std::function<bool(const QVariantList&)>& fica = {});
 
 // The stock adjustment the leftover-lines row makes of a VqPr03 line: of its
 // supplier (AE+, or AE- for a line of Tipo "C") or, when it has a client, of

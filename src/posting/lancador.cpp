@@ -1,4 +1,5 @@
 #include "lancador.h"
+#include "frame/catalogo.h"
 #include "frame/iva.h"
 #include "frame/tipomov.h"
 #include "masters/passagem.h"
@@ -20,10 +21,11 @@ bool soDigitos(const QString& t)
 
 } // namespace
 
-Lancador::Lancador(Janela& j, Ligacao& o, Ligacao& d)
+Lancador::Lancador(Janela& j, Ligacao& o, Ligacao& d, const QString& linha)
     : janela(j)
     , origem(o)
     , destino(d)
+    , m_linha(linha.trimmed().toUpper())
 {
 }
 
@@ -144,16 +146,29 @@ QString Lancador::codigoIva(Quantia taxa, const QString& compraVenda)
     return codigo;
 }
 
+// The mark of `tabela`'s rows that `onde` picks: with the row that took
+// them, in a table several rows take from (one ? for it, before `onde`'s).
+QString Lancador::marcacao(const QString& tabela, const QString& onde)
+{
+    const QString t = origem.dialecto().cita(tabela);
+    if (m_linha.isEmpty() || !tabelaPartilhada(tabela))
+        return QStringLiteral("UPDATE %1 SET CONVERTIDO='S' WHERE %2").arg(t, onde);
+    return QStringLiteral("UPDATE %1 SET CONVERTIDO='S',%2=? WHERE %3").arg(t, colunaDono(), onde);
+}
+
 void Lancador::marca(const QString& tabela, qint64 numRegisto)
 {
-    origem.executa(QStringLiteral("UPDATE %1 SET CONVERTIDO='S' WHERE NumRegisto=?").arg(origem.dialecto().cita(tabela)),
-                   {numRegisto});
+    QVariantList valores;
+    if (!m_linha.isEmpty() && tabelaPartilhada(tabela))
+        valores << m_linha;
+    valores << numRegisto;
+    origem.executa(marcacao(tabela, QStringLiteral("NumRegisto=?")), valores);
 }
 
 void Lancador::marca(const QString& tabela, const QList<qint64>& numRegistos)
 {
     constexpr qsizetype kPorInstrucao = 100;
-    const QString t = origem.dialecto().cita(tabela);
+    const bool comDono = !m_linha.isEmpty() && tabelaPartilhada(tabela);
     for (qsizetype i = 0; i < numRegistos.size(); i += kPorInstrucao) {
         const QList<qint64> parte = numRegistos.mid(i, kPorInstrucao);
         if (parte.size() == 1) {
@@ -161,11 +176,12 @@ void Lancador::marca(const QString& tabela, const QList<qint64>& numRegistos)
             continue;
         }
         QVariantList valores;
-        valores.reserve(parte.size());
+        valores.reserve(parte.size() + 1);
+        if (comDono)
+            valores << m_linha;
         for (qint64 n : parte)
             valores << n;
-        origem.executa(QStringLiteral("UPDATE %1 SET CONVERTIDO='S' WHERE NumRegisto IN (%2)")
-                           .arg(t, Dialecto::marcas(parte.size())),
+        origem.executa(marcacao(tabela, QStringLiteral("NumRegisto IN (%1)").arg(Dialecto::marcas(parte.size()))),
                        valores);
     }
 }

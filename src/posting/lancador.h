@@ -22,7 +22,9 @@ namespace conv {
 
 class Lancador {
 public:
-    Lancador(Janela& janela, Ligacao& origem, Ligacao& destino);
+    // `linha`, the key of the catalogue row the run converts, goes with every
+    // mark of a staging table that several rows take from (colunaDono()).
+    Lancador(Janela& janela, Ligacao& origem, Ligacao& destino, const QString& linha = {});
     Lancador(const Lancador&) = delete;
     Lancador& operator=(const Lancador&) = delete;
 
@@ -83,11 +85,14 @@ public:
     const TipoMovimento& tipoMovimento(const QString& chave);
     void esqueceTipos() { m_tipos.clear(); }
 
-    // Staging row `numRegisto` of `tabela` marked converted.
+    // Staging row `numRegisto` of `tabela` marked converted, and by which row.
     void marca(const QString& tabela, qint64 numRegisto);
     // Staging rows `numRegistos` of `tabela` marked converted, a statement for
     // up to a hundred of them: the lines of one document go together.
     void marca(const QString& tabela, const QList<qint64>& numRegistos);
+    // The catalogue row the run converts (its key, upper-case; empty for a
+    // poster called by itself).
+    const QString& linha() const { return m_linha; }
     // The type's last number raised to `numero` when it is higher and is made
     // of at most eight digits: a number such as "S/Número" never becomes one.
     void sobeNumero(const QString& tipo, const QString& numero);
@@ -97,6 +102,9 @@ public:
 
 private:
     std::optional<Produto> leProduto(const QString& codigo);
+    QString marcacao(const QString& tabela, const QString& onde);
+
+    QString m_linha;
 
     QHash<QString, std::optional<Produto>> m_produtos;
     // By product, the prices this run last wrote to it (a unit undone ends

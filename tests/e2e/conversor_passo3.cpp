@@ -5,12 +5,13 @@
 // compare two runs.
 //
 //   conversor-passo3 PASTA passo2
-//   conversor-passo3 PASTA linhas [--eliminar] [--nao] (DESTINO... | --todas | --mestres)
+//   conversor-passo3 PASTA linhas [--eliminar] [--nao | --continua] (DESTINO... | --todas | --mestres)
 //   conversor-passo3 PASTA guias
 //   conversor-passo3 PASTA fotografia
 //
 // Every message box goes to the standard error; questions are answered "Sim"
-// (with --nao, every question after the press's confirmation "Não").
+// (with --nao, every question after the press's confirmation "Não"; with
+// --continua, each as goes on converting: "Não" to stopping the press).
 // Exits 0 when no error box was shown, 3 when one was, 2 on a wrong call.
 #include "demo.h"
 #include "operador.h"
@@ -37,6 +38,8 @@ public:
         if ((botoes == Botoes::SimNao || botoes == Botoes::SimNaoPadraoNao) && nao
             && !texto.startsWith(QStringLiteral("Confirma a Importação")))
             return Resposta::Nao;
+        if (botoes == Botoes::SimNao && continua && texto.contains(QStringLiteral("Parar a conversão agora?")))
+            return Resposta::Nao;
         return botoes == Botoes::OkCancelar ? Resposta::Ok : Resposta::Sim;
     }
     std::optional<QString> pedeTexto(const QString& prompt, const QString&, const QString& proposta) override
@@ -48,6 +51,7 @@ public:
     void relatorioLinha(const QString& l) override { std::fprintf(stderr, "[relatorio] %s\n", qPrintable(l)); }
     bool erros = false;
     bool nao = false;
+    bool continua = false;
 };
 
 int uso()
@@ -72,6 +76,7 @@ int main(int argc, char** argv)
     } else if (modo == QStringLiteral("linhas")) {
         op.eliminarValor = args.removeAll(QStringLiteral("--eliminar")) ? 1 : 0;
         op.nao = args.removeAll(QStringLiteral("--nao")) > 0;
+        op.continua = args.removeAll(QStringLiteral("--continua")) > 0;
         op.usaCatalogo();
         for (int i = 0; i < op.catalogo.size(); ++i) {
             auto& l = op.catalogo[i];

@@ -2,12 +2,15 @@
 // The step-3 runner (conversor-passo3) on a demo company in a process of its
 // own, for the tests that stop runs midway: PASSO3_EXE names it.
 #include "demo.h"
+#include "passo3.h"
+#include "frame/catalogo.h"
 #include "frame/ligacao.h"
 #include "operador.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +41,35 @@ inline Corrida corre(const QString& pasta, const QStringList& argumentos, const 
     return c;
 }
 
+// The message boxes of a run of the runner, as it printed them.
+inline QStringList caixas(const Corrida& c)
+{
+    QStringList r;
+    for (const QString& parte : c.erros.split(QRegularExpression(QStringLiteral("\n(?=\\[)")))) {
+        if (parte.startsWith(QStringLiteral("[caixa] ")) || parte.startsWith(QStringLiteral("[erro] ")))
+            r << parte.section(u' ', 1).trimmed();
+    }
+    return r;
+}
+
+// The lists of a message box: each run of lines indented by four blanks.
+inline QList<QStringList> listas(const QString& texto)
+{
+    QList<QStringList> r;
+    bool dentro = false;
+    for (const QString& linha : texto.split(QRegularExpression(QStringLiteral("\r?\n")))) {
+        if (!linha.startsWith(QStringLiteral("    "))) {
+            dentro = false;
+            continue;
+        }
+        if (!dentro)
+            r << QStringList();
+        dentro = true;
+        r.last() << linha.mid(4);
+    }
+    return r;
+}
+
 // The folder `de` copied whole into `para`.
 inline bool copiaPasta(const QString& de, const QString& para)
 {
@@ -59,6 +91,35 @@ inline QStringList fotografiaDoDestino(const QString& pasta, bool semNumerosAber
     Ligacao destino;
     destino.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
     return fotografiaDestino(destino, semNumerosAbertura);
+}
+
+// The same, as fotografiaComparavel and documentosDoDestino give it.
+inline QStringList comparavelDoDestino(const QString& pasta)
+{
+    Operador op;
+    usaDemo(op, pasta);
+    Ligacao destino;
+    destino.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
+    return fotografiaComparavel(destino);
+}
+inline QStringList documentosDoDestinoDe(const QString& pasta)
+{
+    Operador op;
+    usaDemo(op, pasta);
+    Ligacao destino;
+    destino.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
+    return documentosDoDestino(destino);
+}
+// The target and the staging marks, as fotografiaConversao gives them.
+inline QStringList conversaoDe(const QString& pasta)
+{
+    Operador op;
+    usaDemo(op, pasta);
+    Ligacao destino;
+    Ligacao passagem;
+    destino.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
+    passagem.abre(op.servidorTexto, QStringLiteral("VQ_Demo"), QStringLiteral("sa"), QString());
+    return fotografiaConversao(destino, passagem);
 }
 
 } // namespace conv::teste

@@ -4,7 +4,8 @@
 // converted from the earlier copy holds, whichever row it is; a delete step
 // that removes other rows' documents takes their record of the earlier copy
 // with them, so that those rows convert again without being asked; and the
-// closing message says which rows were left out and how to convert them.
+// closing message says which rows were left out and how to convert them. A
+// press with the box converts, after one question, every row it reaches.
 #include "demo.h"
 #include "leitura.h"
 #include "movimentos.h"
@@ -35,7 +36,8 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    QStringList m_convertido; // the demo company's target after one whole conversion, without opening numbers
+    QStringList m_convertido; // the demo company's target after one whole conversion, as fotografiaComparavel gives it
+    QStringList m_documentos; // its documents, as documentosDoDestino gives them
 };
 
 namespace {
@@ -49,53 +51,16 @@ const QString kOutraCopia = QStringLiteral("uma cópia anterior da base de passa
 // The caption of catalogue row `destino`.
 QString legenda(const QString& destino)
 {
-    for (const LinhaCatalogo& l : catalogoConversao()) {
-        if (l.destino.compare(destino, Qt::CaseInsensitive) == 0)
-            return l.texto;
-    }
-    return {};
+    return teste::legendas({destino}).value(0);
 }
 
-QString destinoDe(const QString& legenda)
-{
-    for (const LinhaCatalogo& l : catalogoConversao()) {
-        if (l.texto == legenda)
-            return l.destino;
-    }
-    return {};
-}
-
-QStringList legendas(const QStringList& destinos)
-{
-    QStringList r;
-    for (const LinhaCatalogo& l : catalogoConversao()) {
-        if (destinos.contains(l.destino, Qt::CaseInsensitive))
-            r << l.texto;
-    }
-    return r;
-}
-
-// The lists of a message box: each run of lines indented by four blanks, by
-// the line that introduces it (its last words before the list).
-QList<QStringList> listas(const QString& texto)
-{
-    QList<QStringList> r;
-    bool dentro = false;
-    for (const QString& linha : texto.split(QStringLiteral("\r\n"))) {
-        if (!linha.startsWith(QStringLiteral("    "))) {
-            dentro = false;
-            continue;
-        }
-        if (!dentro)
-            r << QStringList();
-        dentro = true;
-        r.last() << linha.mid(4);
-    }
-    return r;
-}
+using teste::destinoDe;
+using teste::legendas;
+using teste::listas;
 
 // The rows a closing message names as left out, and those it says to
-// convert again with the delete box.
+// convert again with the delete box: they and the rows of its second list,
+// in catalogue order.
 struct Fim {
     QStringList deixadas;
     QStringList aConverter;
@@ -103,22 +68,14 @@ struct Fim {
 Fim leFim(const QString& texto)
 {
     const QList<QStringList> l = listas(texto);
-    if (!texto.startsWith(kFim) || l.size() != 2)
+    if (!texto.startsWith(kFim) || l.isEmpty() || l.size() > 2)
         return {};
-    return {l.at(0), l.at(1)};
-}
-
-// Without the numbers of the documents the conversion numbers in their
-// types' series (supplier and other creditors' documents, opening
-// documents), which a run with the delete box continues, and the references
-// to them.
-QStringList semNumeros(QStringList linhas)
-{
-    static const QRegularExpression numero(QStringLiteral("(?<=[:;])(Numero|UltNumero|Num0|Num1)=[^;]*"));
-    for (QString& l : linhas)
-        l.remove(numero);
-    linhas.sort();
-    return linhas;
+    QStringList todas;
+    for (const LinhaCatalogo& c : catalogoConversao()) {
+        if (l.at(0).contains(c.texto) || l.value(1).contains(c.texto))
+            todas << c.texto;
+    }
+    return {l.at(0), todas};
 }
 
 // Step 2 run again, as the staging copy it makes looks to the conversion:
@@ -182,7 +139,10 @@ struct Empresa : teste::EmpresaPasso3 {
         teste::poeLinhas(passagem, QStringLiteral("VqOc03"), teste::kLayoutVqOc03,
                          {{{"Codi", "12"}, {"Num2", "9031"}, {"Tipo", "C"}, {"Num1", "1"}, {"Desc", "Despesa"},
                            {"Data", "10/01/2025"}, {"Mer4", 100}, {"Valo", 100}}});
-        const QVariantMap linha{{"Codi", "1"}, {"Nome", "Parafuso"}, {"TPro", 1}, {"PUni", 10}, {"IVA", 23}};
+        // Each line with the legacy average cost, as the legacy files keep it:
+        // an exit line's cost prices are then its own, whatever entries were
+        // converted before it.
+        const QVariantMap linha{{"Codi", "1"}, {"Nome", "Parafuso"}, {"TPro", 1}, {"PUni", 10}, {"IVA", 23}, {"CMed", 5}};
         teste::poeLinhas(passagem, QStringLiteral("VqPr03"), teste::kLayoutVqPr03,
                          {{{"Forn", "5"}, {"Num1", "777"}, {"Num2", "GE"}, {"Num3", "9012"}, {"Tipo", "D"},
                            {"Desc", "Guia de Entrada"}, {"Data", "12/03/2025"}, {"Quan", 4}},
@@ -196,7 +156,7 @@ struct Empresa : teste::EmpresaPasso3 {
                          {{{"Codi", "7"}, {"Ano", "2025"}, {"DEBI0", 150}}});
     }
 
-    QStringList fotografia() { return teste::fotografiaDestino(destino, true); }
+    QStringList fotografia() { return teste::fotografiaComparavel(destino); }
     // Presses `destinos` with the delete box at `eliminar`, answering "Não"
     // to whatever is asked after the confirmation.
     QString pressiona(const QStringList& destinos, int eliminar = 0)
@@ -223,19 +183,23 @@ void TstCopias::linhasEmComum_data()
     QTest::addColumn<QStringList>("antes");      // the other rows to convert again with the box
 
     const QStringList fornecedores{"MovFornece"}, clientes{"MovCliente"}, directos{"MovProduto"};
+    const QStringList ambos = clientes + fornecedores;
     // The receipt's line is of a kind the direct row takes: posted again
-    // there, the stock would enter twice.
+    // there, the stock would enter twice. The client transfer's line alike.
     QTest::newRow("recepção de fornecedor: fornecedores e directos")
-        << fornecedores << (fornecedores + directos) << fornecedores << (fornecedores + directos) << QStringList();
-    QTest::newRow("recepção de fornecedor: só os directos")
-        << fornecedores << directos << fornecedores << directos << QStringList();
+        << ambos << (fornecedores + directos) << ambos << (fornecedores + directos) << QStringList();
+    // The direct row alone: the rows before it that take its lines convert
+    // first, and hold documents of the earlier copy; it is left out with
+    // them.
+    QTest::newRow("recepção de fornecedor: só os directos") << ambos << directos << ambos << directos << QStringList();
     QTest::newRow("transferência de cliente: clientes e directos")
-        << clientes << (clientes + directos) << clientes << (clientes + directos) << QStringList();
+        << ambos << (clientes + directos) << ambos << (clientes + directos) << QStringList();
     // Other creditors' documents have no product lines: the lines no
-    // document took convert, without a question.
+    // document took convert after the rows before them, without a question.
     const QStringList outros{"MovFornece_OC"};
     QTest::newRow("outros credores: linhas por converter")
-        << outros << QStringList{"MovProduto_Inconsistencia"} << QStringList() << QStringList() << QStringList();
+        << outros << QStringList{"MovCliente", "MovFornece", "MovProduto", "MovProduto_Inconsistencia"} << QStringList()
+        << QStringList() << QStringList();
     // Other creditors have no delete step: the suppliers' removes their
     // documents, and goes first.
     QTest::newRow("outros credores: só os outros credores")
@@ -288,23 +252,25 @@ void TstCopias::linhasEmComum()
         QCOMPARE(fim, kFim);
         return;
     }
-    // One question, naming the rows that hold documents of the earlier copy
-    // and those left out.
+    // One question, naming the rows left out and, of those holding
+    // documents of the earlier copy, the others.
     QCOMPARE(e.op.caixas.size(), 3);
     const QString pergunta = e.op.caixas.at(1).texto;
     QVERIFY2(pergunta.contains(kOutraCopia), qPrintable(pergunta));
     const QList<QStringList> l = listas(pergunta);
     QVERIFY2(!l.isEmpty(), qPrintable(pergunta));
-    QCOMPARE(l.first(), legendas(detentoras));
-    if (detentoras != deixadas)
-        QCOMPARE(l.value(1), legendas(deixadas));
+    QCOMPARE(l.first(), legendas(deixadas));
+    QStringList outrasDetentoras;
+    for (const QString& d : detentoras) {
+        if (!deixadas.contains(d))
+            outrasDetentoras << d;
+    }
+    QCOMPARE(l.value(1), legendas(outrasDetentoras));
     // The closing message names them too, and the rows to convert again with
     // the delete box, in catalogue order.
     const Fim f = leFim(fim);
     QCOMPARE(f.deixadas, legendas(deixadas));
     QCOMPARE(f.aConverter, legendas(antes + detentoras + deixadas));
-    if (!antes.isEmpty())
-        QCOMPARE(l.last(), f.aConverter);
 
     // Following the advice, the rows it names with the box, then the same
     // press again without it, asks nothing and ends with every row converted
@@ -326,14 +292,14 @@ void TstCopias::linhasEmComum()
     QCOMPARE(e.pressiona(aConverter, 1), kFim);
     QCOMPARE(e.pressiona(segunda), kFim);
     QCOMPARE(e.op.caixas.size(), 2);
-    const QStringList seguido = semNumeros(e.fotografia());
-    esperado = semNumeros(esperado);
+    const QStringList seguido = e.fotografia();
     QVERIFY2(seguido == esperado, qPrintable(teste::diferenca(esperado, seguido)));
 }
 
 // The client row's delete step removes the client's opening balance with the
-// client documents: its record of the earlier copy goes too, and the opening
-// balance converts again, once, without a question.
+// client documents: converting the client row again with the box, the press
+// asks once and converts the opening balance too, once, continuing its type's
+// series; its record of the earlier copy goes, and nothing is asked after.
 void TstCopias::aberturaDepoisDaEliminacao()
 {
     const QStringList linhas{"MovCliente", "VqCl02"};
@@ -343,10 +309,10 @@ void TstCopias::aberturaDepoisDaEliminacao()
     QCOMPARE(e.destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovCliente WHERE Tipo='SIC+'")).toInt(), 1);
 
     passo2DeNovo(e.passagem);
-    QCOMPARE(e.pressiona({QStringLiteral("MovCliente")}, 1), kFim);
-    QCOMPARE(e.destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovCliente WHERE Tipo='SIC+'")).toInt(), 0);
-    QCOMPARE(e.pressiona({QStringLiteral("VqCl02")}), kFim);
-    QCOMPARE(e.op.caixas.size(), 2); // the confirmation, the end
+    e.op.caixas.clear();
+    QCOMPARE(e.corre({QStringLiteral("MovCliente")}, 1, {Janela::Resposta::Sim}), kFim);
+    QCOMPARE(e.op.caixas.size(), 3); // the confirmation, the question, the end
+    QVERIFY(listas(e.op.caixas.at(1).texto).value(0).contains(legenda(QStringLiteral("VqCl02"))));
     QVERIFY2(e.op.relatorio.isEmpty(), qPrintable(e.op.relatorio.join(u'|')));
     const QStringList depois = e.fotografia();
     QVERIFY2(depois == convertido, qPrintable(teste::diferenca(convertido, depois)));
@@ -369,31 +335,7 @@ Corrida correLotes(const QString& pasta, const QStringList& argumentos, const QS
     return teste::corre(pasta, argumentos, paragem, 100);
 }
 
-// The message boxes of a run, as the runner printed them.
-QStringList caixas(const Corrida& c)
-{
-    QStringList r;
-    for (const QString& parte : c.erros.split(QRegularExpression(QStringLiteral("\n(?=\\[)")))) {
-        if (parte.startsWith(QStringLiteral("[caixa] ")))
-            r << parte.mid(8).trimmed();
-    }
-    return r;
-}
-
-// The lines of `depois` beyond those of `antes`, each as often as it is
-// there more times.
-QStringList aMais(const QStringList& antes, const QStringList& depois)
-{
-    QHash<QString, int> conta;
-    for (const QString& l : antes)
-        ++conta[l];
-    QStringList r;
-    for (const QString& l : depois) {
-        if (--conta[l] < 0)
-            r << l;
-    }
-    return r;
-}
+using teste::caixas;
 
 } // namespace
 
@@ -401,17 +343,19 @@ void TstCopias::eliminacaoDeOutrasLinhas_data()
 {
     QTest::addColumn<QString>("paragem"); // of the client row's run with the delete box
     QTest::newRow("clientes com eliminação") << QString();
-    QTest::newRow("clientes com eliminação, parada após o primeiro lote no destino") << QStringLiteral("Demo:1");
+    // The press's plan is its first commit on the target, the first batch
+    // of documents its second.
+    QTest::newRow("clientes com eliminação, parada após o primeiro lote no destino") << QStringLiteral("Demo:2");
 }
 
 // The whole demo company converted, step 2 run again, the client row alone
-// with the delete box (to the end, or stopped after its first batch reached
-// the target), then every row without the box, answering "Não": the client
-// opening balances, which that delete step removed, convert once without a
-// question; the rows whose documents it removed only in part are left out,
-// never doubled. Converting again with the box the rows the closing message
-// names, in its order, then every row without it, gives one conversion's
-// target.
+// with the delete box: one question names the rows that go with it, and
+// "Sim" converts them too (stopped after its first batch reached the target,
+// the same press again finishes them). Then every row without the box: the
+// rows that went with it are not asked about; those still holding documents
+// of the earlier copy are left out, never doubled. Converting again with the
+// box the rows the closing message names, then every row without it, gives
+// one conversion's target.
 void TstCopias::eliminacaoDeOutrasLinhas()
 {
     QFETCH(QString, paragem);
@@ -423,46 +367,44 @@ void TstCopias::eliminacaoDeOutrasLinhas()
         QVERIFY2(c.codigo == 0, qPrintable(c.erros));
         c = correLotes(convertida, {QStringLiteral("linhas"), QStringLiteral("--todas")});
         QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
-        m_convertido = teste::fotografiaDoDestino(convertida, true);
+        m_convertido = teste::comparavelDoDestino(convertida);
+        m_documentos = teste::documentosDoDestinoDe(convertida);
     }
-    const QStringList aberturasClientes =
-        m_convertido.filter(QRegularExpression(QStringLiteral("^MovCliente:.*;Tipo=SIC[+-];")));
-    QVERIFY(!aberturasClientes.isEmpty());
 
     QTemporaryDir trabalho;
     QVERIFY(copiaPasta(convertida, trabalho.path()));
     Corrida c = correLotes(trabalho.path(), {QStringLiteral("passo2")});
     QVERIFY2(c.codigo == 0, qPrintable(c.erros));
-    c = correLotes(trabalho.path(), {QStringLiteral("linhas"), QStringLiteral("--eliminar"), QStringLiteral("MovCliente")},
-              paragem);
+    const QStringList clientes{QStringLiteral("linhas"), QStringLiteral("--eliminar"), QStringLiteral("MovCliente")};
+    c = correLotes(trabalho.path(), clientes, paragem);
     QCOMPARE(c.codigo, paragem.isEmpty() ? 0 : 70);
+    QStringList boxes = caixas(c);
+    QVERIFY(boxes.size() >= 2);
+    // The delivery notes and work orders, whose client documents and stock
+    // rows that delete step removes, and the opening balances go with it.
+    const QStringList comEla = listas(boxes.at(1)).value(0);
+    for (const char* d : {"MovProduto_Guias", "MovProduto_Obras", "VqCl02"})
+        QVERIFY2(comEla.contains(legenda(QString::fromLatin1(d))), qPrintable(boxes.at(1)));
+    if (!paragem.isEmpty()) {
+        c = correLotes(trabalho.path(), clientes);
+        QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    }
+    QStringList duplicadas = teste::aMais(m_documentos, teste::documentosDoDestinoDe(trabalho.path()));
+    QVERIFY2(duplicadas.isEmpty(), qPrintable(duplicadas.mid(0, 4).join(u'\n')));
 
-    c = correLotes(trabalho.path(), {QStringLiteral("linhas"), QStringLiteral("--nao"), QStringLiteral("--todas")});
+    c = correLotes(trabalho.path(), {QStringLiteral("linhas"), QStringLiteral("--continua"), QStringLiteral("--todas")});
     QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
-    const QStringList boxes = caixas(c);
+    boxes = caixas(c);
     QCOMPARE(boxes.size(), 3); // the confirmation, the question, the end
-    const QString pergunta = boxes.at(1);
-    QVERIFY2(pergunta.contains(kOutraCopia), qPrintable(pergunta));
-    QVERIFY2(!pergunta.contains(legenda(QStringLiteral("VqCl02"))), qPrintable(pergunta));
-    // Delivery notes keep their history copies, work orders their headers
-    // and material lines: only part of them is gone.
+    QVERIFY2(boxes.at(1).contains(kOutraCopia), qPrintable(boxes.at(1)));
     const Fim fim = leFim(boxes.at(2));
-    for (const char* d : {"MovProduto_Guias", "MovProduto_Obras"})
-        QVERIFY2(fim.deixadas.contains(legenda(QString::fromLatin1(d))), qPrintable(boxes.at(2)));
-    QVERIFY2(!fim.deixadas.contains(legenda(QStringLiteral("VqCl02"))), qPrintable(boxes.at(2)));
-    // The client row goes on with what its run with the box began on this
-    // copy, stopped or not: its documents are all there, once.
-    QVERIFY2(!fim.deixadas.contains(legenda(QStringLiteral("MovCliente"))), qPrintable(boxes.at(2)));
+    for (const QString& l : comEla + QStringList{legenda(QStringLiteral("MovCliente"))})
+        QVERIFY2(!fim.deixadas.contains(l), qPrintable(boxes.at(2)));
     QStringList deixadas;
     for (const QString& l : fim.deixadas)
         deixadas << destinoDe(l);
     QCOMPARE(fim.deixadas, legendas(deixadas)); // in catalogue order
-
-    const QStringList depois = teste::fotografiaDoDestino(trabalho.path(), true);
-    QCOMPARE(depois.filter(QRegularExpression(QStringLiteral("^MovCliente:.*;Tipo=SIC[+-];"))), aberturasClientes);
-    const QRegularExpression documentosDeClientes(QStringLiteral("^MovCliente:(?!.*;Tipo=(SIC[+-]|GR\\+);)"));
-    QCOMPARE(depois.filter(documentosDeClientes), m_convertido.filter(documentosDeClientes));
-    const QStringList duplicadas = aMais(m_convertido, depois);
+    duplicadas = teste::aMais(m_documentos, teste::documentosDoDestinoDe(trabalho.path()));
     QVERIFY2(duplicadas.isEmpty(), qPrintable(duplicadas.mid(0, 4).join(u'\n')));
 
     // What the closing message says to do.
@@ -476,9 +418,8 @@ void TstCopias::eliminacaoDeOutrasLinhas()
     c = correLotes(trabalho.path(), {QStringLiteral("linhas"), QStringLiteral("--todas")});
     QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
     QCOMPARE(caixas(c), (QStringList{QStringLiteral("Confirma a Importação ?"), kFim}));
-    const QStringList esperado = semNumeros(m_convertido);
-    const QStringList fimDeTudo = semNumeros(teste::fotografiaDoDestino(trabalho.path(), true));
-    QVERIFY2(fimDeTudo == esperado, qPrintable(teste::diferenca(esperado, fimDeTudo)));
+    const QStringList fimDeTudo = teste::comparavelDoDestino(trabalho.path());
+    QVERIFY2(fimDeTudo == m_convertido, qPrintable(teste::diferenca(m_convertido, fimDeTudo)));
 }
 
 QTEST_GUILESS_MAIN(TstCopias)

@@ -145,10 +145,13 @@ void TstCodigos::definicoesENao()
     QCOMPARE(linhas(a.destino, QStringLiteral("SELECT COUNT(*) FROM TabVendedor")), QStringList{QStringLiteral("0")});
 }
 
-// Each ticked row goes to its converter with the delete box as it is when the
-// loop reaches the row; the operator's changes during the run count for the
-// later rows. A payment-method row passes through the master-table converter,
-// which does nothing with it, to the treasury converter.
+// Each ticked master row goes to its converter with the delete box as it is
+// when the loop reaches the row; the operator's changes during the run count
+// for the later master rows (the window keeps them as they were at the press).
+// The rows that write documents go as the press worked them out before any
+// row wrote: a row ticked during the run is not converted. A payment-method
+// row passes through the master-table converter, which does nothing with it,
+// to the treasury converter.
 void TstCodigos::encaminhamento()
 {
     Ambiente a;
@@ -182,8 +185,8 @@ void TstCodigos::encaminhamento()
              (QStringList{QStringLiteral("C|Antiga|5"), QStringLiteral("N|Numerário|5")}));
     QCOMPARE(linhas(a.destino, QStringLiteral("SELECT Codigo,Descricao FROM TabVendedor ORDER BY Codigo")),
              QStringList{QStringLiteral("01|Ana")});
-    QCOMPARE(a.movimentos, (QList<std::pair<QString, int>>{{QStringLiteral("MovCaixa"), 1}}));
-    QCOMPARE(a.saldos, (QList<std::pair<QString, int>>{{QStringLiteral("VqCx02"), 1}}));
+    QVERIFY(a.movimentos.isEmpty());
+    QCOMPARE(a.saldos, (QList<std::pair<QString, int>>{{QStringLiteral("VqCx02"), 0}}));
     QVERIFY(mostrouFim(a.op));
     QVERIFY(!a.op.ocupadoAgora);
 }

@@ -59,6 +59,7 @@ private slots:
     void paraAntesDaPergunta_data();
     void paraAntesDaPergunta();
     void semParametros();
+    void semBasePassagem_data();
     void semBasePassagem();
     void ligacoesDeConversaoCedem();
     void destinoDeOutroPrograma_data();
@@ -122,14 +123,27 @@ void TstPasso3::semParametros()
     QCOMPARE(a.op.caixas.at(0).texto, QStringLiteral("Confirma a Importação ?"));
 }
 
-// A master row whose staging database is missing ends the run on that row with
-// one box in the layout of a connection that did not open (the server, the
-// error's number, its description, what to do); the rows after it are not
-// reached and the window is left ready for another run.
+void TstPasso3::semBasePassagem_data()
+{
+    QTest::addColumn<QStringList>("linhas");
+    QTest::addColumn<QString>("alcancada"); // the last row reached; empty: none
+    QTest::newRow("tabelas mestre") << QStringList{"TabVendedor", "TabFamCli"} << "TabVendedor";
+    // A press that converts documents works out, before any row, what its
+    // rows reach on both databases.
+    QTest::newRow("com documentos") << QStringList{"TabVendedor", "TabFamCli", "MovCliente"} << QString();
+}
+
+// A press whose staging database is missing ends with one box in the layout of
+// a connection that did not open (the server, the error's number, its
+// description, what to do): on the first master row, or before any row when
+// it converts documents; the rows after it are not reached and the window is
+// left ready for another run.
 void TstPasso3::semBasePassagem()
 {
+    QFETCH(QStringList, linhas);
+    QFETCH(QString, alcancada);
     Ambiente a;
-    a.corre({QStringLiteral("TabVendedor"), QStringLiteral("TabFamCli"), QStringLiteral("MovCliente")});
+    a.corre(linhas);
 
     QCOMPARE(a.op.caixas.size(), 2);
     QCOMPARE(a.op.caixas.at(0).texto, QStringLiteral("Confirma a Importação ?"));
@@ -143,7 +157,10 @@ void TstPasso3::semBasePassagem()
     QCOMPARE(erro.texto.section(kCrLf, -1),
              QStringLiteral("A base de dados de passagem VQ_Destino ainda não existe: execute primeiro o Passo 2."));
     QVERIFY(a.op.relatorio.isEmpty());
-    QCOMPARE(a.op.catalogo.at(a.op.selecionadasCatalogo.last()).destino, QStringLiteral("TabVendedor"));
+    if (alcancada.isEmpty())
+        QVERIFY(a.op.selecionadasCatalogo.isEmpty());
+    else
+        QCOMPARE(a.op.catalogo.at(a.op.selecionadasCatalogo.last()).destino, alcancada);
     QVERIFY(a.movimentos.isEmpty());
     QVERIFY(!a.op.ocupadoAgora);
     QVERIFY(!QFileInfo::exists(a.servidor.pasta() + QStringLiteral("/VQ_Destino.sqlite")));

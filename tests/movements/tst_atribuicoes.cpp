@@ -203,17 +203,18 @@ void TstAtribuicoes::eliminaDuasVezes()
         }
     }
     // The suppliers' delete takes the other creditors' settlements too and
-    // leaves them pending, so the other creditors' row writes them once again.
+    // sets them pending: the press asks to convert the other creditors' row
+    // after it, which writes them once again.
     for (int i = 0; i < 2; ++i) {
-        QCOMPARE(e.corre(QStringLiteral("MovFornece_Atribui"), 1), kFimConversao);
-        QCOMPARE(atribuicoes(), (QStringList{"C01|00000123|0000000003", "F01|00000017|0000000005"}));
-        QCOMPARE(pendentes(), QStringLiteral(";;1"));
+        QCOMPARE(e.corre(QStringLiteral("MovFornece_Atribui"), 1, {Janela::Resposta::Sim}), kFimConversao);
+        QVERIFY2(e.op.caixas.at(e.op.caixas.size() - 2).texto.contains(
+                     QStringLiteral("Movimentos - Atribuições de Outros Crédores")),
+                 qPrintable(e.op.caixas.at(e.op.caixas.size() - 2).texto));
+        QCOMPARE(atribuicoes(), todas);
+        QCOMPARE(pendentes(), QStringLiteral(";;"));
     }
-    QCOMPARE(e.corre(QStringLiteral("MovForneceOC_Atribui")), kFimConversao);
-    QCOMPARE(atribuicoes(), todas);
-    QCOMPARE(pendentes(), QStringLiteral(";;"));
     QCOMPARE(e.op.estados.count(QStringLiteral("\r\nEliminando Registos na Tabela de Atribuições de Fornecedores OC ...")),
-             2);
+             4);
 }
 
 QTEST_GUILESS_MAIN(TstAtribuicoes)

@@ -15,6 +15,7 @@ private slots:
     void linhasDeUmDocumento();
     void eliminarDepoisDasSobras_data();
     void eliminarDepoisDasSobras();
+    void eliminarLinhaAcertada();
 };
 
 namespace {
@@ -153,10 +154,10 @@ void TstInconsistencias::eliminarDepoisDasSobras_data()
     QTest::newRow("guias, produto substituído") << "MovProduto_Guias" << "9";
 }
 
-// The leftover row run before a product-line row posts that row's lines as
-// adjustments; the row's single delete run then takes those adjustments back
-// with the lines it resets, so that it and the leftover row after it give
-// what a pass in catalogue order gives: each line posted once.
+// The leftover row pressed alone before a product-line row that still has
+// those lines to post: the press converts that row first, as the catalogue's
+// order has it (one question), so that each line is posted once, by its own
+// row, as a pass in catalogue order posts it.
 void TstInconsistencias::eliminarDepoisDasSobras()
 {
     QFETCH(QString, destino);
@@ -170,10 +171,42 @@ void TstInconsistencias::eliminarDepoisDasSobras()
 
     EmpresaMovimentos e;
     linhasDaSeccao(e, destino, codigo);
-    QCOMPARE(e.corre(kInconsistencias), kFim);
+    QCOMPARE(e.corre(kInconsistencias, 0, {Janela::Resposta::Sim}), kFim);
+    QCOMPARE(e.op.caixas.size(), 3);
+    QVERIFY2(e.op.caixas.at(1).texto.contains(teste::legendas({destino}).value(0)), qPrintable(e.op.caixas.at(1).texto));
+    QCOMPARE(stock(e), esperado);
     QCOMPARE(e.pendentes(), QString());
-    QCOMPARE(e.corre(destino, 1), kFim);
-    QCOMPARE(e.corre(kInconsistencias), kFim);
+}
+
+// A direct line whose type the target lacked when its row ran to its end
+// became a stock adjustment of the leftover row; once the type is there, the
+// direct row's delete step takes the adjustment back with the line, and the
+// leftover row, which the press converts after it, posts nothing more: the
+// line is posted once, as a pass in catalogue order with the type would.
+void TstInconsistencias::eliminarLinhaAcertada()
+{
+    const auto linhas = [](EmpresaMovimentos& e) {
+        e.linhas({{{"Num1", "4"}, {"Num2", "TF"}, {"Num3", "9030"}, {"Clie", "3"}, {"Tipo", "D"}, {"Quan", 2}}},
+                 {{"Codi", "1"}, {"Nome", "Parafuso"}, {"TPro", 1}, {"PUni", 10}, {"IVA", 23}, {"Data", "15/03/2025"}});
+    };
+    const auto tipo = [](EmpresaMovimentos& e) {
+        teste::poeTipoMov(e.destino, {.chave = "P9030TFD", .codigo = "T01", .descricao = "Transferência", .modulo = "ST",
+                                      .stk = "E+"});
+    };
+    EmpresaMovimentos emOrdem;
+    linhas(emOrdem);
+    tipo(emOrdem);
+    QCOMPARE(emOrdem.corre(QStringList{QStringLiteral("MovProduto"), kInconsistencias}), kFim);
+    const QStringList esperado = stock(emOrdem);
+
+    EmpresaMovimentos e;
+    linhas(e);
+    QCOMPARE(e.corre(QStringList{QStringLiteral("MovProduto"), kInconsistencias}), kFim);
+    QVERIFY(stock(e).join(u' ').contains(QStringLiteral("AS-")));
+    tipo(e);
+    QCOMPARE(e.corre(QStringLiteral("MovProduto"), 1, {Janela::Resposta::Sim}), kFim);
+    QVERIFY2(e.op.caixas.at(e.op.caixas.size() - 2).texto.contains(teste::legendas({kInconsistencias}).value(0)),
+             qPrintable(e.op.caixas.at(e.op.caixas.size() - 2).texto));
     QCOMPARE(stock(e), esperado);
     QCOMPARE(e.pendentes(), QString());
 }

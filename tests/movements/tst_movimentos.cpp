@@ -403,8 +403,10 @@ void TstMovimentos::eliminaLinhaAcertadaAntesDoCabecalho()
     const QStringList antes = e.movimentos();
     QCOMPARE(antes, (QStringList{"AS+ 00000005 " + codigo + " 4 ST C", "T02 00000005 " + codigo + " 4 ST "}));
 
+    // The leftover row, whose adjusted lines of direct kinds the delete step
+    // may take back, goes with it: this one stays its document's.
     for (int i = 0; i < 2; ++i) {
-        QCOMPARE(e.corre(QStringLiteral("MovProduto"), 1), kFim);
+        QCOMPARE(e.corre(QStringLiteral("MovProduto"), 1, {Janela::Resposta::Sim}), kFim);
         QCOMPARE(e.movimentos(), antes);
         QCOMPARE(e.pendentes(), QString());
     }

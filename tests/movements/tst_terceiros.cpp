@@ -427,19 +427,23 @@ void TstTerceiros::reexecucoes()
     QCOMPARE(conta(), QStringLiteral("1/3/4"));
     // A pass of the rows in order with the box ticked converts everything
     // again exactly once, the other creditors' documents included.
-    for (const QString& l : linhas)
-        QCOMPARE(e.corre(l, 1), kFim);
+    QCOMPARE(e.corre(linhas, 1), kFim);
     QCOMPARE(conta(), QStringLiteral("1/3/4"));
     QCOMPARE(pendentes(), QString());
     QCOMPARE(e.documentos(QStringLiteral("MovFornece")),
              (QStringList{"FF1 00000043 0000000005 FF 777", "DO1 00000003 000000OC12 FO 1",
                           "DO1 00000004 000000OC12 FO 2"}));
     QVERIFY(e.op.relatorio.isEmpty());
-    // The supplier row's delete step, alone, leaves the other creditors'
-    // documents pending for their own row.
-    QCOMPARE(e.corre(QStringLiteral("MovFornece"), 1), kFim);
-    QCOMPARE(e.pendentes(QStringLiteral("VqOc03")), QStringLiteral("1,2"));
-    QCOMPARE(conta(), QStringLiteral("1/1/4"));
+    // The supplier row's delete step removes the other creditors' documents
+    // and sets them pending: pressed alone, it asks to convert their row too,
+    // and "Sim" converts them again once; "Não" writes nothing.
+    const QString pergunta = e.corre(QStringLiteral("MovFornece"), 1, {Janela::Resposta::Nao});
+    QVERIFY2(pergunta.contains(QStringLiteral("Movimentos de Outros Credores")),
+             qPrintable(pergunta));
+    QCOMPARE(conta(), QStringLiteral("1/3/4"));
+    QCOMPARE(e.corre(QStringLiteral("MovFornece"), 1, {Janela::Resposta::Sim}), kFim);
+    QCOMPARE(e.pendentes(QStringLiteral("VqOc03")), QString());
+    QCOMPARE(conta(), QStringLiteral("1/3/4"));
 }
 
 void TstTerceiros::erroNoMeioDeUmDocumento()

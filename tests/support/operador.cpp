@@ -59,6 +59,10 @@ Janela::Resposta Operador::mensagem(const QString& texto, Icone icone, Botoes bo
     caixas << Caixa{texto, icone, botoes, titulo};
     if (botoes == Botoes::Ok)
         return Resposta::Ok;
+    if (responde) {
+        if (const std::optional<Resposta> r = responde(caixas.last()))
+            return *r;
+    }
     if (respostas.empty()) {
         QTest::qFail(qPrintable(QStringLiteral("pergunta inesperada: ") + texto), __FILE__, __LINE__);
         return botoes == Botoes::OkCancelar ? Resposta::Cancelar : Resposta::Nao;

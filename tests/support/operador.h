@@ -58,6 +58,9 @@ public:
     std::deque<std::optional<QString>> textos;
     // Called on every yield (tests tick rows or change fields mid-run with it).
     std::function<void()> aoCeder;
+    // When set, answers each question it gives an answer for, before the
+    // queue is looked at.
+    std::function<std::optional<Resposta>(const Caixa&)> responde;
 
     void usaCatalogo();
     // The connection fields of a test server's target database.

@@ -1,4 +1,5 @@
 #include "passo3.h"
+#include "frame/catalogo.h"
 
 namespace conv::teste {
 
@@ -20,6 +21,25 @@ QString EmpresaPasso3::corre(const QStringList& destinos, int eliminar, const st
     op.respostas.insert(op.respostas.end(), respostas.begin(), respostas.end());
     cmdConverteTabela_Click(op, conversores);
     return op.caixas.isEmpty() ? QString() : op.caixas.last().texto;
+}
+
+QStringList legendas(const QStringList& destinos)
+{
+    QStringList r;
+    for (const LinhaCatalogo& l : catalogoConversao()) {
+        if (destinos.contains(l.destino, Qt::CaseInsensitive))
+            r << l.texto;
+    }
+    return r;
+}
+
+QString destinoDe(const QString& legenda)
+{
+    for (const LinhaCatalogo& l : catalogoConversao()) {
+        if (l.texto == legenda)
+            return l.destino;
+    }
+    return {};
 }
 
 } // namespace conv::teste

@@ -8,6 +8,11 @@ namespace conv::teste {
 
 extern const QString kFimConversao; // the box that ends step 3
 
+// The captions of the catalogue rows of keys `destinos` (case aside), in
+// catalogue order; the key of the row of caption `legenda`.
+QStringList legendas(const QStringList& destinos);
+QString destinoDe(const QString& legenda);
+
 // A company for the rows of step 3: the target and staging databases and the
 // scripted operator on them, with the catalogue, whose rows `conversores` run.
 struct EmpresaPasso3 : EmpresaComOperador {

@@ -38,6 +38,14 @@ struct Tamanhos {
     int clientes = 200;
     int produtos = 1000;
     qint64 linhas = 5000;
+    // The shapes of lines that real files hold beside the documents the demo
+    // writes, whose lines two rows of the conversion read: a supplier receipt
+    // with its header and another supplier's headerless receipt line of the
+    // same number, product and quantity; client documents of direct kinds (a
+    // transfer, a direct entry) and another client's headerless line of each,
+    // alike; lines naming both a client and a supplier; lines of no document,
+    // of a client, of a supplier and of both.
+    bool formas = false;
 };
 
 const QDate kInicio(2024, 1, 1);

@@ -47,6 +47,13 @@ Tamanhos (os mesmos tamanhos dão sempre os mesmos ficheiros):
   --linhas N     registos de VqPr03, linhas de movimentos de produtos
                  (%3 por omissão, mínimo %6); documentos, guias, obras e
                  movimentos de bancos e caixas crescem com elas
+  --formas       junta as formas de linhas que os ficheiros reais têm e que
+                 duas tabelas do Passo 3 lêem: uma guia de entrada de um
+                 fornecedor com o seu documento e a linha sem documento de
+                 outro fornecedor com o mesmo número, produto e quantidade;
+                 uma transferência e um lançamento directo de um cliente com
+                 documento e a linha sem documento de outro cliente, iguais;
+                 linhas com cliente e fornecedor; linhas sem documento
 
 Dados: dois anos (2024 e 2025) de uma empresa de ferragens dos Açores;
 documentos com as suas linhas, códigos que existem nas fichas e tabelas,
@@ -135,6 +142,9 @@ int corre(const QStringList& argumentos)
                 t.produtos = int(v);
             else
                 t.linhas = v;
+        } else if (a == u"--formas"_qs) {
+            t.formas = true;
+            comTamanhos = true;
         } else if (a == u"--dbf"_qs || a == u"--destino"_qs || a == u"--tudo"_qs || a == u"--definicoes"_qs) {
             if (!modo.isEmpty())
                 return erroDeUtilizacao(QStringLiteral("%1 e %2 não se juntam").arg(modo, a));

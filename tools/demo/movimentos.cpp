@@ -455,6 +455,125 @@ void Empresa::escreveMovimentos(const QString& pasta)
             feitas += n;
         }
     }
+    if (m_t.formas) {
+        // The shapes of lines that real files hold (Tamanhos::formas).
+        const Cliente& c1 = m_clientes[0];
+        const Cliente& c2 = m_clientes[1];
+        const Fornecedor& f1 = m_fornecedores[0];
+        const Fornecedor& f2 = m_fornecedores[1 % m_fornecedores.size()];
+        const QDate data(2025, 3, 15);
+        const auto linha = [&](const Produto& p, const QString& tipo, double quan, const QDate& d) {
+            Linha l;
+            l.tipo = tipo;
+            l.codi = p.codigo;
+            l.nome = p.nome;
+            l.unid = p.unidade;
+            l.depa = u"1"_qs;
+            l.data = d;
+            l.quan = quan;
+            l.puni = p.custo;
+            l.valo = arred(l.puni * l.quan);
+            l.iva = taxa(u"1"_qs, p.classe);
+            l.cmed = p.custo;
+            return l;
+        };
+        const auto documento = [&](const QString& codi, const QString& num3, const QString& num2, const QString& tipo,
+                                   const QString& num1, const QString& desc, const QDate& d) {
+            Documento x;
+            x.codi = codi;
+            x.num3 = num3;
+            x.num2 = num2;
+            x.tipo = tipo;
+            x.num1 = num1;
+            x.desc = desc;
+            x.data = d;
+            x.venc = d;
+            return x;
+        };
+
+        // A receipt from supplier 1 with its header, and supplier 2's headerless
+        // receipt line of the same number, product and quantity, a day later.
+        {
+            const Produto& p = produtoDe(s, f1);
+            Documento d = documento(f1.codigo, {}, u"9012"_qs, u"C"_qs, u"5003"_qs, u"Guia de Entrada"_qs, data);
+            for (const auto& [forn, dia] : {std::pair{f1.codigo, data}, std::pair{f2.codigo, data.addDays(1)}}) {
+                Linha l = linha(p, u"D"_qs, 6, dia);
+                l.forn = forn;
+                l.num1 = d.num1;
+                l.num2 = u"GE"_qs;
+                l.num3 = d.num2;
+                l.desc = d.desc;
+                if (forn == f1.codigo)
+                    d.soma(p.classe, l.valo, l.iva);
+                m.linha(l);
+            }
+            m.documentoFornecedor(d);
+        }
+        // Client 1's documents of direct kinds with their headers, and client 2's
+        // headerless line of each, of the same number, product and quantity, a
+        // day later.
+        for (const auto& [num3, num2, num1, desc] :
+             {std::tuple{u"9030"_qs, u"TF"_qs, u"7001"_qs, u"Transferência"_qs},
+              std::tuple{u"9033"_qs, u"LD"_qs, u"7002"_qs, u"Lançamento Directo"_qs}}) {
+            const Produto& p = produtoAoAcaso(s);
+            Documento d = documento(c1.codigo, num3, num2, u"D"_qs, num1, desc, data);
+            for (const auto& [clie, dia] : {std::pair{c1.codigo, data}, std::pair{c2.codigo, data.addDays(1)}}) {
+                Linha l = linha(p, u"D"_qs, 2, dia);
+                l.clie = clie;
+                l.num1 = num1;
+                l.num2 = num2;
+                l.num3 = num3;
+                l.desc = desc;
+                if (clie == c1.codigo)
+                    d.soma(p.classe, l.valo, l.iva);
+                m.linha(l);
+            }
+            m.documentoCliente(d);
+        }
+        // An invoice to client 1 whose line names supplier 1 too, and a supplier
+        // 1 invoice whose line names client 2 too.
+        {
+            const Produto& p = produtoAoAcaso(s);
+            Documento d = documento(c1.codigo, u"9001"_qs, u"FT"_qs, u"D"_qs, u"8001"_qs, u"Factura"_qs, data);
+            Linha l = linha(p, u"D"_qs, 3, data);
+            l.clie = c1.codigo;
+            l.forn = f1.codigo;
+            l.num1 = d.num1;
+            l.num2 = d.num2;
+            l.num3 = d.num3;
+            l.desc = d.desc;
+            d.soma(p.classe, l.valo, l.iva);
+            m.linha(l);
+            m.documentoCliente(d);
+        }
+        {
+            const Produto& p = produtoDe(s, f1);
+            Documento d = documento(f1.codigo, {}, u"9021"_qs, u"C"_qs, u"8002"_qs, u"Factura de Fornecedor"_qs, data);
+            Linha l = linha(p, u"D"_qs, 10, data);
+            l.forn = f1.codigo;
+            l.clie = c2.codigo;
+            l.num1 = d.num1;
+            l.num2 = u"FR"_qs;
+            l.num3 = d.num2;
+            l.desc = d.desc;
+            d.soma(p.classe, l.valo, l.iva);
+            m.linha(l);
+            m.documentoFornecedor(d);
+        }
+        // Lines of no document: a client's, a supplier's, and one naming both.
+        int k = 0;
+        for (const auto& [clie, forn] : {std::pair{c2.codigo, QString()}, std::pair{QString(), f2.codigo},
+                                          std::pair{c1.codigo, f2.codigo}}) {
+            Linha l = linha(produtoAoAcaso(s), k == 1 ? u"C"_qs : u"D"_qs, 1 + k, data.addDays(2));
+            l.clie = clie;
+            l.forn = forn;
+            l.num1 = QString::number(9901 + k++);
+            l.num2 = u"XX"_qs;
+            l.num3 = u"9099"_qs;
+            l.desc = u"Sem Documento"_qs;
+            m.linha(l);
+        }
+    }
     m.fecha();
 }
 

@@ -1,0 +1,412 @@
+// A press of step 3 works out, before it writes, every row its ticked rows
+// reach: the rows whose documents, stock rows or settlements a delete step
+// removes, renumbers or sets pending again, and the rows holding documents of
+// an earlier staging copy that a ticked row may take. With the delete box it
+// asks once to convert them too: "Sim" ends as one conversion of the whole
+// company, "Não" writes nothing. Without it, the rows that would write
+// documents of an earlier copy again are left out, with advice that, followed,
+// ends as one conversion. A press stopped midway leaves what is still to do
+// to the next press.
+//
+// On a small demo company holding the shapes real files hold (conversor-demo
+// --formas), converted whole ("limpa"), and the same after step 2 again
+// ("nova": the same files copied anew, every staging row pending).
+#include "demo.h"
+#include "passo3.h"
+#include "support_corrida.h"
+#include "masters/passo3.h"
+#include "app/ligacoes.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace conv;
+
+class TstAlcance : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void umaLinhaComEliminacao_data();
+    void umaLinhaComEliminacao();
+    void passagemInteiraComEliminacao_data();
+    void passagemInteiraComEliminacao();
+    void conselhoSeguido_data();
+    void conselhoSeguido();
+    void paradaAMeio_data();
+    void paradaAMeio();
+    void ligacaoQueFalha_data();
+    void ligacaoQueFalha();
+
+private:
+    QString pasta(const QString& copia) const { return copia == QStringLiteral("limpa") ? m_limpa : m_nova; }
+
+    QTemporaryDir m_dir;
+    QString m_limpa, m_nova;
+    QStringList m_comparavel; // the company converted whole, as fotografiaComparavel gives it
+    QStringList m_documentos; // its documents, as documentosDoDestino gives them
+};
+
+namespace {
+
+using teste::caixas;
+using teste::Corrida;
+using teste::legendas;
+using teste::listas;
+
+const QString& kFim = teste::kFimConversao;
+const QString kConfirma = QStringLiteral("Confirma a Importação ?");
+
+// One process of the runner, batches of twenty documents.
+Corrida corre(const QString& pasta, const QStringList& argumentos, const QString& paragem = {})
+{
+    return teste::corre(pasta, argumentos, paragem, 20);
+}
+
+QString copia(const QString& de, const QTemporaryDir& para)
+{
+    return teste::copiaPasta(de, para.path()) ? para.path() : QString();
+}
+
+// Every line of `depois` beyond those of a conversion of the whole company:
+// a document, line or settlement converted twice.
+QStringList duplicados(const QStringList& limpa, const QString& pasta)
+{
+    return teste::aMais(limpa, teste::documentosDoDestinoDe(pasta));
+}
+
+} // namespace
+
+void TstAlcance::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString base = m_dir.filePath(QStringLiteral("limpa"));
+    const QString erro =
+        teste::criaDemo(QStringLiteral(DEMO_EXE), base, 12, 30, 300, -1, {QStringLiteral("--formas")});
+    QVERIFY2(erro.isEmpty(), qPrintable(erro));
+    Corrida c = corre(base, {QStringLiteral("passo2")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros));
+    c = corre(base, {QStringLiteral("linhas"), QStringLiteral("--todas")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    m_limpa = base;
+    m_comparavel = teste::comparavelDoDestino(base);
+    m_documentos = teste::documentosDoDestinoDe(base);
+
+    m_nova = m_dir.filePath(QStringLiteral("nova"));
+    QVERIFY(teste::copiaPasta(m_limpa, m_nova));
+    c = corre(m_nova, {QStringLiteral("passo2")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros));
+}
+
+void TstAlcance::umaLinhaComEliminacao_data()
+{
+    QTest::addColumn<QString>("copia");
+    QTest::addColumn<QStringList>("linhas");  // pressed with the delete box
+    QTest::addColumn<QStringList>("comElas"); // the rows the question names; none: nothing is asked
+
+    // The client row's delete step removes the delivery notes' client
+    // documents, the work orders' and the adjustments' stock rows and the
+    // opening balances, and sets pending again lines the direct row posted.
+    QTest::newRow("clientes")
+        << "limpa" << QStringList{"MovCliente"}
+        << QStringList{"MovProduto", "MovProduto_Obras", "MovProduto_Guias", "MovProduto_Inconsistencia", "VqCl02"};
+    // The supplier row's renumbers the documents the settlements name.
+    QTest::newRow("fornecedores")
+        << "limpa" << QStringList{"MovFornece"}
+        << QStringList{"MovFornece_OC", "MovProduto", "MovFornece_Atribui", "MovForneceOC_Atribui",
+                       "MovProduto_Inconsistencia", "VqFr02", "VqOc02", "VqPr02"};
+    QTest::newRow("directos") << "limpa" << QStringList{"MovProduto"} << QStringList();
+    QTest::newRow("saldos de fornecedores") << "limpa" << QStringList{"VqFr02"} << QStringList{"VqOc02"};
+    QTest::newRow("atribuições de fornecedores")
+        << "limpa" << QStringList{"MovFornece_Atribui"} << QStringList{"MovForneceOC_Atribui"};
+    QTest::newRow("bancos") << "limpa" << QStringList{"MovBanco"} << QStringList{"VqBc02"};
+
+    // After step 2 again: a row without a delete step goes after those whose
+    // delete steps remove what it wrote, and every row that holds documents
+    // of the earlier copy that they may take goes too.
+    const QStringList deTudo{"MovCliente", "MovFornece", "MovFornece_OC", "MovProduto", "MovFornece_Atribui",
+                             "MovForneceOC_Atribui", "MovProduto_Obras", "MovProduto_Guias",
+                             "MovProduto_Inconsistencia", "VqCl02", "VqFr02", "VqOc02", "VqPr02"};
+    const auto sem = [&](const char* linha) {
+        QStringList r = deTudo;
+        r.removeAll(QString::fromLatin1(linha));
+        return r;
+    };
+    QTest::newRow("outros credores, nova cópia") << "nova" << QStringList{"MovFornece_OC"} << sem("MovFornece_OC");
+    QTest::newRow("saldos de outros credores, nova cópia") << "nova" << QStringList{"VqOc02"} << QStringList{"VqFr02"};
+    QTest::newRow("linhas por converter, nova cópia")
+        << "nova" << QStringList{"MovProduto_Inconsistencia"} << sem("MovProduto_Inconsistencia");
+    QTest::newRow("directos, nova cópia") << "nova" << QStringList{"MovProduto"} << sem("MovProduto");
+}
+
+void TstAlcance::umaLinhaComEliminacao()
+{
+    QFETCH(QString, copia);
+    QFETCH(QStringList, linhas);
+    QFETCH(QStringList, comElas);
+    const QStringList pressao = QStringList{QStringLiteral("linhas"), QStringLiteral("--eliminar")} + linhas;
+
+    // "Não": nothing is written, on either database.
+    if (!comElas.isEmpty()) {
+        QTemporaryDir t;
+        const QString p = ::copia(pasta(copia), t);
+        const QStringList antes = teste::conversaoDe(p);
+        const Corrida c = corre(p, QStringList{pressao.first(), QStringLiteral("--nao")} + pressao.mid(1));
+        QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+        const QStringList b = caixas(c);
+        QCOMPARE(b.size(), 2);
+        QCOMPARE(b.first(), kConfirma);
+        QCOMPARE(listas(b.at(1)).value(0), legendas(comElas));
+        QVERIFY2(b.at(1).contains(QStringLiteral("Converter também estas tabelas?")), qPrintable(b.at(1)));
+        QCOMPARE(teste::conversaoDe(p), antes);
+    }
+
+    // "Sim": they are converted too, with the box: one conversion's target.
+    QTemporaryDir t;
+    const QString p = ::copia(pasta(copia), t);
+    Corrida c = corre(p, pressao);
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    QStringList b = caixas(c);
+    QCOMPARE(b.size(), comElas.isEmpty() ? 2 : 3);
+    QCOMPARE(b.last(), kFim);
+    const QStringList depois = teste::comparavelDoDestino(p);
+    QVERIFY2(depois == m_comparavel, qPrintable(teste::diferenca(m_comparavel, depois)));
+
+    // Every row pressed after it without the box writes nothing more: on the
+    // same copy it asks nothing; on the new copy it leaves out the rows still
+    // holding documents of the earlier one.
+    c = corre(p, {QStringLiteral("linhas"), QStringLiteral("--continua"), QStringLiteral("--todas")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    b = caixas(c);
+    if (copia == QStringLiteral("limpa"))
+        QCOMPARE(b, (QStringList{kConfirma, kFim}));
+    const QStringList mais = duplicados(m_documentos, p);
+    QVERIFY2(mais.isEmpty(), qPrintable(mais.mid(0, 4).join(u'\n')));
+    const QStringList fim = teste::comparavelDoDestino(p);
+    QVERIFY2(fim == m_comparavel, qPrintable(teste::diferenca(m_comparavel, fim)));
+}
+
+void TstAlcance::passagemInteiraComEliminacao_data()
+{
+    QTest::addColumn<QString>("copia");
+    // A direct kind's line of a client document and another client's
+    // headerless line of the same number, kind, product and quantity (and a
+    // supplier receipt's alike): each posted once, by its own row, dated as
+    // its own.
+    QTest::newRow("mesma cópia") << "limpa";
+    QTest::newRow("nova cópia") << "nova";
+}
+
+// Every row with the delete box, in catalogue order: nothing is asked, and
+// the target is one conversion's.
+void TstAlcance::passagemInteiraComEliminacao()
+{
+    QFETCH(QString, copia);
+    QTemporaryDir t;
+    const QString p = ::copia(pasta(copia), t);
+    const Corrida c = corre(p, {QStringLiteral("linhas"), QStringLiteral("--eliminar"), QStringLiteral("--todas")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    QCOMPARE(caixas(c), (QStringList{kConfirma, kFim}));
+    const QStringList depois = teste::comparavelDoDestino(p);
+    QVERIFY2(depois == m_comparavel, qPrintable(teste::diferenca(m_comparavel, depois)));
+}
+
+void TstAlcance::conselhoSeguido_data()
+{
+    QTest::addColumn<QStringList>("antes");     // pressed with the box first, on the new copy
+    QTest::addColumn<QStringList>("linhas");    // then pressed without it
+    QTest::addColumn<QStringList>("deixadas");  // left out
+    QTest::addColumn<QStringList>("aConverter"); // to convert again with the box, in catalogue order
+
+    // The rows of the earlier copy that may take the lines these take (the
+    // lines naming a client and a supplier: the supplier row's too), the
+    // rows their delete steps reach, and the settlements that name the
+    // supplier documents by number.
+    const QStringList todas{"MovCliente",         "MovFornece",           "MovFornece_OC",
+                                   "MovProduto",         "MovFornece_Atribui",   "MovForneceOC_Atribui",
+                                   "MovProduto_Obras",   "MovProduto_Guias",     "MovProduto_Inconsistencia",
+                                   "VqCl02",             "VqFr02",               "VqOc02",
+                                   "VqPr02"};
+    QTest::newRow("fornecedores") << QStringList() << QStringList{"MovFornece"} << QStringList{"MovFornece"} << todas;
+    // The opening balances converted from the new copy go with the client
+    // row's advice all the same: its delete step removes them.
+    QTest::newRow("clientes, com a abertura já desta cópia")
+        << QStringList{"VqCl02"} << QStringList{"MovCliente"} << QStringList{"MovCliente"} << todas;
+    QTest::newRow("saldos de clientes") << QStringList() << QStringList{"VqCl02"} << QStringList{"VqCl02"}
+                                        << QStringList{"VqCl02"};
+    QTest::newRow("bancos e os seus saldos") << QStringList() << QStringList{"MovBanco", "VqBc02"}
+                                             << QStringList{"MovBanco", "VqBc02"} << QStringList{"MovBanco", "VqBc02"};
+}
+
+// After step 2 again, rows pressed without the box that would write documents
+// of the earlier copy again are left out by name; the closing advice names
+// only the rows their delete steps reach (not every row converted since), and
+// followed to the letter it ends as one conversion, asking nothing.
+void TstAlcance::conselhoSeguido()
+{
+    QFETCH(QStringList, antes);
+    QFETCH(QStringList, linhas);
+    QFETCH(QStringList, deixadas);
+    QFETCH(QStringList, aConverter);
+    QTemporaryDir t;
+    const QString p = ::copia(m_nova, t);
+    Corrida c;
+    if (!antes.isEmpty()) {
+        c = corre(p, QStringList{QStringLiteral("linhas"), QStringLiteral("--eliminar")} + antes);
+        QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+        QCOMPARE(caixas(c), (QStringList{kConfirma, kFim}));
+    }
+    c = corre(p, QStringList{QStringLiteral("linhas"), QStringLiteral("--continua")} + linhas);
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    const QStringList b = caixas(c);
+    QCOMPARE(b.size(), 3);
+    QCOMPARE(listas(b.at(1)).value(0), legendas(deixadas));
+    QVERIFY2(b.last().startsWith(kFim), qPrintable(b.last()));
+    const QList<QStringList> fim = listas(b.last());
+    QCOMPARE(fim.value(0), legendas(deixadas));
+    QStringList todas = fim.value(0) + fim.value(1);
+    QStringList naOrdem;
+    for (const LinhaCatalogo& l : catalogoConversao()) {
+        if (todas.contains(l.texto))
+            naOrdem << l.destino;
+    }
+    QCOMPARE(naOrdem, aConverter);
+    QStringList mais = duplicados(m_documentos, p);
+    QVERIFY2(mais.isEmpty(), qPrintable(mais.mid(0, 4).join(u'\n')));
+
+    c = corre(p, QStringList{QStringLiteral("linhas"), QStringLiteral("--eliminar")} + naOrdem);
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    QCOMPARE(caixas(c), (QStringList{kConfirma, kFim}));
+    c = corre(p, QStringList{QStringLiteral("linhas")} + linhas);
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    QCOMPARE(caixas(c), (QStringList{kConfirma, kFim}));
+    const QStringList depois = teste::comparavelDoDestino(p);
+    QVERIFY2(depois == m_comparavel, qPrintable(teste::diferenca(m_comparavel, depois)));
+    // The rows whose records of the earlier copy went with the delete steps
+    // are not asked about again.
+    c = corre(p, QStringList{QStringLiteral("linhas")} + aConverter);
+    QCOMPARE(caixas(c), (QStringList{kConfirma, kFim}));
+}
+
+void TstAlcance::paradaAMeio_data()
+{
+    QTest::addColumn<QString>("copia");
+    QTest::addColumn<QStringList>("linhas");   // pressed with the box, answering "Sim"
+    QTest::addColumn<QString>("paragem");      // the commit on the target after which the process ends
+    QTest::addColumn<QStringList>("seguinte"); // the next press, answering as it says
+    QTest::addColumn<bool>("pergunta");        // whether the next press asks to finish the stopped one
+
+    const QStringList clientes{"linhas", "--eliminar", "MovCliente"};
+    // The plan is the first commit; then the rows' batches.
+    QTest::newRow("clientes, parados no primeiro lote, de novo igual")
+        << "limpa" << QStringList{"MovCliente"} << "Demo:2" << clientes << true;
+    QTest::newRow("clientes, parados depois, e outra tabela sem a marca")
+        << "limpa" << QStringList{"MovCliente"} << "Demo:6" << QStringList{"linhas", "--continua", "MovBanco"} << true;
+    QTest::newRow("fornecedores, parados nas guias, sem a marca")
+        << "limpa" << QStringList{"MovFornece"} << "Demo:12" << QStringList{"linhas", "--continua", "MovFornece"}
+        << true;
+    QTest::newRow("outros credores de uma nova cópia")
+        << "nova" << QStringList{"MovFornece_OC"} << "Demo:9" << QStringList{"linhas", "--eliminar", "MovFornece_OC"}
+        << true;
+}
+
+// A press with the box stopped at any commit, then another press: no document
+// is in the target twice at the stop, and the next press (with the box or
+// without, of the same rows or others) first converts what the stopped press
+// had still to convert, after one question; then the target is one
+// conversion's. "Não" to that question writes nothing.
+void TstAlcance::paradaAMeio()
+{
+    QFETCH(QString, copia);
+    QFETCH(QStringList, linhas);
+    QFETCH(QString, paragem);
+    QFETCH(QStringList, seguinte);
+    QFETCH(bool, pergunta);
+    QTemporaryDir t;
+    const QString p = ::copia(pasta(copia), t);
+    Corrida c = corre(p, QStringList{QStringLiteral("linhas"), QStringLiteral("--eliminar")} + linhas, paragem);
+    QCOMPARE(c.codigo, 70);
+    QStringList mais = duplicados(m_documentos, p);
+    QVERIFY2(mais.isEmpty(), qPrintable(mais.mid(0, 4).join(u'\n')));
+
+    // "Não" to finishing it: nothing more is written (the staging marks of
+    // the stopped batch are brought into line with the target, as any press
+    // does first).
+    {
+        QTemporaryDir t2;
+        const QString p2 = ::copia(p, t2);
+        const QStringList antes = teste::fotografiaDoDestino(p2);
+        const Corrida n = corre(p2, QStringList{seguinte.first(), QStringLiteral("--nao")} + seguinte.mid(1));
+        const QStringList b = caixas(n);
+        QCOMPARE(b.size(), 2);
+        QVERIFY2(b.at(1).contains(QStringLiteral("parou antes do fim")), qPrintable(b.at(1)));
+        QCOMPARE(teste::fotografiaDoDestino(p2), antes);
+    }
+
+    c = corre(p, seguinte);
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    const QStringList b = caixas(c);
+    QCOMPARE(b.size(), pergunta ? 3 : 2);
+    QCOMPARE(b.last(), kFim);
+    mais = duplicados(m_documentos, p);
+    QVERIFY2(mais.isEmpty(), qPrintable(mais.mid(0, 4).join(u'\n')));
+    const QStringList depois = teste::comparavelDoDestino(p);
+    QVERIFY2(depois == m_comparavel, qPrintable(teste::diferenca(m_comparavel, depois)));
+}
+
+void TstAlcance::ligacaoQueFalha_data()
+{
+    QTest::addColumn<QString>("base"); // the database whose connection fails once, at the question
+    QTest::newRow("passagem") << "VQ_Demo";
+    QTest::newRow("destino") << "Demo";
+}
+
+// After step 2 again, the connection the question needs does not open (a
+// login refused or dropped once, under load): the press stops with the
+// connection's error, before anything is written, never going on as if
+// nothing were at stake (which would write every document a second time).
+void TstAlcance::ligacaoQueFalha()
+{
+    QFETCH(QString, base);
+    QTemporaryDir t;
+    const QString p = ::copia(m_nova, t);
+    const QString ficheiro = QDir(p).filePath(QStringLiteral("servidor/%1.sqlite").arg(base));
+    const QString fora = ficheiro + QStringLiteral(".fora");
+
+    // The file is away from the press's confirmation until the loop over
+    // the rows begins.
+    struct Operador : teste::Operador {
+        QString ficheiro, fora;
+        Resposta mensagem(const QString& texto, Icone icone, Botoes botoes, const QString& titulo) override
+        {
+            if (texto == QStringLiteral("Confirma a Importação ?"))
+                QFile::rename(ficheiro, fora);
+            return teste::Operador::mensagem(texto, icone, botoes, titulo);
+        }
+        void catalogoSeleciona(int i) override
+        {
+            if (QFile::exists(fora))
+                QFile::rename(fora, ficheiro);
+            teste::Operador::catalogoSeleciona(i);
+        }
+    } op;
+    op.ficheiro = ficheiro;
+    op.fora = fora;
+    teste::usaDemo(op, p);
+    op.usaCatalogo();
+    for (auto& l : op.catalogo)
+        l.marcada = true;
+    op.respostas = {Janela::Resposta::Sim};
+    const QStringList antes = teste::conversaoDe(p);
+    cmdConverteTabela_Click(op, conversoresPasso3());
+    if (QFile::exists(fora))
+        QFile::rename(fora, ficheiro);
+    QCOMPARE(op.caixas.size(), 2);
+    QCOMPARE(op.caixas.at(1).icone, Janela::Icone::Critico);
+    QVERIFY2(op.caixas.at(1).texto.startsWith(QStringLiteral("Falnha na Ligação à Base de Dados (")),
+             qPrintable(op.caixas.at(1).texto));
+    QCOMPARE(teste::conversaoDe(p), antes);
+}
+
+QTEST_GUILESS_MAIN(TstAlcance)
+#include "tst_alcance.moc"

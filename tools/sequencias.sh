@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs the random sequences of step-3 presses of tests/e2e/tst_sequencias.cpp
+# for the seeds FROM to TO (1 to 100 when not given), and prints the first
+# sequence that fails, with its presses and what differed; exits 1 then.
+#
+#   tools/sequencias.sh [FROM [TO]]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+de=${1:-1}
+ate=${2:-$de}
+if [ $# -eq 0 ]; then ate=100; fi
+scripts/compila.sh tst_sequencias conversor-passo3 conversor-demo >/dev/null
+export QT_QPA_PLATFORM=offscreen
+export QTEST_FUNCTION_TIMEOUT=$((3600 * 1000 * 24))
+export CONVERSOR_SEMENTES="$de-$ate"
+saida=$(build/tests/e2e/tst_sequencias sequencias 2>&1 || true)
+falha=$(printf '%s\n' "$saida" | awk '/^FAIL!/ { p = 1 } p { print } p && /^   Loc:/ { exit }')
+if [ -n "$falha" ]; then
+  printf '%s\n' "$falha"
+  exit 1
+fi
+if ! printf '%s\n' "$saida" | grep -q '^Totals: .* 0 failed'; then
+  printf '%s\n' "$saida" | tail -20
+  exit 1
+fi
+echo "Sementes $de a $ate: nenhuma sequência falhou."
