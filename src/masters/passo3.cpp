@@ -129,7 +129,7 @@ bool confirmaAlcancadas(Janela& janela, const QStringList& alcancadas, const QSt
     }
     texto += QStringLiteral("Converter também ") + (alcancadas.isEmpty() ? QStringLiteral("essas") : QStringLiteral("estas"))
              + QStringLiteral(" tabelas?") + kCrLf + QStringLiteral("(Não: a conversão pára sem alterar nada.)");
-    return janela.mensagem(texto, Janela::Icone::Aviso, Janela::Botoes::SimNao) == Janela::Resposta::Sim;
+    return janela.mensagem(texto, Janela::Icone::Aviso, Janela::Botoes::SimNaoPadraoNao) == Janela::Resposta::Sim;
 }
 
 // The rows to convert again with the delete box, in catalogue order, so that
