@@ -77,6 +77,9 @@ private:
     bool m_destinosLidos = false;
 };
 
+// The error of a statement on a connection that is not open.
+ErroBD ligacaoFechada();
+
 std::unique_ptr<Instrucao> instrucaoSqlite(Ligacao& lig, const QString& sql);
 std::unique_ptr<Instrucao> instrucaoOdbc(Ligacao& lig, const QString& sql, void* hdbc, int tempoComando);
 
