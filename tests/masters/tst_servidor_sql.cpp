@@ -337,6 +337,11 @@ namespace {
 const QString kDicaPerdida = QStringLiteral(
     "A ligação ao Servidor SQL perdeu-se a meio: verifique a rede e carregue de novo no mesmo botão (o que não chegou "
     "a ser confirmado é feito de novo; nada fica a meio).");
+const QString kDicaBloqueada =
+    QStringLiteral("Outro programa tem a base de dados aberta: feche-o (ou espere que termine) e repita.");
+const QString kDicaTempo = QStringLiteral(
+    "O Servidor SQL não terminou a instrução a tempo: outro programa pode ter os dados em uso, ou o servidor está "
+    "sobrecarregado; espere que termine e carregue de novo no mesmo botão.");
 
 QJsonObject recusaLogin(int numero, const QString& base = {})
 {
@@ -384,8 +389,17 @@ void TstServidorSql::dicaPeloFio_data()
     QTest::newRow("base só de leitura") << falhaInstrucao(3906) << ""
         << "A base de dados só pode ser lida: dê-lhe permissão de escrita (ao ficheiro e à sua pasta, ou no servidor) "
            "e repita.";
-    QTest::newRow("bloqueio que não chegou") << falhaInstrucao(1222) << ""
-        << "Outro programa tem a base de dados aberta: feche-o (ou espere que termine) e repita.";
+    QTest::newRow("bloqueio que não chegou") << falhaInstrucao(1222) << "" << kDicaBloqueada;
+    // Only the state (a statement's time-out) tells this one.
+    QTest::newRow("tempo de comando esgotado")
+        << QJsonObject{{QStringLiteral("contem"), QStringLiteral("UPDATE Nada")}, {QStringLiteral("espera"), 600}} << ""
+        << kDicaTempo;
+    const QString desfeita = QStringLiteral(
+        "O Servidor SQL desfez a transacção (terminada por um trigger da base de dados, ou impossível de confirmar): "
+        "nada do que nela foi escrito ficou; carregue de novo no mesmo botão (o que não chegou a ser confirmado é feito "
+        "de novo).");
+    QTest::newRow("transacção terminada no trigger") << falhaInstrucao(3609) << "" << desfeita;
+    QTest::newRow("transacção que já não se podia confirmar") << falhaInstrucao(3998) << "" << desfeita;
     QTest::newRow("ligação perdida")
         << QJsonObject{{QStringLiteral("contem"), QStringLiteral("UPDATE Nada")}, {QStringLiteral("corta"), 1}} << ""
         << kDicaPerdida;
@@ -403,7 +417,8 @@ void TstServidorSql::dicaPeloFio()
     Operador op;
     Ligacao lig;
     if (base.isEmpty()) {
-        if (!abre(lig, s))
+        // A statement the server keeps is given up after a second.
+        if (!abre(lig, s, QStringLiteral("Destino"), regra.contains(QStringLiteral("espera")) ? 1 : 120))
             return;
         ComTratamentoErros(op, [&] { lig.executa(QStringLiteral("UPDATE Nada SET Coisa=?"), {1}); });
     } else {
