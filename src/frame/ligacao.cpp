@@ -66,15 +66,6 @@ int comparaSqlsrv(void*, int n1, const void* v1, int n2, const void* v2)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// A value of an ODBC connection string, braced so that ";", "=" and braces in
-// it are data.
-QString valorOdbc(const QString& v)
-{
-    QString t = v;
-    t.replace(u'}', QStringLiteral("}}"));
-    return u'{' + t + u'}';
-}
-
 QString caminhoSqlite(const QString& pasta, const QString& nome)
 {
     return QDir(pasta).filePath(nome + QStringLiteral(".sqlite"));
@@ -334,25 +325,43 @@ void Ligacao::abreOdbc(const QString& srv, const QString& baseDados, const QStri
         host = srv.left(virgula).trimmed();
         porta = srv.mid(virgula + 1).trimmed();
     }
+    // The server's and the database's names go to the driver manager each
+    // as a line of a data source, whose blanks at either end it drops: a
+    // line break in one would add what it wants to the connection, and a
+    // database whose name begins with a blank would be another.
+    auto controlo = [](const QString& t) {
+        return std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    };
+    if (controlo(srv))
+        throw ErroBD(ErroBD::kSemNumero, QStringLiteral("O Servidor SQL não pode ter mudanças de linha nem outros "
+                                                        "caracteres de controlo: escreva o seu nome numa só linha."));
+    if (controlo(baseDados) || (!baseDados.isEmpty() && baseDados.front().isSpace()))
+        throw ErroBD(ErroBD::kSemNumero, QStringLiteral("A Base de Dados não pode começar por espaços nem ter mudanças de "
+                                                        "linha ou outros caracteres de controlo: escreva o seu nome "
+                                                        "como está no servidor."));
     const QString driver = qEnvironmentVariable("CONVERSOR_ODBC_DRIVER", QStringLiteral("FreeTDS"));
     const bool freeTds = driver.contains(QStringLiteral("FreeTDS"), Qt::CaseInsensitive);
-    QString ligacao = QStringLiteral("DRIVER=%1;SERVER=%2;DATABASE=%3;")
-                          .arg(valorOdbc(driver),
-                               valorOdbc(!freeTds && !porta.isEmpty() ? host + u',' + porta : host),
-                               valorOdbc(baseDados));
+    QList<std::pair<QString, QString>> fonte{{QStringLiteral("Driver"), driver},
+                                             {QStringLiteral("Server"),
+                                              !freeTds && !porta.isEmpty() ? host + u',' + porta : host}};
     if (freeTds) {
         if (!porta.isEmpty())
-            ligacao += QStringLiteral("PORT=%1;").arg(valorOdbc(porta));
-        ligacao += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
+            fonte.append({QStringLiteral("Port"), porta});
+        fonte.append({QStringLiteral("TDS_Version"), QStringLiteral("7.4")});
+        fonte.append({QStringLiteral("ClientCharset"), QStringLiteral("UTF-8")});
     }
-    // Login and password go into the connection string braced here: Qt would
-    // append them as they are, and a ";" in a password would cut it.
-    ligacao += QStringLiteral("UID=%1;PWD=%2;").arg(valorOdbc(login), valorOdbc(password));
+    // Not the connection's catalogue attribute: this FreeTDS reads a
+    // catalogue set before the connection opens in another character set.
+    if (!baseDados.isEmpty())
+        fonte.append({QStringLiteral("Database"), baseDados});
     // Opened on the driver's own interface, which every statement uses too:
     // a connection that fails tells its cause there, by its state and number.
     // The session options the program relies on are set there too, whatever
-    // the server starts its sessions with (its "user options").
-    m_odbc = odbc::liga(ligacao, connectionTimeout);
+    // the server starts its sessions with (its "user options"). The
+    // database, login and password go to the driver as they are: a value in
+    // a connection string may end it early ("};" in a password, which this
+    // FreeTDS reads as the end of a braced value) or add keys of its own.
+    m_odbc = odbc::liga(fonte, login, password, connectionTimeout);
     // The code page the database keeps its text in: what text bound for it
     // must fit. Where the database's collation cannot be read, the session's
     // own (the one the login answered with, which the driver converts text

@@ -47,6 +47,8 @@ struct ContagemCampo {
 // per row. On SQL Server every statement carries the command time-out, and text
 // is bound as the database's code page can hold it (see PaginaCodigo): what it
 // cannot hold is replaced and counted by table and field (substituicoes()).
+// The database, login and password reach the server as they are given: they
+// never travel inside a text the driver parses.
 class Ligacao {
 public:
     Ligacao();

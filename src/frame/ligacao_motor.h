@@ -106,10 +106,14 @@ ErroBD erro(short tipo, void* handle, const QString& omissao);
 // One statement sent as it is, unprepared; the first column of its first row
 // when `resultado`, read as text.
 std::optional<QString> directo(void* hdbc, const QString& sql, int tempoComando, bool resultado);
-// A connection opened with the connection string `ligacao`, waiting up to
-// `tempoLigacao` seconds for the server; a failure throws the driver's
-// diagnostics, with their state and number.
-void* liga(const QString& ligacao, int tempoLigacao);
+// A connection to the data source that `fonte` describes (its keys and
+// values: driver, server, port, database, options; each value one line) as
+// `login` with `password`, waiting up to `tempoLigacao` seconds for the
+// server. The values reach the driver as they are, outside any text it
+// parses, but for the blanks at either end of one of `fonte`. A failure
+// throws the driver's diagnostics, with their state and number.
+void* liga(const QList<std::pair<QString, QString>>& fonte, const QString& login, const QString& password,
+           int tempoLigacao);
 // Closes and frees a connection liga() opened.
 void desliga(void* hdbc);
 } // namespace odbc

@@ -36,6 +36,10 @@ private slots:
     void dicaPeloFio_data();
     void dicaPeloFio();
     void ligacaoPerdidaNumaTransaccao();
+    void valoresDaLigacaoComoEscritos_data();
+    void valoresDaLigacaoComoEscritos();
+    void valorDaLigacaoRecusado_data();
+    void valorDaLigacaoRecusado();
     void nomeQueNaoResolve_data();
     void nomeQueNaoResolve();
     void falhaNaoEstragaALigacao();
@@ -469,6 +473,71 @@ void TstServidorSql::ligacaoPerdidaNumaTransaccao()
     QCOMPARE(op.caixas.size(), 1);
     QCOMPARE(op.caixas.first().texto.split(QStringLiteral("\r\n")).last(), kDicaPerdida);
     QCOMPARE(s.eventos(QStringLiteral("transaccao")).size(), 1); // the beginning only: nothing was committed
+}
+
+void TstServidorSql::valoresDaLigacaoComoEscritos_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("chaveta na password") << "sa" << "p}w" << "Destino";
+    QTest::newRow("password que fecha o valor e acrescenta um login") << "sa" << "x};UID={evil" << "Destino";
+    QTest::newRow("login que fecha o valor e acrescenta uma password") << "s}a};PWD={y" << "x" << "Destino";
+    QTest::newRow("base que fecha o valor e acrescenta outra") << "sa" << "x" << "Empresa};DATABASE={Outra";
+    QTest::newRow("brancos, chavetas e acentos") << " João{ " << " p}}w € " << "Açores {1}";
+}
+
+// The login, password and database typed reach the server as typed: no brace,
+// semicolon, blank or accent in one ends it early or adds a key of its own.
+void TstServidorSql::valoresDaLigacaoComoEscritos()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    QFETCH(QString, base);
+    ServidorTds s(comPaginaCodigo({}));
+    EXIGE_SERVIDOR_TDS(s);
+    Operador op;
+    Ligacao lig;
+    QVERIFY(AbreLigacao(op, lig, s.servidor(), base, login, password, 120, 60, false));
+    const QList<QJsonObject> logins = s.eventos(QStringLiteral("login"));
+    QCOMPARE(logins.size(), 1);
+    QCOMPARE(logins.first().value(QStringLiteral("login")).toString(), login);
+    QCOMPARE(logins.first().value(QStringLiteral("password")).toString(), password);
+    QCOMPARE(logins.first().value(QStringLiteral("base")).toString(), base);
+}
+
+void TstServidorSql::valorDaLigacaoRecusado_data()
+{
+    QTest::addColumn<QString>("servidor"); // after the stand-in's address
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("recusa");   // the box's last line
+    QTest::newRow("servidor em duas linhas") << "\nDatabase=Outra" << "Destino"
+        << "O Servidor SQL não pode ter mudanças de linha nem outros caracteres de controlo: escreva o seu nome numa "
+           "só linha.";
+    const QString base = QStringLiteral(
+        "A Base de Dados não pode começar por espaços nem ter mudanças de linha ou outros caracteres de controlo: "
+        "escreva o seu nome como está no servidor.");
+    QTest::newRow("base em duas linhas") << "" << "Destino\nUID=outro" << base;
+    QTest::newRow("base que começa por um espaço") << "" << " Destino" << base;
+}
+
+// A server or database name that could not reach the server as typed (a
+// line break from settings written by hand, say) is refused before anything
+// is sent, by the field's name.
+void TstServidorSql::valorDaLigacaoRecusado()
+{
+    QFETCH(QString, servidor);
+    QFETCH(QString, base);
+    QFETCH(QString, recusa);
+    ServidorTds s(comPaginaCodigo({}));
+    EXIGE_SERVIDOR_TDS(s);
+    Operador op;
+    Ligacao lig;
+    QVERIFY(!AbreLigacao(op, lig, s.servidor() + servidor, base, QStringLiteral("sa"), QStringLiteral("x"), 120, 60,
+                         false));
+    QCOMPARE(op.caixas.size(), 1);
+    QCOMPARE(op.caixas.first().texto.split(QStringLiteral("\r\n")).last(), recusa);
+    QVERIFY(s.eventos(QStringLiteral("login")).isEmpty());
 }
 
 void TstServidorSql::nomeQueNaoResolve_data()

@@ -11,7 +11,7 @@ output. It stops by itself when its standard input closes (the test that
 started it has ended) or after ten minutes.
 
 REGISTO gets one JSON object a line:
-  {"evento": "login", "base": "VQ_Empresa"}
+  {"evento": "login", "base": "VQ_Empresa", "login": "sa", "password": "x"}
   {"evento": "lote", "sql": "USE master"}                       a plain batch
   {"evento": "rpc", "proc": "sp_prepexec", "pega": 3, "sql": "...",
    "declaracoes": "@P1 VARCHAR(8000),@P2 INT", "valores": [{"tipo": "varchar", "valor": "x"}, ...]}
@@ -719,6 +719,17 @@ def valor_registado(tipo, v):
 
 # ---- One client connection -----------------------------------------------------
 
+def texto_do_login(p, onde, cifrado=False):
+    """A text of the login packet by the offset and length at `onde`; the
+    password comes with each byte's halves swapped and XORed with 0xA5."""
+    inicio, n = struct.unpack('<HH', p[onde:onde + 4])
+    b = p[inicio:inicio + 2 * n]
+    if cifrado:
+        b = bytes((((x ^ 0xA5) & 0x0F) << 4) | ((x ^ 0xA5) >> 4) for x in b)
+    return b.decode('utf-16-le')
+
+
+
 class Sessao:
     def __init__(self, ligacao):
         self.c = ligacao
@@ -887,9 +898,9 @@ class Sessao:
             if tipo == 0x12:
                 self.c.sendall(resposta_prelogin())
             elif tipo == 0x10:
-                ib, cch = struct.unpack('<HH', p[68:72])
-                base = p[ib:ib + 2 * cch].decode('utf-16-le')
-                escreve({'evento': 'login', 'base': base})
+                base = texto_do_login(p, 68)
+                escreve({'evento': 'login', 'base': base, 'login': texto_do_login(p, 40),
+                         'password': texto_do_login(p, 44, True)})
                 recusa = next((r for r in regras if r.get('login') == 'recusado'
                                and r.get('base', base).lower() == (base or '').lower()), None)
                 if recusa is not None:
