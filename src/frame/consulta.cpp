@@ -6,6 +6,7 @@
 #include "paginacodigo.h"
 #include <QDateTime>
 #include <QSqlField>
+#include <chrono>
 
 namespace conv {
 
@@ -240,11 +241,20 @@ void Consulta::ligaNulo(int i)
 
 void Consulta::executaMotor(Instrucao& m)
 {
-    try {
-        m.executa();
-    } catch (const ErroBD& e) {
-        m_lig->apuraFalha(e);
-        throw;
+    for (int vezes = 0;; ++vezes) {
+        const std::chrono::steady_clock::time_point inicio = std::chrono::steady_clock::now();
+        try {
+            m.executa();
+            return;
+        } catch (const ErroBD& e) {
+            // A lock another connection holds, given up by the server after
+            // a slice of the wait: the same values again. (The driver tells
+            // it here, a read's too, before any row is handed out.)
+            if (m_lig->esperaNoServidor(e, m_sql, vezes, inicio))
+                continue;
+            m_lig->apuraFalha(e);
+            throw;
+        }
     }
 }
 
@@ -466,6 +476,21 @@ QList<std::pair<QString, QString>> destinosParametros(const QString& sql)
         r << std::pair<QString, QString>(tabela, campo);
     }
     return r;
+}
+
+bool umaSoAlteracao(const QString& sql)
+{
+    // Every word that begins a change counts, wherever it stands: a name
+    // that happens to be one counts too, which only forgoes a second try.
+    int alteracoes = 0;
+    for (const Simbolo& s : simbolos(sql)) {
+        for (const char* p : {"INSERT", "UPDATE", "DELETE", "MERGE", "TRUNCATE", "CREATE", "ALTER", "DROP", "EXEC",
+                              "EXECUTE"}) {
+            if (palavra(s, p))
+                ++alteracoes;
+        }
+    }
+    return alteracoes <= 1;
 }
 
 } // namespace conv

@@ -61,7 +61,9 @@ private:
     void liberta();
     Instrucao& motor();
     Instrucao& parametro(int i); // the statement, when it has parameter i
-    // Runs `m`; a failure is looked at for the transaction it may have ended.
+    // Runs `m`, again while the server gives up a lock another connection
+    // holds (up to the wait's total); a failure is looked at for the
+    // transaction it may have ended.
     void executaMotor(Instrucao& m);
 
     // Recorded in the connection's journal, when it has one.

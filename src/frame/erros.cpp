@@ -212,8 +212,14 @@ bool falhaDaLigacao(const ErroBD& e)
 
 bool esperaInterrompida(const Janela& janela, const ErroBD& e)
 {
-    const int codigo = e.codigoSqlite() & 0xff;
-    return janela.interrupcaoPedida() && (codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED);
+    if (!janela.interrupcaoPedida())
+        return false;
+    if (e.codigoSqlite() != 0) {
+        const int codigo = e.codigoSqlite() & 0xff;
+        return codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED;
+    }
+    // The server's answer to a lock not granted in its slice of the wait.
+    return e.numero() == 1222;
 }
 
 QString dicaErro(const ErroBD& e)

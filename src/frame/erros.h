@@ -123,7 +123,8 @@ QString dicaErro(const ErroBD& e);
 bool falhaDaLigacao(const ErroBD& e);
 
 // Whether `e` only ends a wait for a lock that the operator cut short by
-// asking to interrupt: the run then ends as interrupted, not as failed.
+// asking to interrupt (on either engine): the run then ends as interrupted,
+// not as failed.
 bool esperaInterrompida(const Janela& janela, const ErroBD& e);
 
 // The error as its box shows it, a line each: for a connection that did not

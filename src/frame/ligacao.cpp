@@ -77,8 +77,8 @@ QString caminhoSqlite(const QString& pasta, const QString& nome)
 // made when the program loads.
 [[maybe_unused]] const int kSemContagemMemoria = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
-// How long the embedded engine waits for a lock another connection holds
-// before a statement fails on it.
+// How long either engine waits for a lock another connection holds before a
+// statement fails on it.
 int esperaBloqueioMs()
 {
     bool ok = false;
@@ -86,9 +86,30 @@ int esperaBloqueioMs()
     return ok && ms >= 0 ? ms : 10000;
 }
 
+// The time-out of every statement on SQL Server: the one asked for, unless
+// CONVERSOR_TEMPO_COMANDO names another (the tests meet a time-out without
+// waiting minutes for it).
+int tempoComando(int pedido)
+{
+    bool ok = false;
+    const int s = qEnvironmentVariableIntValue("CONVERSOR_TEMPO_COMANDO", &ok);
+    return ok && s > 0 ? s : pedido;
+}
+
 // A wait for a lock is spent in slices this long, the window yielding
 // between them.
 constexpr std::chrono::milliseconds kFatiaEspera(10);
+
+// On SQL Server the server itself waits for a lock, up to the session's
+// LOCK_TIMEOUT: this long, so that the window gets its turn between two
+// tries of the statement. Each try costs a round trip, and the server redoes
+// what the statement did before it met the lock.
+constexpr std::chrono::milliseconds kFatiaServidor(200);
+
+// SQL Server's error for a lock not granted within LOCK_TIMEOUT. The
+// statement that met it is cancelled whole; with XACT_ABORT off the
+// transaction goes on, holding what was written before it.
+constexpr int kBloqueioNaoConcedido = 1222;
 
 void preparaSqlite(sqlite3* h, int esperaMs)
 {
@@ -239,7 +260,8 @@ void Ligacao::abre(const QString& servidor, const QString& baseDados, const QStr
 {
     fecha();
     m_substituicoes.clear();
-    m_tempoComando = commandTimeout;
+    m_tempoComando = tempoComando(commandTimeout);
+    m_esperaMs = esperaBloqueioMs();
     m_baseDados = baseDados.trimmed();
     const QString srv = servidor.trimmed();
     // Whatever fails here is a connection that did not open: its box names
@@ -258,7 +280,6 @@ void Ligacao::abre(const QString& servidor, const QString& baseDados, const QStr
 void Ligacao::abreSqlite(const QString& srv, const QString& baseDados)
 {
     m_dialecto = &Dialecto::sqliteDialecto();
-    m_esperaMs = esperaBloqueioMs();
     m_pastaSqlite = srv.mid(7);
     if (m_pastaSqlite.isEmpty())
         m_pastaSqlite = QStringLiteral(".");
@@ -361,7 +382,8 @@ void Ligacao::abreOdbc(const QString& srv, const QString& baseDados, const QStri
     // database, login and password go to the driver as they are: a value in
     // a connection string may end it early ("};" in a password, which this
     // FreeTDS reads as the end of a braced value) or add keys of its own.
-    m_odbc = odbc::liga(fonte, login, password, connectionTimeout);
+    m_odbc = odbc::liga(fonte, login, password, connectionTimeout,
+                        int(std::min<qint64>(kFatiaServidor.count(), m_esperaMs)));
     // The code page the database keeps its text in: what text bound for it
     // must fit. Where the database's collation cannot be read, the session's
     // own (the one the login answered with, which the driver converts text
@@ -518,6 +540,43 @@ bool Ligacao::esperaMais(int vezes)
     return true;
 }
 
+bool Ligacao::esperaNoServidor(const ErroBD& e, const QString& sql, int vezes,
+                               std::chrono::steady_clock::time_point inicio)
+{
+    using namespace std::chrono;
+    if (!m_odbc || e.codigoSqlite() != 0 || e.numero() != kBloqueioNaoConcedido || !umaSoAlteracao(sql))
+        return false;
+    // A refusal met inside a trigger, or with XACT_ABORT set on since the
+    // session opened, ends the transaction: the statement must not go again
+    // outside the transaction its caller believes open.
+    if (m_emTransacao) {
+        apuraFalha(e);
+        if (m_perdida)
+            return false;
+    }
+    // The wait began with the statement's first try.
+    if (vezes == 0)
+        m_esperaDesde = inicio;
+    // A server that gave up sooner (a LOCK_TIMEOUT set lower since) is asked
+    // again only a slice after the last try began: no round trips in a row.
+    const steady_clock::time_point seguinte = inicio + kFatiaServidor;
+    for (;;) {
+        if (m_janela) {
+            m_janela->cede();
+            // Once the operator asked to interrupt, no lock is waited for:
+            // the run stops at the statement that met it.
+            if (m_janela->interrupcaoPedida())
+                return false;
+        }
+        const steady_clock::time_point agora = steady_clock::now();
+        if (agora - m_esperaDesde >= milliseconds(m_esperaMs))
+            return false;
+        if (agora >= seguinte)
+            return true;
+        std::this_thread::sleep_for(std::min<steady_clock::duration>(seguinte - agora, kFatiaEspera));
+    }
+}
+
 int Ligacao::semParar(const std::function<int()>& trabalho)
 {
     if (!m_janela)
@@ -548,11 +607,17 @@ void Ligacao::directo(const QString& sql, bool demorado)
     if (!aberta())
         throw ligacaoFechada();
     exigeTransaccaoViva();
-    try {
-        directoMotor(sql, demorado);
-    } catch (const ErroBD& e) {
-        apuraFalha(e);
-        throw;
+    for (int vezes = 0;; ++vezes) {
+        const std::chrono::steady_clock::time_point inicio = std::chrono::steady_clock::now();
+        try {
+            directoMotor(sql, demorado);
+            return;
+        } catch (const ErroBD& e) {
+            if (esperaNoServidor(e, sql, vezes, inicio))
+                continue;
+            apuraFalha(e);
+            throw;
+        }
     }
 }
 

@@ -57,9 +57,12 @@ public:
     Ligacao& operator=(const Ligacao&) = delete;
 
     // Opens (closing first what was open); throws ErroBD when it cannot.
-    // `commandTimeout` is the time-out of every statement on SQL Server; the
-    // embedded engine waits up to ten seconds for a lock instead
-    // (CONVERSOR_ESPERA_BLOQUEIO=MS makes it MS milliseconds).
+    // Either engine waits up to ten seconds in all for a lock that another
+    // connection holds (CONVERSOR_ESPERA_BLOQUEIO=MS makes it MS
+    // milliseconds); on SQL Server the server gives up each lock after a
+    // short slice and the statement is tried again, up to that total.
+    // `commandTimeout` is the time-out of every statement on SQL Server
+    // (CONVERSOR_TEMPO_COMANDO=S makes it S seconds, whatever is asked).
     void abre(const QString& servidor, const QString& baseDados, const QString& login,
               const QString& password, int commandTimeout = 120, int connectionTimeout = 60);
     bool aberta() const;
@@ -75,7 +78,7 @@ public:
     // slices with the window yielding between them, up to the same total as
     // without a window, and is given up at once when the operator has asked
     // to interrupt: the statement then fails as on a lock held too long. On a
-    // server it changes nothing.
+    // server only that wait yields: a statement tried again after each slice.
     void cedeA(Janela& janela);
 
     const Dialecto& dialecto() const { return *m_dialecto; }
@@ -194,6 +197,16 @@ private:
     // try again, after a slice of the wait.
     static int esperaBloqueio(void* ligacao, int vezes);
     bool esperaMais(int vezes);
+    // On SQL Server, after statement `sql`, tried for the `vezes`th time from
+    // `inicio`, failed with `e`: whether to try it again. True when the server
+    // gave up a lock that another connection holds and the wait has not yet
+    // lasted its total, after the window's turn and at least a slice after
+    // that try began; false at once when the operator asked to interrupt,
+    // when the refusal ended the open transaction, and for a text of which
+    // more than one statement changes anything (what another did would be
+    // done twice).
+    bool esperaNoServidor(const ErroBD& e, const QString& sql, int vezes,
+                          std::chrono::steady_clock::time_point inicio);
     void confirmado();
     void abreSqlite(const QString& servidor, const QString& baseDados);
     void abreOdbc(const QString& servidor, const QString& baseDados, const QString& login,
@@ -220,7 +233,7 @@ private:
     sqlite3* m_sqlite = nullptr;  // the embedded engine's connection
     void* m_odbc = nullptr;       // the ODBC connection handle (SQLHDBC) on SQL Server
     int m_tempoComando = 120;
-    int m_esperaMs = 10000; // the embedded engine's wait for a lock
+    int m_esperaMs = 10000; // the wait for a lock, in all
     std::unique_ptr<PaginaCodigo> m_pagina;
     QList<ContagemCampo> m_substituicoes;
     std::set<Instrucao*> m_instrucoes; // every engine statement open on the connection

@@ -88,6 +88,11 @@ std::unique_ptr<Instrucao> instrucaoOdbc(Ligacao& lig, const QString& sql, void*
 // can be read. Only for naming what a replacement touched.
 QList<std::pair<QString, QString>> destinosParametros(const QString& sql);
 
+// Whether at most one statement of `sql` changes data or definitions: one
+// that the server cancelled whole (a lock not granted in time) is then sent
+// again whole without doing twice what another statement of it did.
+bool umaSoAlteracao(const QString& sql);
+
 // ODBC pieces the connection itself needs.
 namespace odbc {
 // One diagnostic record of a call: its state, the server's number, its text.
@@ -109,11 +114,12 @@ std::optional<QString> directo(void* hdbc, const QString& sql, int tempoComando,
 // A connection to the data source that `fonte` describes (its keys and
 // values: driver, server, port, database, options; each value one line) as
 // `login` with `password`, waiting up to `tempoLigacao` seconds for the
-// server. The values reach the driver as they are, outside any text it
-// parses, but for the blanks at either end of one of `fonte`. A failure
+// server; the server gives up a lock after `fatiaBloqueioMs` (its
+// LOCK_TIMEOUT). The values reach the driver as they are, outside any text
+// it parses, but for the blanks at either end of one of `fonte`. A failure
 // throws the driver's diagnostics, with their state and number.
 void* liga(const QList<std::pair<QString, QString>>& fonte, const QString& login, const QString& password,
-           int tempoLigacao);
+           int tempoLigacao, int fatiaBloqueioMs);
 // Closes and frees a connection liga() opened.
 void desliga(void* hdbc);
 } // namespace odbc

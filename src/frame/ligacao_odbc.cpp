@@ -716,7 +716,7 @@ SQLWCHAR* largo(const QString& t)
 } // namespace
 
 void* liga(const QList<std::pair<QString, QString>>& fonte, const QString& login, const QString& password,
-           int tempoLigacao)
+           int tempoLigacao, int fatiaBloqueioMs)
 {
     // One environment for the process, in version 3 of the interface: without
     // it the driver reports date columns by their old type codes and
@@ -759,12 +759,15 @@ void* liga(const QList<std::pair<QString, QString>>& fonte, const QString& login
     // defaults or the server's "user options": identifiers in double quotes
     // are names; a failed statement fails alone and leaves the transaction
     // open (a postal code already recorded is passed over inside a master
-    // row's batch); outside a transaction each statement commits by itself;
-    // an UPDATE says how many rows it changed.
+    // row's batch, a statement that met a lock is tried again); outside a
+    // transaction each statement commits by itself; an UPDATE says how many
+    // rows it changed; a lock another session holds is given up after a
+    // slice of the wait, so that the window gets its turn before the next.
     try {
         directo(hdbc,
                 QStringLiteral("SET QUOTED_IDENTIFIER ON; SET XACT_ABORT OFF; SET IMPLICIT_TRANSACTIONS OFF; "
-                               "SET NOCOUNT OFF"),
+                               "SET NOCOUNT OFF; SET LOCK_TIMEOUT %1")
+                    .arg(qMax(fatiaBloqueioMs, 0)),
                 30, false);
     } catch (const ErroBD&) {
         desliga(hdbc);
