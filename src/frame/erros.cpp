@@ -78,6 +78,10 @@ CausaErro peloNumero(int numero, bool naLigacao)
         return CausaErro::Permissao;
     if (dentro(numero, {1222, 1205, 3702, 924, 5030}))
         return CausaErro::Bloqueada;
+    // A trigger that ended the transaction; a transaction an error left
+    // unable to commit, rolled back at the end of the batch.
+    if (dentro(numero, {3609, 3998}))
+        return CausaErro::TransaccaoDesfeita;
     if (numero == 3906)
         return CausaErro::SoLeitura;
     if (dentro(numero, {4060, 911}))
@@ -96,9 +100,11 @@ CausaErro peloEstado(const QString& estado, bool naLigacao)
         return CausaErro::SemResposta;
     if (estado == QLatin1String("08S01"))
         return naLigacao ? CausaErro::SemResposta : CausaErro::LigacaoPerdida;
-    // A time-out at the opening is the login's; a statement's has many causes.
-    if (naLigacao && (estado == QLatin1String("HYT00") || estado == QLatin1String("S1T00")))
-        return CausaErro::SemResposta;
+    // A time-out at the opening is the login's; a statement's is the server
+    // not finishing it in time (another program holding what it needs, a
+    // server overloaded).
+    if (estado == QLatin1String("HYT00") || estado == QLatin1String("S1T00"))
+        return naLigacao ? CausaErro::SemResposta : CausaErro::TempoEsgotado;
     return CausaErro::Desconhecida;
 }
 
@@ -180,6 +186,7 @@ bool falhaDaLigacao(const ErroBD& e)
         return true;
     switch (causaErro(e)) {
     case CausaErro::Bloqueada:
+    case CausaErro::TempoEsgotado:
     case CausaErro::SoLeitura:
     case CausaErro::LigacaoPerdida:
     case CausaErro::SemResposta:
@@ -199,17 +206,20 @@ bool falhaDaLigacao(const ErroBD& e)
             return false;
         }
     }
-    // The command time-out (a statement that waited for a lock until then),
-    // and the connection's own failures: closed, lost, refused.
-    const QString& estado = e.estado();
-    return estado == QLatin1String("HYT00") || estado == QLatin1String("S1T00")
-           || estado.startsWith(QLatin1String("08"));
+    // The connection's own failures: closed, lost, refused.
+    return e.estado().startsWith(QLatin1String("08"));
 }
 
 bool esperaInterrompida(const Janela& janela, const ErroBD& e)
 {
-    const int codigo = e.codigoSqlite() & 0xff;
-    return janela.interrupcaoPedida() && (codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED);
+    if (!janela.interrupcaoPedida())
+        return false;
+    if (e.codigoSqlite() != 0) {
+        const int codigo = e.codigoSqlite() & 0xff;
+        return codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED;
+    }
+    // The server's answer to a lock not granted in its slice of the wait.
+    return e.numero() == 1222;
 }
 
 QString dicaErro(const ErroBD& e)
@@ -242,6 +252,14 @@ QString dicaErro(const ErroBD& e)
                               "mesmo botão (o que não chegou a ser confirmado é feito de novo; nada fica a meio).");
     case CausaErro::Bloqueada:
         return QStringLiteral("Outro programa tem a base de dados aberta: feche-o (ou espere que termine) e repita.");
+    case CausaErro::TempoEsgotado:
+        return QStringLiteral("O Servidor SQL não terminou a instrução a tempo: outro programa pode ter os dados em "
+                              "uso, ou o servidor está sobrecarregado; espere que termine e carregue de novo no mesmo "
+                              "botão.");
+    case CausaErro::TransaccaoDesfeita:
+        return QStringLiteral("O Servidor SQL desfez a transacção (terminada por um trigger da base de dados, ou "
+                              "impossível de confirmar): nada do que nela foi escrito ficou; carregue de novo no mesmo "
+                              "botão (o que não chegou a ser confirmado é feito de novo).");
     case CausaErro::SoLeitura:
         return QStringLiteral("A base de dados só pode ser lida: dê-lhe permissão de escrita (ao ficheiro e à sua "
                               "pasta, ou no servidor) e repita.");

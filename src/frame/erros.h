@@ -17,6 +17,8 @@ enum class CausaErro {
     Permissao,       // the login may not do what the command does
     LigacaoPerdida,  // the connection dropped while the command ran
     Bloqueada,       // another program holds the database
+    TempoEsgotado,   // a statement ran out its time on the server
+    TransaccaoDesfeita, // the server rolled the transaction back (a trigger ended it, or it could not commit)
     SoLeitura,       // the database can be read and not written
     BaseInexistente, // the database does not exist (the staging one: step 2 not run)
     TabelaPassagem,  // a staging table whose legacy file step 2 did not copy
@@ -113,14 +115,16 @@ CausaErro causaErro(const ErroBD& e);
 QString dicaErro(const ErroBD& e);
 
 // A failure that the statements after it on the same connection would meet as
-// well: the database held by another program (a lock waited for in vain; on a
-// server, a lock wait ended by the command time-out), one that can only be
-// read or written no more (a full disk, a damaged file), a connection closed
-// or lost. A procedure stops at the first one instead of meeting it again.
+// well: the database held by another program (a lock waited for in vain), a
+// statement that ran out its time on the server (the next would wait as
+// long), one that can only be read or written no more (a full disk, a
+// damaged file), a connection closed or lost. A procedure stops at the first
+// one instead of meeting it again.
 bool falhaDaLigacao(const ErroBD& e);
 
 // Whether `e` only ends a wait for a lock that the operator cut short by
-// asking to interrupt: the run then ends as interrupted, not as failed.
+// asking to interrupt (on either engine): the run then ends as interrupted,
+// not as failed.
 bool esperaInterrompida(const Janela& janela, const ErroBD& e);
 
 // The error as its box shows it, a line each: for a connection that did not

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QUrl>
 #include <algorithm>
 #include <chrono>
@@ -67,15 +66,6 @@ int comparaSqlsrv(void*, int n1, const void* v1, int n2, const void* v2)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// A value of an ODBC connection string, braced so that ";", "=" and braces in
-// it are data.
-QString valorOdbc(const QString& v)
-{
-    QString t = v;
-    t.replace(u'}', QStringLiteral("}}"));
-    return u'{' + t + u'}';
-}
-
 QString caminhoSqlite(const QString& pasta, const QString& nome)
 {
     return QDir(pasta).filePath(nome + QStringLiteral(".sqlite"));
@@ -87,8 +77,8 @@ QString caminhoSqlite(const QString& pasta, const QString& nome)
 // made when the program loads.
 [[maybe_unused]] const int kSemContagemMemoria = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
-// How long the embedded engine waits for a lock another connection holds
-// before a statement fails on it.
+// How long either engine waits for a lock another connection holds before a
+// statement fails on it.
 int esperaBloqueioMs()
 {
     bool ok = false;
@@ -96,9 +86,30 @@ int esperaBloqueioMs()
     return ok && ms >= 0 ? ms : 10000;
 }
 
+// The time-out of every statement on SQL Server: the one asked for, unless
+// CONVERSOR_TEMPO_COMANDO names another (the tests meet a time-out without
+// waiting minutes for it).
+int tempoComando(int pedido)
+{
+    bool ok = false;
+    const int s = qEnvironmentVariableIntValue("CONVERSOR_TEMPO_COMANDO", &ok);
+    return ok && s > 0 ? s : pedido;
+}
+
 // A wait for a lock is spent in slices this long, the window yielding
 // between them.
 constexpr std::chrono::milliseconds kFatiaEspera(10);
+
+// On SQL Server the server itself waits for a lock, up to the session's
+// LOCK_TIMEOUT: this long, so that the window gets its turn between two
+// tries of the statement. Each try costs a round trip, and the server redoes
+// what the statement did before it met the lock.
+constexpr std::chrono::milliseconds kFatiaServidor(200);
+
+// SQL Server's error for a lock not granted within LOCK_TIMEOUT. The
+// statement that met it is cancelled whole; with XACT_ABORT off the
+// transaction goes on, holding what was written before it.
+constexpr int kBloqueioNaoConcedido = 1222;
 
 void preparaSqlite(sqlite3* h, int esperaMs)
 {
@@ -249,7 +260,8 @@ void Ligacao::abre(const QString& servidor, const QString& baseDados, const QStr
 {
     fecha();
     m_substituicoes.clear();
-    m_tempoComando = commandTimeout;
+    m_tempoComando = tempoComando(commandTimeout);
+    m_esperaMs = esperaBloqueioMs();
     m_baseDados = baseDados.trimmed();
     const QString srv = servidor.trimmed();
     // Whatever fails here is a connection that did not open: its box names
@@ -268,7 +280,6 @@ void Ligacao::abre(const QString& servidor, const QString& baseDados, const QStr
 void Ligacao::abreSqlite(const QString& srv, const QString& baseDados)
 {
     m_dialecto = &Dialecto::sqliteDialecto();
-    m_esperaMs = esperaBloqueioMs();
     m_pastaSqlite = srv.mid(7);
     if (m_pastaSqlite.isEmpty())
         m_pastaSqlite = QStringLiteral(".");
@@ -335,25 +346,44 @@ void Ligacao::abreOdbc(const QString& srv, const QString& baseDados, const QStri
         host = srv.left(virgula).trimmed();
         porta = srv.mid(virgula + 1).trimmed();
     }
+    // The server's and the database's names go to the driver manager each
+    // as a line of a data source, whose blanks at either end it drops: a
+    // line break in one would add what it wants to the connection, and a
+    // database whose name begins with a blank would be another.
+    auto controlo = [](const QString& t) {
+        return std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    };
+    if (controlo(srv))
+        throw ErroBD(ErroBD::kSemNumero, QStringLiteral("O Servidor SQL não pode ter mudanças de linha nem outros "
+                                                        "caracteres de controlo: escreva o seu nome numa só linha."));
+    if (controlo(baseDados) || (!baseDados.isEmpty() && baseDados.front().isSpace()))
+        throw ErroBD(ErroBD::kSemNumero, QStringLiteral("A Base de Dados não pode começar por espaços nem ter mudanças de "
+                                                        "linha ou outros caracteres de controlo: escreva o seu nome "
+                                                        "como está no servidor."));
     const QString driver = qEnvironmentVariable("CONVERSOR_ODBC_DRIVER", QStringLiteral("FreeTDS"));
     const bool freeTds = driver.contains(QStringLiteral("FreeTDS"), Qt::CaseInsensitive);
-    QString ligacao = QStringLiteral("DRIVER=%1;SERVER=%2;DATABASE=%3;")
-                          .arg(valorOdbc(driver),
-                               valorOdbc(!freeTds && !porta.isEmpty() ? host + u',' + porta : host),
-                               valorOdbc(baseDados));
+    QList<std::pair<QString, QString>> fonte{{QStringLiteral("Driver"), driver},
+                                             {QStringLiteral("Server"),
+                                              !freeTds && !porta.isEmpty() ? host + u',' + porta : host}};
     if (freeTds) {
         if (!porta.isEmpty())
-            ligacao += QStringLiteral("PORT=%1;").arg(valorOdbc(porta));
-        ligacao += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
+            fonte.append({QStringLiteral("Port"), porta});
+        fonte.append({QStringLiteral("TDS_Version"), QStringLiteral("7.4")});
+        fonte.append({QStringLiteral("ClientCharset"), QStringLiteral("UTF-8")});
     }
-    // Login and password go into the connection string braced here: Qt would
-    // append them as they are, and a ";" in a password would cut it.
-    ligacao += QStringLiteral("UID=%1;PWD=%2;").arg(valorOdbc(login), valorOdbc(password));
+    // Not the connection's catalogue attribute: this FreeTDS reads a
+    // catalogue set before the connection opens in another character set.
+    if (!baseDados.isEmpty())
+        fonte.append({QStringLiteral("Database"), baseDados});
     // Opened on the driver's own interface, which every statement uses too:
     // a connection that fails tells its cause there, by its state and number.
     // The session options the program relies on are set there too, whatever
-    // the server starts its sessions with (its "user options").
-    m_odbc = odbc::liga(ligacao, connectionTimeout);
+    // the server starts its sessions with (its "user options"). The
+    // database, login and password go to the driver as they are: a value in
+    // a connection string may end it early ("};" in a password, which this
+    // FreeTDS reads as the end of a braced value) or add keys of its own.
+    m_odbc = odbc::liga(fonte, login, password, connectionTimeout,
+                        int(std::min<qint64>(kFatiaServidor.count(), m_esperaMs)));
     // The code page the database keeps its text in: what text bound for it
     // must fit. Where the database's collation cannot be read, the session's
     // own (the one the login answered with, which the driver converts text
@@ -426,11 +456,6 @@ int codigoEstendido(sqlite3* h, int rc)
     return (e & 0xff) == (rc & 0xff) ? e : rc;
 }
 
-ErroBD fechada()
-{
-    return ErroBD(3704, QStringLiteral("Operation is not allowed when the object is closed."));
-}
-
 // Statements that define or change rather than read or write rows run once:
 // a preparation would only add a round trip, and a session change would end
 // with the prepared call.
@@ -445,6 +470,11 @@ bool ehDefinicao(const QString& sql)
 }
 
 } // namespace
+
+ErroBD ligacaoFechada()
+{
+    return ErroBD(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+}
 
 void Ligacao::executa(const QString& sql, const QVariantList& valores)
 {
@@ -510,6 +540,43 @@ bool Ligacao::esperaMais(int vezes)
     return true;
 }
 
+bool Ligacao::esperaNoServidor(const ErroBD& e, const QString& sql, int vezes,
+                               std::chrono::steady_clock::time_point inicio)
+{
+    using namespace std::chrono;
+    if (!m_odbc || e.codigoSqlite() != 0 || e.numero() != kBloqueioNaoConcedido || !umaSoAlteracao(sql))
+        return false;
+    // A refusal met inside a trigger, or with XACT_ABORT set on since the
+    // session opened, ends the transaction: the statement must not go again
+    // outside the transaction its caller believes open.
+    if (m_emTransacao) {
+        apuraFalha(e);
+        if (m_perdida)
+            return false;
+    }
+    // The wait began with the statement's first try.
+    if (vezes == 0)
+        m_esperaDesde = inicio;
+    // A server that gave up sooner (a LOCK_TIMEOUT set lower since) is asked
+    // again only a slice after the last try began: no round trips in a row.
+    const steady_clock::time_point seguinte = inicio + kFatiaServidor;
+    for (;;) {
+        if (m_janela) {
+            m_janela->cede();
+            // Once the operator asked to interrupt, no lock is waited for:
+            // the run stops at the statement that met it.
+            if (m_janela->interrupcaoPedida())
+                return false;
+        }
+        const steady_clock::time_point agora = steady_clock::now();
+        if (agora - m_esperaDesde >= milliseconds(m_esperaMs))
+            return false;
+        if (agora >= seguinte)
+            return true;
+        std::this_thread::sleep_for(std::min<steady_clock::duration>(seguinte - agora, kFatiaEspera));
+    }
+}
+
 int Ligacao::semParar(const std::function<int()>& trabalho)
 {
     if (!m_janela)
@@ -538,13 +605,19 @@ int Ligacao::semParar(const std::function<int()>& trabalho)
 void Ligacao::directo(const QString& sql, bool demorado)
 {
     if (!aberta())
-        throw fechada();
+        throw ligacaoFechada();
     exigeTransaccaoViva();
-    try {
-        directoMotor(sql, demorado);
-    } catch (const ErroBD& e) {
-        apuraFalha(e);
-        throw;
+    for (int vezes = 0;; ++vezes) {
+        const std::chrono::steady_clock::time_point inicio = std::chrono::steady_clock::now();
+        try {
+            directoMotor(sql, demorado);
+            return;
+        } catch (const ErroBD& e) {
+            if (esperaNoServidor(e, sql, vezes, inicio))
+                continue;
+            apuraFalha(e);
+            throw;
+        }
     }
 }
 
@@ -601,7 +674,7 @@ ErroBD Ligacao::erroOdbc() const
 void Ligacao::iniciaTransacao()
 {
     if (!aberta())
-        throw fechada();
+        throw ligacaoFechada();
     if (m_sqlite) {
         directo(QStringLiteral("BEGIN"));
     } else if (!SQL_SUCCEEDED(SQLSetConnectAttr(m_odbc, SQL_ATTR_AUTOCOMMIT,
@@ -616,7 +689,7 @@ void Ligacao::iniciaTransacao()
 void Ligacao::confirma()
 {
     if (!aberta())
-        throw fechada();
+        throw ligacaoFechada();
     // A transaction the engine ended has nothing left to commit: a commit
     // would only report as done what is gone.
     exigeTransaccaoViva();
@@ -634,7 +707,7 @@ void Ligacao::confirma()
 void Ligacao::confirmaEContinua()
 {
     if (!aberta())
-        throw fechada();
+        throw ligacaoFechada();
     exigeTransaccaoViva();
     if (m_sqlite) {
         directo(QStringLiteral("COMMIT"), true);
@@ -924,465 +997,6 @@ void Lote::confirma()
         throw;
     }
     m_aberto = true;
-}
-
-// ---- Consulta ------------------------------------------------------------
-
-namespace {
-
-// One value bound by its type, as the engines take it.
-void ligaValor(Instrucao& m, int i, const QVariant& v)
-{
-    static const QString vazio = QStringLiteral("");
-    if (!v.isValid() || v.isNull()) {
-        m.nulo(i);
-        return;
-    }
-    if (v.metaType() == QMetaType::fromType<Quantia>()) {
-        m.quantia(i, *static_cast<const Quantia*>(v.constData()));
-        return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::QString: {
-        // A null QString is the empty text in this program; a Null read from a
-        // column arrives as a null QVariant and stays Null.
-        const QString& t = *static_cast<const QString*>(v.constData());
-        m.texto(i, t.isNull() ? vazio : t);
-        break;
-    }
-    // The integers read where they are: toLongLong() goes through the
-    // general conversion, which costs more than binding them.
-    case QMetaType::Int:
-        m.inteiro(i, *static_cast<const int*>(v.constData()), false);
-        break;
-    case QMetaType::LongLong:
-        m.inteiro(i, *static_cast<const qlonglong*>(v.constData()), true);
-        break;
-    case QMetaType::Bool:
-        m.inteiro(i, *static_cast<const bool*>(v.constData()) ? 1 : 0, false);
-        break;
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        m.inteiro(i, v.toLongLong(), false);
-        break;
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        m.inteiro(i, v.toLongLong(), true);
-        break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        m.duplo(i, v.toDouble());
-        break;
-    case QMetaType::QDate: {
-        const QDate d = v.toDate();
-        if (d.isValid())
-            m.data(i, d);
-        else
-            m.nulo(i);
-        break;
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime d = v.toDateTime();
-        if (!d.isValid())
-            m.nulo(i);
-        else if (m.ligacao()->sqlite())
-            m.texto(i, d.toString(Qt::ISODateWithMs));
-        else
-            // The form every server date type reads alike, whatever the
-            // session's language and date format.
-            m.texto(i, d.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
-        break;
-    }
-    case QMetaType::QTime:
-        m.texto(i, v.toTime().toString(u"hh:mm:ss.zzz"));
-        break;
-    case QMetaType::QByteArray: {
-        const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
-        if (b.isNull())
-            m.nulo(i);
-        else
-            m.bytes(i, b);
-        break;
-    }
-    default:
-        m.texto(i, v.toString());
-        break;
-    }
-}
-
-} // namespace
-
-Consulta::Consulta(Ligacao& lig, const QString& sql, bool soLeitura)
-    : m_lig(&lig)
-    , m_sql(sql)
-{
-    Q_UNUSED(soLeitura);
-    if (!lig.aberta())
-        throw fechada();
-    m_motor = lig.sqlite() ? instrucaoSqlite(lig, sql) : instrucaoOdbc(lig, sql, lig.m_odbc, lig.m_tempoComando);
-    m_motor->prepara();
-    const QString t = sql.trimmed();
-    for (const char* p : {"INSERT", "UPDATE", "DELETE", "REPLACE", "CREATE", "DROP", "ALTER", "TRUNCATE", "MERGE"}) {
-        if (t.startsWith(QLatin1String(p), Qt::CaseInsensitive)) {
-            m_escreve = true;
-            break;
-        }
-    }
-}
-
-void Consulta::registaEscrita(const QVariantList& valores)
-{
-    if (m_escreve && m_lig && m_lig->m_diario && m_lig->m_emTransacao)
-        m_lig->m_diario->regista(m_sql, valores);
-}
-
-Consulta::~Consulta() = default;
-Consulta::Consulta(Consulta&&) noexcept = default;
-Consulta& Consulta::operator=(Consulta&&) noexcept = default;
-
-Instrucao& Consulta::motor()
-{
-    if (!m_motor || !m_motor->ligacao())
-        throw fechada();
-    if (!m_motor->preparada())
-        m_motor->prepara();
-    return *m_motor;
-}
-
-bool Consulta::ativa() const
-{
-    return m_motor && m_motor->ligacao() && m_motor->preparada() && m_motor->ativa();
-}
-
-void Consulta::liberta()
-{
-    if (m_motor && m_motor->ligacao())
-        m_motor->liberta();
-}
-
-Consulta& Consulta::executa(const QVariantList& valores)
-{
-    const QVariantList* partes[] = {&valores};
-    return executaPartes(partes);
-}
-
-Consulta& Consulta::executaPartes(std::span<const QVariantList* const> partes)
-{
-    m_falhou = false;
-    Instrucao& m = motor();
-    qsizetype n = 0;
-    for (const QVariantList* p : partes)
-        n += p->size();
-    if (n != m.parametros())
-        throw ErroBD(-1, QStringLiteral("Parameter count mismatch: %1 values for %2 parameters in \"%3\".")
-                             .arg(n)
-                             .arg(m.parametros())
-                             .arg(m_sql));
-    m_lig->exigeTransaccaoViva();
-    int i = 0;
-    for (const QVariantList* p : partes) {
-        for (const QVariant& v : *p)
-            ligaValor(m, i++, v);
-    }
-    executaMotor(m);
-    if (partes.size() == 1) {
-        registaEscrita(*partes.front());
-    } else if (m_escreve && m_lig && m_lig->m_diario && m_lig->m_emTransacao) {
-        QVariantList todos;
-        todos.reserve(n);
-        for (const QVariantList* p : partes)
-            todos += *p;
-        registaEscrita(todos);
-    }
-    return *this;
-}
-
-Consulta& Consulta::executaLigados()
-{
-    m_falhou = false;
-    Instrucao& m = motor();
-    m_lig->exigeTransaccaoViva();
-    executaMotor(m);
-    registaEscrita(m_ligados);
-    return *this;
-}
-
-Instrucao& Consulta::parametro(int i)
-{
-    Instrucao& m = motor();
-    if (i < 0 || i >= m.parametros())
-        throw ErroBD(-1, QStringLiteral("No parameter %1 in \"%2\".").arg(i).arg(m_sql));
-    return m;
-}
-
-namespace {
-
-void guardaLigado(QVariantList& ligados, int n, int i, const QVariant& v)
-{
-    if (ligados.size() != n)
-        ligados = QVariantList(n);
-    ligados[i] = v;
-}
-
-} // namespace
-
-void Consulta::liga(int i, QStringView texto)
-{
-    Instrucao& m = parametro(i);
-    m.texto(i, texto);
-    if (m_escreve && m_lig->m_diario)
-        guardaLigado(m_ligados, m.parametros(), i, texto.toString());
-}
-
-void Consulta::liga(int i, Quantia quantia)
-{
-    Instrucao& m = parametro(i);
-    m.quantia(i, quantia);
-    if (m_escreve && m_lig->m_diario)
-        guardaLigado(m_ligados, m.parametros(), i, quantia.variant());
-}
-
-void Consulta::ligaNulo(int i)
-{
-    Instrucao& m = parametro(i);
-    m.nulo(i);
-    if (m_escreve && m_lig->m_diario)
-        guardaLigado(m_ligados, m.parametros(), i, QVariant());
-}
-
-void Consulta::executaMotor(Instrucao& m)
-{
-    try {
-        m.executa();
-    } catch (const ErroBD& e) {
-        m_lig->apuraFalha(e);
-        throw;
-    }
-}
-
-bool Consulta::proxima()
-{
-    try {
-        return ativa() && m_motor->proxima();
-    } catch (const ErroBD& e) {
-        m_falhou = true;
-        if (m_lig)
-            m_lig->apuraFalha(e);
-        throw;
-    }
-}
-
-QVariant Consulta::valor(int i) const
-{
-    if (!m_motor || !m_motor->ligacao() || !m_motor->preparada())
-        return QVariant();
-    return m_motor->valor(i);
-}
-
-QVariant Consulta::valor(const QString& coluna) const
-{
-    if (m_motor && m_motor->ligacao() && m_motor->preparada()) {
-        for (int i = 0; i < m_motor->colunas(); ++i) {
-            if (m_motor->nomeColuna(i).compare(coluna, Qt::CaseInsensitive) == 0)
-                return m_motor->valor(i);
-        }
-    }
-    throw ErroBD(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal: %1").arg(coluna));
-}
-
-QSqlRecord Consulta::registo() const
-{
-    QSqlRecord r;
-    if (!m_motor || !m_motor->ligacao() || !m_motor->preparada())
-        return r;
-    const bool naLinha = m_motor->naLinha();
-    for (int i = 0; i < m_motor->colunas(); ++i) {
-        QSqlField f(m_motor->nomeColuna(i), m_motor->tipoColuna(i));
-        if (naLinha)
-            f.setValue(m_motor->valor(i));
-        r.append(f);
-    }
-    return r;
-}
-
-int Consulta::linhasAfectadas() const
-{
-    return m_motor && m_motor->ligacao() && m_motor->preparada() ? m_motor->afectadas() : 0;
-}
-
-void Consulta::termina()
-{
-    if (m_motor && m_motor->ligacao() && m_motor->preparada())
-        m_motor->termina();
-}
-
-// ---- Instrucao -----------------------------------------------------------
-
-Instrucao::Instrucao(Ligacao& lig, const QString& sql)
-    : m_lig(&lig)
-    , m_sql(sql)
-{
-    lig.m_instrucoes.insert(this);
-}
-
-Instrucao::~Instrucao()
-{
-    if (m_lig)
-        m_lig->m_instrucoes.erase(this);
-}
-
-bool Instrucao::semAjuste() const
-{
-    const PaginaCodigo* p = m_lig ? m_lig->m_pagina.get() : nullptr;
-    return !p || p->completa();
-}
-
-std::optional<QString> Instrucao::ajusta(int i, QStringView t)
-{
-    const PaginaCodigo* p = m_lig ? m_lig->m_pagina.get() : nullptr;
-    if (!p || p->completa())
-        return std::nullopt;
-    int n = 0;
-    std::optional<QString> r = p->ajusta(t, n);
-    if (n > 0) {
-        if (!m_destinosLidos) {
-            m_destinos = destinosParametros(m_sql);
-            m_destinosLidos = true;
-        }
-        const auto destino = i < m_destinos.size() ? m_destinos.at(i) : std::pair<QString, QString>(QString(), QStringLiteral("?"));
-        m_lig->contaSubstituicoes(destino.first, destino.second, n);
-    }
-    return r;
-}
-
-// ---- Where the parameters of a statement go ------------------------------
-
-namespace {
-
-struct Simbolo {
-    enum Tipo { Nome, Parametro, Literal, Sinal } tipo;
-    QString texto;
-};
-
-QList<Simbolo> simbolos(const QString& sql)
-{
-    QList<Simbolo> r;
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    auto fechaEm = [&](QChar fim) {
-        QString t;
-        ++i;
-        while (i < n) {
-            if (sql.at(i) == fim) {
-                if (i + 1 < n && sql.at(i + 1) == fim) {
-                    t += fim;
-                    i += 2;
-                    continue;
-                }
-                ++i;
-                break;
-            }
-            t += sql.at(i++);
-        }
-        return t;
-    };
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c.isSpace()) {
-            ++i;
-        } else if (c == u'\'') {
-            r << Simbolo{Simbolo::Literal, fechaEm(u'\'')};
-        } else if (c == u'[') {
-            r << Simbolo{Simbolo::Nome, fechaEm(u']')};
-        } else if (c == u'"' || c == u'`') {
-            r << Simbolo{Simbolo::Nome, fechaEm(c)};
-        } else if (c == u'?') {
-            r << Simbolo{Simbolo::Parametro, QStringLiteral("?")};
-            ++i;
-        } else if (c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#') {
-            const qsizetype inicio = i;
-            while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == u'_' || sql.at(i) == u'@'
-                             || sql.at(i) == u'#' || sql.at(i) == u'$'))
-                ++i;
-            const QString t = sql.mid(inicio, i - inicio);
-            r << Simbolo{c.isDigit() ? Simbolo::Literal : Simbolo::Nome, t};
-        } else if (c == u'.' && !r.isEmpty() && r.last().tipo == Simbolo::Nome) {
-            // owner.table or alias.column: the last part names it.
-            r.removeLast();
-            ++i;
-        } else {
-            r << Simbolo{Simbolo::Sinal, QString(c)};
-            ++i;
-        }
-    }
-    return r;
-}
-
-bool palavra(const Simbolo& s, const char* p)
-{
-    return s.tipo == Simbolo::Nome && s.texto.compare(QLatin1String(p), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
-QList<std::pair<QString, QString>> destinosParametros(const QString& sql)
-{
-    const QList<Simbolo> s = simbolos(sql);
-    QString tabela;
-    for (qsizetype i = 0; i + 1 < s.size() && tabela.isEmpty(); ++i) {
-        if ((palavra(s[i], "INTO") || palavra(s[i], "UPDATE") || palavra(s[i], "FROM")) && s[i + 1].tipo == Simbolo::Nome)
-            tabela = s[i + 1].texto;
-    }
-    // An INSERT's column list, and where its VALUES list begins.
-    QStringList colunas;
-    qsizetype valores = -1;
-    for (qsizetype i = 0; i + 2 < s.size(); ++i) {
-        if (palavra(s[i], "INTO") && s[i + 1].tipo == Simbolo::Nome && s[i + 2].texto == QLatin1String("(")) {
-            qsizetype j = i + 3;
-            for (; j < s.size() && s[j].texto != QLatin1String(")"); ++j) {
-                if (s[j].tipo == Simbolo::Nome)
-                    colunas << s[j].texto;
-            }
-            if (j + 2 < s.size() && palavra(s[j + 1], "VALUES") && s[j + 2].texto == QLatin1String("("))
-                valores = j + 3;
-            break;
-        }
-    }
-    QList<std::pair<QString, QString>> r;
-    int item = 0;
-    int fundo = 0;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const bool nosValores = valores >= 0 && i >= valores && fundo >= 0;
-        if (nosValores) {
-            if (s[i].texto == QLatin1String("("))
-                ++fundo;
-            else if (s[i].texto == QLatin1String(")"))
-                --fundo;
-            else if (s[i].texto == QLatin1String(",") && fundo == 0)
-                ++item;
-        }
-        if (s[i].tipo != Simbolo::Parametro)
-            continue;
-        QString campo = QStringLiteral("?");
-        if (nosValores && item < colunas.size()) {
-            campo = colunas.at(item);
-        } else {
-            // "column = ?", "column <> ?", "column LIKE ?"
-            qsizetype j = i - 1;
-            while (j >= 0 && (s[j].tipo == Simbolo::Sinal || palavra(s[j], "LIKE") || palavra(s[j], "NOT"))
-                   && s[j].texto != QLatin1String(",") && s[j].texto != QLatin1String("("))
-                --j;
-            if (j >= 0 && j < i - 1 && s[j].tipo == Simbolo::Nome)
-                campo = s[j].texto;
-        }
-        r << std::pair<QString, QString>(tabela, campo);
-    }
-    return r;
 }
 
 } // namespace conv

@@ -1,14 +1,12 @@
 #pragma once
+#include "consulta.h"
 #include "dialecto.h"
 #include "erros.h"
-#include "quantia.h"
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlRecord>
 #include <QString>
-#include <QStringView>
 #include <QVariant>
 #include <atomic>
 #include <chrono>
@@ -17,14 +15,12 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <span>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace conv {
 
-class Consulta;
 class Diario;
 class Instrucao;
 class Janela;
@@ -51,6 +47,8 @@ struct ContagemCampo {
 // per row. On SQL Server every statement carries the command time-out, and text
 // is bound as the database's code page can hold it (see PaginaCodigo): what it
 // cannot hold is replaced and counted by table and field (substituicoes()).
+// The database, login and password reach the server as they are given: they
+// never travel inside a text the driver parses.
 class Ligacao {
 public:
     Ligacao();
@@ -59,9 +57,12 @@ public:
     Ligacao& operator=(const Ligacao&) = delete;
 
     // Opens (closing first what was open); throws ErroBD when it cannot.
-    // `commandTimeout` is the time-out of every statement on SQL Server; the
-    // embedded engine waits up to ten seconds for a lock instead
-    // (CONVERSOR_ESPERA_BLOQUEIO=MS makes it MS milliseconds).
+    // Either engine waits up to ten seconds in all for a lock that another
+    // connection holds (CONVERSOR_ESPERA_BLOQUEIO=MS makes it MS
+    // milliseconds); on SQL Server the server gives up each lock after a
+    // short slice and the statement is tried again, up to that total.
+    // `commandTimeout` is the time-out of every statement on SQL Server
+    // (CONVERSOR_TEMPO_COMANDO=S makes it S seconds, whatever is asked).
     void abre(const QString& servidor, const QString& baseDados, const QString& login,
               const QString& password, int commandTimeout = 120, int connectionTimeout = 60);
     bool aberta() const;
@@ -77,7 +78,7 @@ public:
     // slices with the window yielding between them, up to the same total as
     // without a window, and is given up at once when the operator has asked
     // to interrupt: the statement then fails as on a lock held too long. On a
-    // server it changes nothing.
+    // server only that wait yields: a statement tried again after each slice.
     void cedeA(Janela& janela);
 
     const Dialecto& dialecto() const { return *m_dialecto; }
@@ -196,6 +197,16 @@ private:
     // try again, after a slice of the wait.
     static int esperaBloqueio(void* ligacao, int vezes);
     bool esperaMais(int vezes);
+    // On SQL Server, after statement `sql`, tried for the `vezes`th time from
+    // `inicio`, failed with `e`: whether to try it again. True when the server
+    // gave up a lock that another connection holds and the wait has not yet
+    // lasted its total, after the window's turn and at least a slice after
+    // that try began; false at once when the operator asked to interrupt,
+    // when the refusal ended the open transaction, and for a text of which
+    // more than one statement changes anything (what another did would be
+    // done twice).
+    bool esperaNoServidor(const ErroBD& e, const QString& sql, int vezes,
+                          std::chrono::steady_clock::time_point inicio);
     void confirmado();
     void abreSqlite(const QString& servidor, const QString& baseDados);
     void abreOdbc(const QString& servidor, const QString& baseDados, const QString& login,
@@ -222,7 +233,7 @@ private:
     sqlite3* m_sqlite = nullptr;  // the embedded engine's connection
     void* m_odbc = nullptr;       // the ODBC connection handle (SQLHDBC) on SQL Server
     int m_tempoComando = 120;
-    int m_esperaMs = 10000; // the embedded engine's wait for a lock
+    int m_esperaMs = 10000; // the wait for a lock, in all
     std::unique_ptr<PaginaCodigo> m_pagina;
     QList<ContagemCampo> m_substituicoes;
     std::set<Instrucao*> m_instrucoes; // every engine statement open on the connection
@@ -281,69 +292,6 @@ private:
     int m_tamanho;
     int m_linhas = 0;
     bool m_aberto = false;
-};
-
-// A prepared statement on a connection, reused for many executions.
-// Values read back: Null as a null QVariant, text as QString, integers as
-// integers, floating-point columns as double; amounts as a number (a double on
-// the embedded engine, the exact Quantia on SQL Server); dates as text on the
-// embedded engine, QDate/QDateTime on SQL Server.
-// Values bound: QString (a null QString is the empty text), integers, double,
-// Quantia (exact, as a decimal of four places), QDate, QDateTime, QByteArray,
-// a null or invalid QVariant as Null.
-class Consulta {
-public:
-    Consulta(Ligacao& lig, const QString& sql, bool soLeitura = true);
-    ~Consulta();
-    Consulta(Consulta&&) noexcept;
-    Consulta& operator=(Consulta&&) noexcept;
-
-    // Binds the values in order (one per ?) and executes; throws ErroBD.
-    Consulta& executa(const QVariantList& valores = {});
-    // The same with the values given in parts, one after another (the rows
-    // of a multi-row INSERT), without joining them first.
-    Consulta& executaPartes(std::span<const QVariantList* const> partes);
-    bool proxima();
-    QVariant valor(int i) const;
-    QVariant valor(const QString& coluna) const;
-    // The result's columns; their values when on a row.
-    QSqlRecord registo() const;
-    // Ends the read; the connection is free for the next statement.
-    void termina();
-    // Rows changed by the UPDATE or DELETE just executed.
-    int linhasAfectadas() const;
-    // Whether the last read stopped on an error rather than at the end of the
-    // rows (proxima() then threw ErroBD).
-    bool falhou() const { return m_falhou; }
-
-    // For writers of many rows: the values set one by one, without a QVariant
-    // each, then executaLigados(). A value set stays until set again.
-    void liga(int i, QStringView texto);
-    void liga(int i, Quantia quantia);
-    void ligaNulo(int i);
-    Consulta& executaLigados();
-
-private:
-    friend class Ligacao;
-    // Whether a read is under way (executed, not yet ended by termina()).
-    bool ativa() const;
-    // Gives back what the engine holds for the statement; the next executa()
-    // prepares it again.
-    void liberta();
-    Instrucao& motor();
-    Instrucao& parametro(int i); // the statement, when it has parameter i
-    // Runs `m`; a failure is looked at for the transaction it may have ended.
-    void executaMotor(Instrucao& m);
-
-    // Recorded in the connection's journal, when it has one.
-    void registaEscrita(const QVariantList& valores);
-
-    Ligacao* m_lig;
-    QString m_sql;
-    std::unique_ptr<Instrucao> m_motor;
-    bool m_falhou = false;
-    bool m_escreve = false;   // the statement writes (not a read)
-    QVariantList m_ligados;   // values set one by one, while journaled
 };
 
 } // namespace conv

@@ -77,6 +77,9 @@ private:
     bool m_destinosLidos = false;
 };
 
+// The error of a statement on a connection that is not open.
+ErroBD ligacaoFechada();
+
 std::unique_ptr<Instrucao> instrucaoSqlite(Ligacao& lig, const QString& sql);
 std::unique_ptr<Instrucao> instrucaoOdbc(Ligacao& lig, const QString& sql, void* hdbc, int tempoComando);
 
@@ -84,6 +87,11 @@ std::unique_ptr<Instrucao> instrucaoOdbc(Ligacao& lig, const QString& sql, void*
 // and the column (an INSERT's column list, "col = ?", ...), "?" where neither
 // can be read. Only for naming what a replacement touched.
 QList<std::pair<QString, QString>> destinosParametros(const QString& sql);
+
+// Whether at most one statement of `sql` changes data or definitions: one
+// that the server cancelled whole (a lock not granted in time) is then sent
+// again whole without doing twice what another statement of it did.
+bool umaSoAlteracao(const QString& sql);
 
 // ODBC pieces the connection itself needs.
 namespace odbc {
@@ -103,10 +111,15 @@ ErroBD erro(short tipo, void* handle, const QString& omissao);
 // One statement sent as it is, unprepared; the first column of its first row
 // when `resultado`, read as text.
 std::optional<QString> directo(void* hdbc, const QString& sql, int tempoComando, bool resultado);
-// A connection opened with the connection string `ligacao`, waiting up to
-// `tempoLigacao` seconds for the server; a failure throws the driver's
-// diagnostics, with their state and number.
-void* liga(const QString& ligacao, int tempoLigacao);
+// A connection to the data source that `fonte` describes (its keys and
+// values: driver, server, port, database, options; each value one line) as
+// `login` with `password`, waiting up to `tempoLigacao` seconds for the
+// server; the server gives up a lock after `fatiaBloqueioMs` (its
+// LOCK_TIMEOUT). The values reach the driver as they are, outside any text
+// it parses, but for the blanks at either end of one of `fonte`. A failure
+// throws the driver's diagnostics, with their state and number.
+void* liga(const QList<std::pair<QString, QString>>& fonte, const QString& login, const QString& password,
+           int tempoLigacao, int fatiaBloqueioMs);
 // Closes and frees a connection liga() opened.
 void desliga(void* hdbc);
 } // namespace odbc

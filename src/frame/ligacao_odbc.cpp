@@ -1,10 +1,11 @@
-// Statements on an ODBC statement handle of the connection Qt's ODBC driver
-// opened. Each statement is prepared once and its parameters bound once, each
-// declared by its kind with a fixed width (text as varchar(8000), whole
-// numbers as int or bigint, amounts as decimal(19,4), dates as date), so the
-// server compiles it once and every later row is one execution of the same
-// statement: the driver re-prepares a statement whenever a parameter is bound
-// again, and declares a text by each value's own length when told that length.
+// Statements on an ODBC statement handle of a connection opened on the
+// driver's own interface. Each statement is prepared once and its parameters
+// bound once, each declared by its kind with a fixed width (text as
+// varchar(8000), whole numbers as int or bigint, amounts as decimal(19,4),
+// dates as date), so the server compiles it once and every later row is one
+// execution of the same statement: the driver re-prepares a statement
+// whenever a parameter is bound again, and declares a text by each value's own
+// length when told that length.
 // Values go into the bound buffers in place; a buffer that must grow is moved
 // through the parameter descriptor, which does not re-prepare. A parameter
 // keeps the declaration it has where the value fits it (a double or a whole
@@ -15,8 +16,12 @@
 // as the date the server reads it as, and a date into a text parameter as text
 // the server reads alike whatever the session's language and date format.
 #include "ligacao_motor.h"
+#include <QAtomicInt>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QSqlDriver>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -658,7 +663,60 @@ ErroBD erro(short tipo, void* handle, const QString& omissao)
     return erro(handle ? diagnosticos(tipo, handle) : std::vector<Diagnostico>(), omissao);
 }
 
-void* liga(const QString& ligacao, int tempoLigacao)
+namespace {
+
+// The data source a connection opens, written where the driver manager looks
+// for a user's data sources while the connection opens: a file of this
+// connection's own, named by ODBCINI for the time of the call and removed
+// after it. Each gets a name never used before in the process: the driver
+// manager keeps for a while what it read of a data source by its name.
+class FonteDeDados {
+public:
+    explicit FonteDeDados(const QList<std::pair<QString, QString>>& chaves)
+        : m_ficheiro(QDir::temp().filePath(QStringLiteral("conversor-odbc-XXXXXX.ini")))
+    {
+        static QAtomicInt contador;
+        m_nome = QStringLiteral("conversor%1").arg(contador.fetchAndAddRelaxed(1) + 1);
+        QByteArray texto = '[' + m_nome.toUtf8() + "]\n";
+        for (const auto& [chave, valor] : chaves)
+            texto += chave.toUtf8() + '=' + valor.toUtf8() + '\n';
+        if (!m_ficheiro.open() || m_ficheiro.write(texto) != texto.size() || !m_ficheiro.flush())
+            throw ErroBD(ErroBD::kSemNumero, QStringLiteral("Não foi possível escrever a definição da ligação ODBC na "
+                                                            "pasta temporária %1.")
+                                                 .arg(QDir::toNativeSeparators(QDir::tempPath())));
+        m_havia = qEnvironmentVariableIsSet("ODBCINI");
+        m_antes = qgetenv("ODBCINI");
+        qputenv("ODBCINI", QFile::encodeName(m_ficheiro.fileName()));
+    }
+    ~FonteDeDados()
+    {
+        if (m_havia)
+            qputenv("ODBCINI", m_antes);
+        else
+            qunsetenv("ODBCINI");
+    }
+    FonteDeDados(const FonteDeDados&) = delete;
+    FonteDeDados& operator=(const FonteDeDados&) = delete;
+
+    const QString& nome() const { return m_nome; }
+
+private:
+    QTemporaryFile m_ficheiro;
+    QString m_nome;
+    bool m_havia = false;
+    QByteArray m_antes;
+};
+
+// A text as the driver's wide-character interface takes it.
+SQLWCHAR* largo(const QString& t)
+{
+    return const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(t.utf16()));
+}
+
+} // namespace
+
+void* liga(const QList<std::pair<QString, QString>>& fonte, const QString& login, const QString& password,
+           int tempoLigacao, int fatiaBloqueioMs)
 {
     // One environment for the process, in version 3 of the interface: without
     // it the driver reports date columns by their old type codes and
@@ -679,9 +737,19 @@ void* liga(const QString& ligacao, int tempoLigacao)
     const SQLPOINTER segundos = reinterpret_cast<SQLPOINTER>(SQLULEN(qMax(tempoLigacao, 0)));
     SQLSetConnectAttr(hdbc, SQL_ATTR_LOGIN_TIMEOUT, segundos, 0);
     SQLSetConnectAttr(hdbc, SQL_ATTR_CONNECTION_TIMEOUT, segundos, 0);
-    const SQLRETURN rc = SQLDriverConnectW(hdbc, nullptr,
-                                           const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(ligacao.utf16())),
-                                           SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    // The login and password as the call's own arguments: neither is ever
+    // read out of a connection string, where the driver would take "};" in
+    // one for the end of its value, and what follows for keys of the
+    // connection.
+    SQLRETURN rc = SQL_ERROR;
+    try {
+        const FonteDeDados dados(fonte);
+        rc = SQLConnectW(hdbc, largo(dados.nome()), SQLSMALLINT(dados.nome().size()), largo(login),
+                         SQLSMALLINT(login.size()), largo(password), SQLSMALLINT(password.size()));
+    } catch (const ErroBD&) {
+        SQLFreeHandle(SQL_HANDLE_DBC, hdbc);
+        throw;
+    }
     if (!SQL_SUCCEEDED(rc)) {
         const ErroBD e = erro(SQL_HANDLE_DBC, hdbc, QStringLiteral("Não foi possível ligar ao servidor."));
         SQLFreeHandle(SQL_HANDLE_DBC, hdbc);
@@ -691,12 +759,15 @@ void* liga(const QString& ligacao, int tempoLigacao)
     // defaults or the server's "user options": identifiers in double quotes
     // are names; a failed statement fails alone and leaves the transaction
     // open (a postal code already recorded is passed over inside a master
-    // row's batch); outside a transaction each statement commits by itself;
-    // an UPDATE says how many rows it changed.
+    // row's batch, a statement that met a lock is tried again); outside a
+    // transaction each statement commits by itself; an UPDATE says how many
+    // rows it changed; a lock another session holds is given up after a
+    // slice of the wait, so that the window gets its turn before the next.
     try {
         directo(hdbc,
                 QStringLiteral("SET QUOTED_IDENTIFIER ON; SET XACT_ABORT OFF; SET IMPLICIT_TRANSACTIONS OFF; "
-                               "SET NOCOUNT OFF"),
+                               "SET NOCOUNT OFF; SET LOCK_TIMEOUT %1")
+                    .arg(qMax(fatiaBloqueioMs, 0)),
                 30, false);
     } catch (const ErroBD&) {
         desliga(hdbc);

@@ -286,6 +286,9 @@ const QString kDicaLeitura = QStringLiteral(
     "A base de dados só pode ser lida: dê-lhe permissão de escrita (ao ficheiro e à sua pasta, ou no servidor) e "
     "repita.");
 const QString kDicaPasta = QStringLiteral("Verifique se a pasta das bases de dados existe e pode ser escrita.");
+const QString kDicaTempo = QStringLiteral(
+    "O Servidor SQL não terminou a instrução a tempo: outro programa pode ter os dados em uso, ou o servidor está "
+    "sobrecarregado; espere que termine e carregue de novo no mesmo botão.");
 const QString kDicaPassagem =
     QStringLiteral("A base de dados de passagem VQ_Destino ainda não existe: execute primeiro o Passo 2.");
 const QString kDicaBase = QStringLiteral("Verifique o nome da Base de Dados: não existe no servidor indicado.");
@@ -368,11 +371,10 @@ void TstBaseDados::dicaPeloEstadoOuNumero_data()
     QTest::newRow("embutido: ficheiro mudado de sítio") << 8 << "" << 1032 << "" << "" << kDicaLeitura;
     QTest::newRow("embutido: não abre") << 14 << "" << 14 << "" << "" << kDicaPasta;
     QTest::newRow("embutido: uma pasta no lugar do ficheiro") << 14 << "" << 526 << "" << "" << kDicaPasta;
-    // Not these: another engine's numbers, a statement's time-out, a state
-    // that covers too much.
+    QTest::newRow("tempo de comando esgotado") << -2147217871 << "HYT00" << 0 << "" << "" << kDicaTempo;
+    // Not these: another engine's numbers, a state that covers too much.
     QTest::newRow("número do motor embutido vindo do servidor") << 5 << "" << 0 << "" << "" << "";
     QTest::newRow("embutido: chave repetida") << 19 << "" << 2067 << "" << "" << "";
-    QTest::newRow("tempo de comando esgotado") << -2147217871 << "HYT00" << 0 << "" << "" << "";
     QTest::newRow("erro de sintaxe ou de acesso") << 102 << "42000" << 0 << "" << "" << "";
 }
 

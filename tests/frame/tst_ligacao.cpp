@@ -2,7 +2,12 @@
 #include "frame/ligacao_motor.h"
 #include "frame/main.h"
 #include "operador.h"
+#include "servidortds.h"
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QThread>
 #include <QtTest>
+#include <optional>
 
 using namespace conv;
 using conv::teste::ServidorTeste;
@@ -34,10 +39,14 @@ private slots:
     void quantiaComoVariant();
     void destinosDosParametros_data();
     void destinosDosParametros();
+    void textoTentadoDeNovo_data();
+    void textoTentadoDeNovo();
     void erroDosDiagnosticos_data();
     void erroDosDiagnosticos();
     void instrucaoLongaCede();
     void esperaCede();
+    void segundaEsperaPorBloqueio_data();
+    void segundaEsperaPorBloqueio();
 };
 
 namespace {
@@ -643,6 +652,28 @@ void TstLigacao::destinosDosParametros()
     QCOMPARE(r, destinos);
 }
 
+void TstLigacao::textoTentadoDeNovo_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("deNovo");
+    QTest::newRow("uma escrita") << "UPDATE TabPostal SET Rua=? WHERE Codigo=?" << true;
+    QTest::newRow("uma leitura") << "SELECT Rua FROM TabPostal WHERE Codigo=?" << true;
+    QTest::newRow("escrita que devolve a identidade")
+        << "SET NOCOUNT ON; INSERT INTO [Mov] ([A]) VALUES (?); SELECT CAST(SCOPE_IDENTITY() AS bigint) AS [N]" << true;
+    QTest::newRow("palavra dentro de um texto") << "INSERT INTO T (A) VALUES ('DELETE')" << true;
+    QTest::newRow("duas escritas") << "DELETE FROM A WHERE X=?; INSERT INTO B (X) VALUES (?)" << false;
+}
+
+// A statement the server cancelled on a lock is sent again whole only when
+// no other statement of its text changed anything that would then be done
+// twice.
+void TstLigacao::textoTentadoDeNovo()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, deNovo);
+    QCOMPARE(umaSoAlteracao(sql), deNovo);
+}
+
 void TstLigacao::erroDosDiagnosticos_data()
 {
     // Records "state number text", in the order the driver manager lists them.
@@ -718,6 +749,77 @@ void TstLigacao::esperaCede()
     QVERIFY(!outra.emTransacao());
     QCOMPARE(lig.valor(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name='Postal_Descricao'")).toInt(), 1);
     QCOMPARE(codigos(lig), QStringList{QStringLiteral("1")});
+}
+
+void TstLigacao::segundaEsperaPorBloqueio_data()
+{
+    QTest::addColumn<bool>("servidor"); // SQL Server (the stand-in); else the embedded engine
+    QTest::newRow("motor embutido") << false;
+    QTest::newRow("Servidor SQL") << true;
+}
+
+// Two waits for a lock on one connection, the second beginning after the
+// first would have run out: each is timed from its own start, so the second
+// waits its whole total too, and its statement goes through once the lock
+// is let go.
+void TstLigacao::segundaEsperaPorBloqueio()
+{
+    QFETCH(bool, servidor);
+    qputenv("CONVERSOR_ESPERA_BLOQUEIO", "1000");
+    ServidorTeste base;
+    // The stand-in holds each statement's row for its first two tries.
+    auto presa = [](const char* valor) {
+        return QJsonObject{{QStringLiteral("contem"), QStringLiteral("INSERT INTO TabPostal")},
+                           {QStringLiteral("quando"), QString::fromLatin1(valor)},
+                           {QStringLiteral("bloqueia"), 2}};
+    };
+    std::optional<teste::ServidorTds> s;
+    if (servidor) {
+        s.emplace(QJsonArray{presa("L0"), presa("L1")});
+        EXIGE_SERVIDOR_TDS(*s);
+    }
+    teste::Operador op;
+    Ligacao lig, outra;
+    QVERIFY(AbreLigacao(op, lig, servidor ? s->servidor() : base.servidor(),
+                        servidor ? QStringLiteral("Destino") : base.baseDestino(), QStringLiteral("sa"),
+                        QStringLiteral("x"), 120, 60, false));
+    qunsetenv("CONVERSOR_ESPERA_BLOQUEIO");
+    if (!servidor)
+        abre(outra, base);
+    for (int vez = 0; vez < 2; ++vez) {
+        // On the embedded engine another connection holds the write lock
+        // until the wait has lasted a while.
+        QElapsedTimer espera;
+        espera.start();
+        if (!servidor) {
+            outra.iniciaTransacao();
+            outra.executa(QStringLiteral("INSERT INTO TabPostal (Codigo) VALUES (?)"), {QStringLiteral("O%1").arg(vez)});
+            op.aoCeder = [&] {
+                if (outra.emTransacao() && espera.elapsed() >= 300)
+                    outra.confirma();
+            };
+        }
+        const int antes = op.cedencias;
+        try {
+            lig.executa(QStringLiteral("INSERT INTO TabPostal (Codigo) VALUES (?)"), {QStringLiteral("L%1").arg(vez)});
+        } catch (const ErroBD& e) {
+            QFAIL(qPrintable(QStringLiteral("wait %1 gave up: %2").arg(vez + 1).arg(e.descricao())));
+        }
+        QVERIFY(op.cedencias > antes);
+        op.aoCeder = nullptr;
+        if (vez == 0)
+            QThread::msleep(1200);
+    }
+    if (!servidor) {
+        QCOMPARE(codigos(lig), (QStringList{"L0", "L1", "O0", "O1"}));
+    } else {
+        // Each statement tried three times: twice refused, then through.
+        QCOMPARE(s->eventos(QStringLiteral("bloqueio")).size(), 4);
+        qsizetype tentativas = 0;
+        for (const QJsonObject& e : s->eventos(QStringLiteral("rpc")))
+            tentativas += e.value(QStringLiteral("sql")).toString().startsWith(QLatin1String("INSERT INTO TabPostal"));
+        QCOMPARE(tentativas, 6);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstLigacao)

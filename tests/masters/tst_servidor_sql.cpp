@@ -12,10 +12,13 @@
 #include "frame/main.h"
 #include "masters/passo3.h"
 #include "postconversion/antiguidade.h"
+#include "postconversion/passo5.h"
 #include "posting/atribuicao.h"
 #include "staging/ficheirosdbf.h"
 #include "staging/passo2.h"
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,6 +39,14 @@ private slots:
     void dicaPeloFio_data();
     void dicaPeloFio();
     void ligacaoPerdidaNumaTransaccao();
+    void valoresDaLigacaoComoEscritos_data();
+    void valoresDaLigacaoComoEscritos();
+    void valorDaLigacaoRecusado_data();
+    void valorDaLigacaoRecusado();
+    void linhaPresaEsperadaAosBocados_data();
+    void linhaPresaEsperadaAosBocados();
+    void primeiraExecucaoParaNoServidor_data();
+    void primeiraExecucaoParaNoServidor();
     void nomeQueNaoResolve_data();
     void nomeQueNaoResolve();
     void falhaNaoEstragaALigacao();
@@ -337,6 +348,11 @@ namespace {
 const QString kDicaPerdida = QStringLiteral(
     "A ligação ao Servidor SQL perdeu-se a meio: verifique a rede e carregue de novo no mesmo botão (o que não chegou "
     "a ser confirmado é feito de novo; nada fica a meio).");
+const QString kDicaBloqueada =
+    QStringLiteral("Outro programa tem a base de dados aberta: feche-o (ou espere que termine) e repita.");
+const QString kDicaTempo = QStringLiteral(
+    "O Servidor SQL não terminou a instrução a tempo: outro programa pode ter os dados em uso, ou o servidor está "
+    "sobrecarregado; espere que termine e carregue de novo no mesmo botão.");
 
 QJsonObject recusaLogin(int numero, const QString& base = {})
 {
@@ -384,8 +400,17 @@ void TstServidorSql::dicaPeloFio_data()
     QTest::newRow("base só de leitura") << falhaInstrucao(3906) << ""
         << "A base de dados só pode ser lida: dê-lhe permissão de escrita (ao ficheiro e à sua pasta, ou no servidor) "
            "e repita.";
-    QTest::newRow("bloqueio que não chegou") << falhaInstrucao(1222) << ""
-        << "Outro programa tem a base de dados aberta: feche-o (ou espere que termine) e repita.";
+    QTest::newRow("bloqueio que não chegou") << falhaInstrucao(1222) << "" << kDicaBloqueada;
+    // Only the state (a statement's time-out) tells this one.
+    QTest::newRow("tempo de comando esgotado")
+        << QJsonObject{{QStringLiteral("contem"), QStringLiteral("UPDATE Nada")}, {QStringLiteral("espera"), 600}} << ""
+        << kDicaTempo;
+    const QString desfeita = QStringLiteral(
+        "O Servidor SQL desfez a transacção (terminada por um trigger da base de dados, ou impossível de confirmar): "
+        "nada do que nela foi escrito ficou; carregue de novo no mesmo botão (o que não chegou a ser confirmado é feito "
+        "de novo).");
+    QTest::newRow("transacção terminada no trigger") << falhaInstrucao(3609) << "" << desfeita;
+    QTest::newRow("transacção que já não se podia confirmar") << falhaInstrucao(3998) << "" << desfeita;
     QTest::newRow("ligação perdida")
         << QJsonObject{{QStringLiteral("contem"), QStringLiteral("UPDATE Nada")}, {QStringLiteral("corta"), 1}} << ""
         << kDicaPerdida;
@@ -403,7 +428,12 @@ void TstServidorSql::dicaPeloFio()
     Operador op;
     Ligacao lig;
     if (base.isEmpty()) {
-        if (!abre(lig, s))
+        // A lock refused on every try is waited for briefly; a statement the
+        // server keeps is given up after a second.
+        qputenv("CONVERSOR_ESPERA_BLOQUEIO", "500");
+        const bool abriu = abre(lig, s, QStringLiteral("Destino"), regra.contains(QStringLiteral("espera")) ? 1 : 120);
+        qunsetenv("CONVERSOR_ESPERA_BLOQUEIO");
+        if (!abriu)
             return;
         ComTratamentoErros(op, [&] { lig.executa(QStringLiteral("UPDATE Nada SET Coisa=?"), {1}); });
     } else {
@@ -454,6 +484,242 @@ void TstServidorSql::ligacaoPerdidaNumaTransaccao()
     QCOMPARE(op.caixas.size(), 1);
     QCOMPARE(op.caixas.first().texto.split(QStringLiteral("\r\n")).last(), kDicaPerdida);
     QCOMPARE(s.eventos(QStringLiteral("transaccao")).size(), 1); // the beginning only: nothing was committed
+}
+
+void TstServidorSql::valoresDaLigacaoComoEscritos_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("chaveta na password") << "sa" << "p}w" << "Destino";
+    QTest::newRow("password que fecha o valor e acrescenta um login") << "sa" << "x};UID={evil" << "Destino";
+    QTest::newRow("login que fecha o valor e acrescenta uma password") << "s}a};PWD={y" << "x" << "Destino";
+    QTest::newRow("base que fecha o valor e acrescenta outra") << "sa" << "x" << "Empresa};DATABASE={Outra";
+    QTest::newRow("brancos, chavetas e acentos") << " João{ " << " p}}w € " << "Açores {1}";
+}
+
+// The login, password and database typed reach the server as typed: no brace,
+// semicolon, blank or accent in one ends it early or adds a key of its own.
+void TstServidorSql::valoresDaLigacaoComoEscritos()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    QFETCH(QString, base);
+    ServidorTds s(comPaginaCodigo({}));
+    EXIGE_SERVIDOR_TDS(s);
+    Operador op;
+    Ligacao lig;
+    QVERIFY(AbreLigacao(op, lig, s.servidor(), base, login, password, 120, 60, false));
+    const QList<QJsonObject> logins = s.eventos(QStringLiteral("login"));
+    QCOMPARE(logins.size(), 1);
+    QCOMPARE(logins.first().value(QStringLiteral("login")).toString(), login);
+    QCOMPARE(logins.first().value(QStringLiteral("password")).toString(), password);
+    QCOMPARE(logins.first().value(QStringLiteral("base")).toString(), base);
+}
+
+void TstServidorSql::valorDaLigacaoRecusado_data()
+{
+    QTest::addColumn<QString>("servidor"); // after the stand-in's address
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("recusa");   // the box's last line
+    QTest::newRow("servidor em duas linhas") << "\nDatabase=Outra" << "Destino"
+        << "O Servidor SQL não pode ter mudanças de linha nem outros caracteres de controlo: escreva o seu nome numa "
+           "só linha.";
+    const QString base = QStringLiteral(
+        "A Base de Dados não pode começar por espaços nem ter mudanças de linha ou outros caracteres de controlo: "
+        "escreva o seu nome como está no servidor.");
+    QTest::newRow("base em duas linhas") << "" << "Destino\nUID=outro" << base;
+    QTest::newRow("base que começa por um espaço") << "" << " Destino" << base;
+}
+
+// A server or database name that could not reach the server as typed (a
+// line break from settings written by hand, say) is refused before anything
+// is sent, by the field's name.
+void TstServidorSql::valorDaLigacaoRecusado()
+{
+    QFETCH(QString, servidor);
+    QFETCH(QString, base);
+    QFETCH(QString, recusa);
+    ServidorTds s(comPaginaCodigo({}));
+    EXIGE_SERVIDOR_TDS(s);
+    Operador op;
+    Ligacao lig;
+    QVERIFY(!AbreLigacao(op, lig, s.servidor() + servidor, base, QStringLiteral("sa"), QStringLiteral("x"), 120, 60,
+                         false));
+    QCOMPARE(op.caixas.size(), 1);
+    QCOMPARE(op.caixas.first().texto.split(QStringLiteral("\r\n")).last(), recusa);
+    QVERIFY(s.eventos(QStringLiteral("login")).isEmpty());
+}
+
+void TstServidorSql::linhaPresaEsperadaAosBocados_data()
+{
+    QTest::addColumn<QString>("presa");      // the statement that meets the row another session holds
+    QTest::addColumn<QStringList>("opcoes"); // the SET options the server starts every session with
+    QTest::addColumn<bool>("desfeita");      // XACT_ABORT set on once the session opened: the refusal ends the transaction
+    QTest::newRow("escrita") << "UPDATE TabPostal" << QStringList() << false;
+    QTest::newRow("escrita, sessões com XACT_ABORT") << "UPDATE TabPostal" << QStringList{"XACT_ABORT"} << false;
+    QTest::newRow("leitura que recebe as colunas antes") << "SELECT Rua FROM TabPostal" << QStringList() << false;
+    QTest::newRow("transacção desfeita na recusa") << "UPDATE TabPostal" << QStringList() << true;
+}
+
+// A row another session holds, inside a batch: the server gives the lock up
+// after a slice of the wait short enough for the window to answer twice a
+// second, the window gets its turn, the same statement goes again, and once
+// the row is let go the batch goes on. Each refusal cancelled that statement
+// alone: the transaction kept what was written before it, and one commit
+// keeps it all. Where the refusal ended the transaction on the server, the
+// statement is not tried again outside it: the batch fails, nothing kept.
+void TstServidorSql::linhaPresaEsperadaAosBocados()
+{
+    QFETCH(QString, presa);
+    QFETCH(QStringList, opcoes);
+    QFETCH(bool, desfeita);
+    teste::ServidorTeste base;
+    QJsonObject retida{{QStringLiteral("contem"), presa}, {QStringLiteral("bloqueia"), 4}};
+    if (presa.startsWith(QLatin1String("SELECT"))) {
+        retida.insert(QStringLiteral("colunas"), QJsonArray{coluna(QStringLiteral("Rua"), QStringLiteral("varchar"))});
+        retida.insert(QStringLiteral("quando"), QStringLiteral("1000-001"));
+    }
+    ServidorTds s({QJsonObject{{QStringLiteral("sessao"), QJsonArray::fromStringList(opcoes)}}, retida}, {}, base.pasta());
+    EXIGE_SERVIDOR_TDS(s);
+    Operador op;
+    QList<qsizetype> presasAoCeder;
+    op.aoCeder = [&] { presasAoCeder << s.eventos(QStringLiteral("bloqueio")).size(); };
+    std::optional<ErroBD> falha;
+    bool perdida = false;
+    {
+        Ligacao lig;
+        // A command time-out well past the wait: the wait must not end in it.
+        QVERIFY(AbreLigacao(op, lig, s.servidor(), base.baseDestino(), QStringLiteral("sa"), QStringLiteral("x"), 10,
+                            60, false));
+        if (desfeita)
+            lig.executaDirecto(QStringLiteral("SET XACT_ABORT ON"));
+        const QString insere = QStringLiteral("INSERT INTO TabPostal (Codigo, Descricao) VALUES (?, ?)");
+        const QString le = QStringLiteral("SELECT Rua FROM TabPostal WHERE Codigo=?");
+        Lote lote(lig);
+        try {
+            QVERIFY(!lig.valor(le, {QStringLiteral("4700-001")}).isValid());
+            lig.executa(insere, {QStringLiteral("1000-001"), QStringLiteral("Lisboa")});
+            Consulta& muda = lig.prepara(QStringLiteral("UPDATE TabPostal SET Rua=? WHERE Codigo=?"));
+            muda.executa({QStringLiteral("Rua Direita"), QStringLiteral("1000-001")});
+            QCOMPARE(muda.linhasAfectadas(), 1);
+            muda.termina();
+            QCOMPARE(lig.valor(le, {QStringLiteral("1000-001")}).toString(), QStringLiteral("Rua Direita"));
+            QVERIFY(!lig.transaccaoPerdida());
+            lig.executa(insere, {QStringLiteral("4700-001"), QStringLiteral("Braga")});
+            lote.termina();
+        } catch (const ErroBD& e) {
+            falha = e;
+            perdida = lig.transaccaoPerdida();
+        }
+    }
+    Ligacao embutida;
+    embutida.abre(QStringLiteral("sqlite:") + base.pasta(), base.baseDestino(), QStringLiteral("sa"), QString());
+    const QStringList linhas = teste::linhas(embutida, QStringLiteral("SELECT Codigo||' '||Descricao||' '||COALESCE(Rua, '') "
+                                                                      "FROM TabPostal ORDER BY Codigo"));
+    if (desfeita) {
+        QVERIFY(falha);
+        QCOMPARE(falha->numero(), 1222);
+        QVERIFY(perdida);
+        QCOMPARE(s.eventos(QStringLiteral("bloqueio")).size(), 1);
+        QCOMPARE(linhas, QStringList());
+        return;
+    }
+    QVERIFY2(!falha, qPrintable(falha ? textoErro(*falha) : QString()));
+    QCOMPARE(s.eventos(QStringLiteral("bloqueio")).size(), 4);
+    qsizetype tentativas = 0;
+    for (const QJsonObject& e : s.eventos(QStringLiteral("rpc")))
+        tentativas += e.value(QStringLiteral("sql")).toString().startsWith(presa)
+                      && valores(e).at(presa.startsWith(QLatin1String("SELECT")) ? 0 : 1).toObject()
+                                 .value(QStringLiteral("valor")) == QLatin1String("1000-001");
+    QCOMPARE(tentativas, 5);
+    // The server gives a lock up after at most half a second...
+    const QList<QJsonObject> sessao = s.instrucoes(QStringLiteral("LOCK_TIMEOUT"));
+    QVERIFY(!sessao.isEmpty());
+    const QRegularExpressionMatch fatia = QRegularExpression(QStringLiteral("LOCK_TIMEOUT\\s+(\\d+)"))
+                                              .match(sessao.first().value(QStringLiteral("sql")).toString());
+    QVERIFY(fatia.hasMatch());
+    QVERIFY2(fatia.captured(1).toInt() > 0 && fatia.captured(1).toInt() <= 500, qPrintable(fatia.captured(1)));
+    // ...and the window had its turn after each refusal, before the next try.
+    for (qsizetype n = 1; n <= 4; ++n)
+        QVERIFY2(presasAoCeder.contains(n), qPrintable(QString::number(n)));
+    // One transaction, never rolled back before its commit.
+    QStringList pedidos;
+    for (const QJsonObject& e : s.eventos(QStringLiteral("transaccao")))
+        pedidos << e.value(QStringLiteral("pedido")).toString();
+    QCOMPARE(pedidos.mid(0, 2), (QStringList{"inicio", "confirma"}));
+    QCOMPARE(linhas, (QStringList{"1000-001 Lisboa Rua Direita", "4700-001 Braga "}));
+}
+
+void TstServidorSql::primeiraExecucaoParaNoServidor_data()
+{
+    QTest::addColumn<QJsonObject>("regra");  // what the server does to the first field's statement
+    QTest::addColumn<int>("esperaMs");       // CONVERSOR_ESPERA_BLOQUEIO
+    QTest::addColumn<bool>("interrompe");    // the operator asks to interrupt during the wait
+    QTest::addColumn<QString>("numero");     // the box's first line; empty: the interruption's box
+    QTest::addColumn<QString>("dica");
+    const QString grupo = QStringLiteral("UPDATE Clientes SET Grupo");
+    QTest::newRow("tempo de comando esgotado")
+        << QJsonObject{{QStringLiteral("contem"), grupo}, {QStringLiteral("espera"), 600}} << 10000 << false
+        << "-2147217871" << kDicaTempo;
+    QTest::newRow("linha presa até ao fim da espera")
+        << QJsonObject{{QStringLiteral("contem"), grupo}, {QStringLiteral("bloqueia"), 100000}} << 1500 << false
+        << "1222" << kDicaBloqueada;
+    QTest::newRow("linha presa, interrompida na espera")
+        << QJsonObject{{QStringLiteral("contem"), grupo}, {QStringLiteral("bloqueia"), 100000}} << 20000 << true
+        << "" << "";
+}
+
+// "1ª Execução" on SQL Server whose first statement the server does not
+// finish in time, or finds a row another program holds: the statements after
+// it would meet the same, so it is the only one tried; one error box, with the
+// hint. The wait for the row lets the window answer, and "Sim" to
+// interrupting ends it at once, the run ending as interrupted.
+void TstServidorSql::primeiraExecucaoParaNoServidor()
+{
+    QFETCH(QJsonObject, regra);
+    QFETCH(int, esperaMs);
+    QFETCH(bool, interrompe);
+    QFETCH(QString, numero);
+    QFETCH(QString, dica);
+    ServidorTds s(comPaginaCodigo({regra}));
+    EXIGE_SERVIDOR_TDS(s);
+    qputenv("CONVERSOR_ESPERA_BLOQUEIO", QByteArray::number(esperaMs));
+    qputenv("CONVERSOR_TEMPO_COMANDO", "2");
+    Operador op;
+    op.usaServidor(s.servidor(), QStringLiteral("Destino"));
+    op.passwordTexto = QStringLiteral("x");
+    // "Sim" to interrupting, a few slices into the wait.
+    op.aoCeder = [&] {
+        if (interrompe && s.eventos(QStringLiteral("bloqueio")).size() >= 3)
+            op.interromper = true;
+    };
+    QElapsedTimer relogio;
+    relogio.start();
+    cmdLimpaNulos_Click(op);
+    const qint64 ms = relogio.elapsed();
+    qunsetenv("CONVERSOR_ESPERA_BLOQUEIO");
+    qunsetenv("CONVERSOR_TEMPO_COMANDO");
+
+    QCOMPARE(op.caixas.size(), 1);
+    const QStringList linhas = op.caixas.first().texto.split(QStringLiteral("\r\n"));
+    if (interrompe) {
+        QCOMPARE(op.caixas.first().icone, Janela::Icone::Informacao);
+        QCOMPARE(linhas.first(), QStringLiteral("Verificação de campos vazios interrompida."));
+        // Well inside the wait it would have spent.
+        QVERIFY2(ms < esperaMs / 2, qPrintable(QString::number(ms)));
+    } else {
+        QCOMPARE(op.caixas.first().icone, Janela::Icone::Critico);
+        QCOMPARE(linhas.first(), numero);
+        QVERIFY2(linhas.contains(dica), qPrintable(op.caixas.first().texto));
+        QCOMPARE(linhas.last(), QStringLiteral("Nenhum campo vazio foi preenchido."));
+    }
+    // No statement after the first one was sent.
+    QSet<QString> enviadas;
+    for (const QJsonObject& e : s.instrucoes(QStringLiteral("UPDATE ")))
+        enviadas << e.value(QStringLiteral("sql")).toString();
+    QCOMPARE(enviadas.size(), 1);
+    QVERIFY((*enviadas.begin()).startsWith(QStringLiteral("UPDATE Clientes SET Grupo")));
 }
 
 void TstServidorSql::nomeQueNaoResolve_data()

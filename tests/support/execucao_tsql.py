@@ -398,6 +398,16 @@ class Execucao:
                 return colunas[coluna.lower()]
         return None
 
+    def recusa(self, erro):
+        """A statement of the session failed with `erro`: under XACT_ABORT
+        that ends the open transaction, rolling back what it held. Whether it
+        did."""
+        if 'XACT_ABORT' in self.opcoes and self.c.in_transaction:
+            self.c.execute('ROLLBACK')
+            self.pontos = []
+            erro.desfez = True
+        return getattr(erro, 'desfez', False)
+
     def executa(self, sql, valores, chamada=False):
         """Runs a batch or, with `chamada`, a prepared call, whose SET options
         end with it as a procedure's do. Yields, per statement, (colunas,
@@ -412,10 +422,7 @@ class Execucao:
         try:
             yield from self.executa_plano(plano_de(sql), valores)
         except ErroServidor as e:
-            if 'XACT_ABORT' in self.opcoes and self.c.in_transaction:
-                self.c.execute('ROLLBACK')
-                self.pontos = []
-                e.desfez = True
+            self.recusa(e)
             raise
         finally:
             if chamada:

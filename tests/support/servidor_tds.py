@@ -11,7 +11,7 @@ output. It stops by itself when its standard input closes (the test that
 started it has ended) or after ten minutes.
 
 REGISTO gets one JSON object a line:
-  {"evento": "login", "base": "VQ_Empresa"}
+  {"evento": "login", "base": "VQ_Empresa", "login": "sa", "password": "x"}
   {"evento": "lote", "sql": "USE master"}                       a plain batch
   {"evento": "rpc", "proc": "sp_prepexec", "pega": 3, "sql": "...",
    "declaracoes": "@P1 VARCHAR(8000),@P2 INT", "valores": [{"tipo": "varchar", "valor": "x"}, ...]}
@@ -49,6 +49,23 @@ regard to case) answers it:
                                                server drops its connection instead,
                                                rolling back what it held open, and
                                                logs {"evento": "corte"}
+  {"contem": "UPDATE Clientes", "bloqueia": 3}  a row another session holds: the first
+                                               3 such requests (counted over every
+                                               connection; "quando" as above) wait
+                                               for it as long as the session's
+                                               LOCK_TIMEOUT (a batch's SET
+                                               LOCK_TIMEOUT n, in ms; with none, until
+                                               the client cancels), then fail with
+                                               error 1222 having changed nothing, and
+                                               log {"evento": "bloqueio", "vez": n};
+                                               with "colunas", the result's columns
+                                               go at once, before the wait, as a
+                                               read that met the row midway sends
+                                               them. Under XACT_ABORT the failure
+                                               ends the open transaction, as any
+                                               other does; otherwise the transaction
+                                               goes on. The requests after those are
+                                               answered as the rule says
   {"login": "recusado", "erro": [18456, "Login failed for user 'sa'."]}
                                                refuses every login with that error
   {"sessao": ["XACT_ABORT"]}                   with --dados: every session starts with these
@@ -77,7 +94,7 @@ An error is sent with the number given and the text given (a text that
 says nothing of its cause leaves the client only the number): the ODBC state
 the client reports is the one its driver gives that number.
 Column types: int, bigint, numeric (18, 0), money, varchar, nvarchar, datetime.
-A "corta" rule also holds with --dados; the other rules do not.
+A "corta" or "bloqueia" rule also holds with --dados; the other rules do not.
 
 With --dados DIR the server runs what it receives instead of answering from
 rules: database NAME is the SQLite file DIR/NAME.sqlite (the embedded
@@ -458,6 +475,20 @@ def regra_de(sql, valores):
     return None
 
 
+def presa_desta_vez(sql, valores):
+    """The "bloqueia" rule whose row `sql` meets still held this time, and
+    the how-manyth request of that rule this is; (None, 0) when none."""
+    s = (sql or '').lower()
+    for r in regras:
+        if 'bloqueia' in r and r['contem'].lower() in s and ('quando' not in r or r['quando'] in valores):
+            with trinco:
+                r['_presas'] = r.get('_presas', 0) + 1
+                vez = r['_presas']
+            if vez <= r['bloqueia']:
+                return r, vez
+    return None, 0
+
+
 class LigacaoCortada(Exception):
     pass
 
@@ -719,6 +750,16 @@ def valor_registado(tipo, v):
 
 # ---- One client connection -----------------------------------------------------
 
+def texto_do_login(p, onde, cifrado=False):
+    """A text of the login packet by the offset and length at `onde`; the
+    password comes with each byte's halves swapped and XORed with 0xA5."""
+    inicio, n = struct.unpack('<HH', p[onde:onde + 4])
+    b = p[inicio:inicio + 2 * n]
+    if cifrado:
+        b = bytes((((x ^ 0xA5) & 0x0F) << 4) | ((x ^ 0xA5) >> 4) for x in b)
+    return b.decode('utf-16-le')
+
+
 class Sessao:
     def __init__(self, ligacao):
         self.c = ligacao
@@ -726,6 +767,9 @@ class Sessao:
         self.preparadas = {}
         self.dados = execucao_tsql.Execucao(DADOS, OPCOES_SESSAO) if DADOS else None
         self.transaccoes = 0
+        # The session's LOCK_TIMEOUT in ms; -1, the server's default: a lock
+        # is waited for until it is let go.
+        self.tempo_bloqueio = -1
 
     def le_pacote(self, espera=None):
         """One whole message (type, payload); None at the end; 'tempo' when
@@ -767,6 +811,13 @@ class Sessao:
         """The answer to a statement, as tokens; None when a cancel came instead.
         `valores` are (type, value) pairs."""
         corta_se_for_a_vez(sql)
+        if not rpc:
+            m = re.search(r'\bSET\s+LOCK_TIMEOUT\s+(-?\d+)', sql or '', re.IGNORECASE)
+            if m:
+                self.tempo_bloqueio = int(m.group(1))
+        presa, vez = presa_desta_vez(sql, [v for (_, v) in valores])
+        if presa is not None:
+            return self.linha_presa(sql, rpc, presa, vez)
         if self.dados:
             return self.responde_dados(sql, rpc, valores)
         regra = regra_de(sql, [v for (_, v) in valores])
@@ -807,6 +858,26 @@ class Sessao:
         else:
             t += done(0xFD, 0x12 if falhou else 0x10, linhas if regra and 'colunas' in regra else 1)
         return t
+
+    def linha_presa(self, sql, rpc, regra, vez):
+        """A request that meets a row another session holds: it waits as long
+        as the session's LOCK_TIMEOUT and fails with error 1222, having changed
+        nothing; None when the client cancels first."""
+        escreve({'evento': 'bloqueio', 'sql': sql, 'vez': vez})
+        if 'colunas' in regra:
+            # A read sends its columns before its rows: the client has them
+            # while the server still waits for the row.
+            corpo = resultado(dict(regra, linhas=[]))[0]
+            self.c.sendall(struct.pack('>BBHHBB', 4, 0, len(corpo) + 8, 0, 1, 0) + corpo)
+        espera = self.tempo_bloqueio / 1000 if self.tempo_bloqueio >= 0 else PRAZO - time.time()
+        if self.espera(espera):
+            return None
+        erro = execucao_tsql.ErroServidor(1222, 'Lock request time out period exceeded.')
+        desfez = self.dados.recusa(erro) if self.dados else False
+        t = erro_token(erro.numero, erro.texto)
+        if desfez:
+            t += transaccao_desfeita()
+        return t + done(0xFF if rpc else 0xFD, 0x03 if rpc else 0x02, 0)
 
     def responde_dados(self, sql, rpc, valores):
         """The answer of the statements run on the data."""
@@ -887,9 +958,9 @@ class Sessao:
             if tipo == 0x12:
                 self.c.sendall(resposta_prelogin())
             elif tipo == 0x10:
-                ib, cch = struct.unpack('<HH', p[68:72])
-                base = p[ib:ib + 2 * cch].decode('utf-16-le')
-                escreve({'evento': 'login', 'base': base})
+                base = texto_do_login(p, 68)
+                escreve({'evento': 'login', 'base': base, 'login': texto_do_login(p, 40),
+                         'password': texto_do_login(p, 44, True)})
                 recusa = next((r for r in regras if r.get('login') == 'recusado'
                                and r.get('base', base).lower() == (base or '').lower()), None)
                 if recusa is not None:
