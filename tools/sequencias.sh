@@ -11,16 +11,19 @@ ate=${2:-$de}
 if [ $# -eq 0 ]; then ate=100; fi
 scripts/compila.sh tst_sequencias conversor-passo3 conversor-demo >/dev/null
 export QT_QPA_PLATFORM=offscreen
-export QTEST_FUNCTION_TIMEOUT=$((3600 * 1000 * 24))
-export CONVERSOR_SEMENTES="$de-$ate"
-saida=$(build/tests/e2e/tst_sequencias sequencias 2>&1 || true)
-falha=$(printf '%s\n' "$saida" | awk '/^FAIL!/ { p = 1 } p { print } p && /^   Loc:/ { exit }')
-if [ -n "$falha" ]; then
-  printf '%s\n' "$falha"
-  exit 1
-fi
-if ! printf '%s\n' "$saida" | grep -q '^Totals: .* 0 failed'; then
-  printf '%s\n' "$saida" | tail -20
-  exit 1
-fi
+# A few tens of seeds a process: the test's watchdog ends a test function
+# that runs for more than a few minutes.
+for ((inicio = de; inicio <= ate; inicio += 30)); do
+  fim=$((inicio + 29 < ate ? inicio + 29 : ate))
+  saida=$(CONVERSOR_SEMENTES="$inicio-$fim" build/tests/e2e/tst_sequencias sequencias 2>&1 || true)
+  falha=$(printf '%s\n' "$saida" | awk '/^FAIL!/ { p = 1 } p { print } p && /^   Loc:/ { exit }')
+  if [ -n "$falha" ]; then
+    printf '%s\n' "$falha"
+    exit 1
+  fi
+  if ! printf '%s\n' "$saida" | grep -q '^Totals: .* 0 failed'; then
+    printf '%s\n' "$saida" | tail -20
+    exit 1
+  fi
+done
 echo "Sementes $de a $ate: nenhuma sequência falhou."
