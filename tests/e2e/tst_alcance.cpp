@@ -180,6 +180,12 @@ void TstAlcance::umaLinhaComEliminacao()
     b = caixas(c);
     if (copia == QStringLiteral("limpa"))
         QCOMPARE(b, (QStringList{kConfirma, kFim}));
+    // The rows converted with the box hold only this copy's documents now:
+    // none of them is left out (their records of the earlier copy went with
+    // the delete steps that removed what they held).
+    const QStringList deixadas = listas(b.last()).value(0);
+    for (const QString& l : legendas(linhas + comElas))
+        QVERIFY2(!deixadas.contains(l), qPrintable(b.last()));
     const QStringList mais = duplicados(m_documentos, p);
     QVERIFY2(mais.isEmpty(), qPrintable(mais.mid(0, 4).join(u'\n')));
     const QStringList fim = teste::comparavelDoDestino(p);

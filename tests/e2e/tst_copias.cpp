@@ -13,6 +13,7 @@
 #include "support_corrida.h"
 #include "app/ligacoes.h"
 #include "frame/catalogo.h"
+#include "frame/diario.h"
 #include "frame/main.h"
 #include "frame/tipomov.h"
 #include <QDir>
@@ -31,6 +32,7 @@ private slots:
     void linhasEmComum_data();
     void linhasEmComum();
     void aberturaDepoisDaEliminacao();
+    void deAmbasAsCopias();
     void eliminacaoDeOutrasLinhas_data();
     void eliminacaoDeOutrasLinhas();
 
@@ -325,6 +327,33 @@ void TstCopias::aberturaDepoisDaEliminacao()
     QCOMPARE(e.pressiona(linhas), kFim);
     QCOMPARE(e.op.caixas.size(), 2);
     QCOMPARE(e.fotografia(), depois);
+}
+
+// A row that converted documents from this copy and still holds documents of
+// an earlier one is left out like any row holding documents of an earlier
+// copy: without the box it would write them again.
+void TstCopias::deAmbasAsCopias()
+{
+    const QStringList antes{"MovCliente", "MovFornece", "MovProduto"};
+    const QString sobras = QStringLiteral("MovProduto_Inconsistencia");
+    Empresa e;
+    QCOMPARE(e.pressiona(antes + QStringList{sobras}), kFim);
+    const QStringList convertido = e.fotografia();
+    passo2DeNovo(e.passagem);
+    // On the new copy the rows before it ran to their end, and the leftover
+    // row converted something already.
+    LoteConversao::acertaPassagem(e.destino, e.passagem);
+    for (const QString& l : antes)
+        LoteConversao::registaTerminada(e.destino, e.passagem, l);
+    const QString identidade = e.passagem.valor(QStringLiteral("SELECT Identidade FROM ConversaoEstado")).toString();
+    e.destino.executa(QStringLiteral("INSERT INTO ConversaoOrigem (Linha, Origem) VALUES (?, ?)"),
+                      {sobras.toUpper(), identidade});
+
+    const QString fim = e.pressiona({sobras});
+    QCOMPARE(e.op.caixas.size(), 3);
+    QVERIFY2(e.op.caixas.at(1).texto.contains(kOutraCopia), qPrintable(e.op.caixas.at(1).texto));
+    QCOMPARE(leFim(fim).deixadas, legendas({sobras}));
+    QCOMPARE(e.fotografia(), convertido);
 }
 
 namespace {

@@ -250,6 +250,8 @@ void TstPontos::creditoPeloCartaoDoCliente_data()
         << 1 << "42" << "0000000042" << QStringList{"77777", "00042"} << "00042";
     QTest::newRow("o do código antes de outro")
         << 1 << "42" << "0000000042" << QStringList{"00042", "77777"} << "00042";
+    QTest::newRow("o do código antes do do código legado")
+        << 1 << "42" << "0000000042" << QStringList{"42", "00042"} << "00042";
     QTest::newRow("nenhum do código: o primeiro")
         << 1 << "42" << "0000000042" << QStringList{"77777", "88888"} << "77777";
     // Else the one of the legacy code itself (a legacy card number is a legacy
