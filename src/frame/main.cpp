@@ -480,16 +480,11 @@ void MostraStatus(Janela& janela, const QString& linha)
     janela.cede();
 }
 
-void MostraParagemPorErro(Janela& janela, const QString& statusInicial)
+QString paragemPorErro(const QString& estado)
 {
-    janela.paragemPorErro();
     static const QString kParou = QStringLiteral("Parou com um erro");
-    // What the run was doing: the status's first line, without the dots of
-    // a thing still going on; nothing when the status is still what an
-    // earlier command left.
     QString feito;
-    const QString status = janela.statusTexto();
-    for (const QString& l : (status == statusInicial ? QString() : status).split(u'\n')) {
+    for (const QString& l : estado.split(u'\n')) {
         feito = l.trimmed();
         if (!feito.isEmpty())
             break;
@@ -497,8 +492,19 @@ void MostraParagemPorErro(Janela& janela, const QString& statusInicial)
     while (feito.endsWith(u'.') || feito.endsWith(u' '))
         feito.chop(1);
     if (feito.startsWith(kParou))
-        return;
-    janela.status(kCrLf + (feito.isEmpty() ? kParou + u'.' : kParou + QStringLiteral(" em: ") + feito));
+        return {};
+    return feito.isEmpty() ? kParou + u'.' : kParou + QStringLiteral(" em: ") + feito;
+}
+
+void MostraParagemPorErro(Janela& janela, const QString& statusInicial)
+{
+    janela.paragemPorErro();
+    // Nothing of what the run was doing when the status is still what an
+    // earlier command left.
+    const QString status = janela.statusTexto();
+    const QString linha = paragemPorErro(status == statusInicial ? QString() : status);
+    if (!linha.isEmpty())
+        janela.status(kCrLf + linha);
 }
 
 void RelataSubstituicoes(Janela& janela, const RecolhaSubstituicoes& recolha)

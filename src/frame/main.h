@@ -144,6 +144,11 @@ void MostraStatus(Janela& janela, const QString& linha);
 // or still says `statusInicial`, what it said when the run began. The window
 // is told that the run stops at an error.
 void MostraParagemPorErro(Janela& janela, const QString& statusInicial);
+// The line that says a run stopped on an error, from the text that showed
+// what it was doing ("Parou com um erro em: " and its first line, without the
+// dots of a thing still going on; "Parou com um erro." when it showed
+// nothing); empty when `estado` already says so.
+QString paragemPorErro(const QString& estado);
 // One report line per table and field into which text had characters the
 // database's code page lacks, replaced by stand-ins.
 void RelataSubstituicoes(Janela& janela, const RecolhaSubstituicoes& recolha);

@@ -11,16 +11,15 @@ bool mesmaTabela(const RegistosTabela& a, const RegistosTabela& b)
     return a.tabela.compare(b.tabela, Qt::CaseInsensitive) == 0;
 }
 
-using Lista = QList<RegistosTabela> DocumentosDaLinha::*;
-
 // Every condition the rows declare on `tabela` in their lists `listas`, with
 // the other tables each reads.
-QList<RegistosTabela> condicoesDe(const QString& tabela, std::initializer_list<Lista> listas)
+QList<RegistosTabela> condicoesDe(const QString& tabela,
+                                  std::initializer_list<QList<RegistosTabela> DocumentosDaLinha::*> listas)
 {
     QList<RegistosTabela> r;
     QStringList vistas;
     for (const DocumentosDaLinha& d : documentosDasLinhas()) {
-        for (const Lista lista : listas) {
+        for (const auto lista : listas) {
             for (const RegistosTabela& t : d.*lista) {
                 if (t.tabela.compare(tabela, Qt::CaseInsensitive) == 0 && !vistas.contains(t.condicao)) {
                     vistas << t.condicao;
@@ -108,52 +107,38 @@ Alcance::Mascaras Alcance::le(Ligacao& lig, const QString& tabela, const QList<R
     return m;
 }
 
-Alcance::Mascaras& Alcance::mascarasDestino(const QString& tabela)
+Alcance::Mascaras& Alcance::mascaras(QHash<QString, Mascaras>& lidas, Ligacao& lig, const QString& tabela,
+                                     std::initializer_list<Lista> listas, const QString& filtro, bool comDono)
 {
     const QString chave = tabela.toUpper();
-    auto it = m_destinoMascaras.find(chave);
-    if (it == m_destinoMascaras.end()) {
-        const QList<RegistosTabela> condicoes =
-            condicoesDe(tabela, {&DocumentosDaLinha::guarda, &DocumentosDaLinha::elimina});
-        it = m_destinoMascaras.insert(chave, le(m_destino, tabela, condicoes, {}, false));
-    }
+    auto it = lidas.find(chave);
+    if (it == lidas.end())
+        it = lidas.insert(chave, le(lig, tabela, condicoesDe(tabela, listas), filtro, comDono));
     return *it;
+}
+
+Alcance::Mascaras& Alcance::mascarasDestino(const QString& tabela)
+{
+    return mascaras(m_destinoMascaras, m_destino, tabela, {&DocumentosDaLinha::guarda, &DocumentosDaLinha::elimina}, {},
+                    false);
 }
 
 Alcance::Mascaras& Alcance::mascarasPassagem(const QString& tabela)
 {
-    const QString chave = tabela.toUpper();
-    auto it = m_passagemMascaras.find(chave);
-    if (it == m_passagemMascaras.end()) {
-        const QList<RegistosTabela> condicoes =
-            condicoesDe(tabela, {&DocumentosDaLinha::retoma, &DocumentosDaLinha::toma});
-        it = m_passagemMascaras.insert(
-            chave, le(m_origem, tabela, condicoes, QStringLiteral("CONVERTIDO='S'"), tabelaPartilhada(tabela)));
-    }
-    return *it;
+    return mascaras(m_passagemMascaras, m_origem, tabela, {&DocumentosDaLinha::retoma, &DocumentosDaLinha::toma},
+                    QStringLiteral("CONVERTIDO='S'"), tabelaPartilhada(tabela));
 }
 
 Alcance::Mascaras& Alcance::mascarasTomadas(const QString& tabela)
 {
-    const QString chave = tabela.toUpper();
-    auto it = m_tomadas.find(chave);
-    if (it == m_tomadas.end()) {
-        const QList<RegistosTabela> condicoes = condicoesDe(tabela, {&DocumentosDaLinha::toma});
-        it = m_tomadas.insert(chave, le(m_origem, tabela, condicoes, {}, false));
-    }
-    return *it;
+    return mascaras(m_tomadas, m_origem, tabela, {&DocumentosDaLinha::toma}, {}, false);
 }
 
 Alcance::Mascaras& Alcance::mascarasPendentes(const QString& tabela)
 {
-    const QString chave = tabela.toUpper();
-    auto it = m_pendentes.find(chave);
-    if (it == m_pendentes.end()) {
-        const QList<RegistosTabela> condicoes =
-            condicoesDe(tabela, {&DocumentosDaLinha::toma, &DocumentosDaLinha::le, &DocumentosDaLinha::converte});
-        it = m_pendentes.insert(chave, le(m_origem, tabela, condicoes, QStringLiteral("CONVERTIDO='N'"), false));
-    }
-    return *it;
+    return mascaras(m_pendentes, m_origem, tabela,
+                    {&DocumentosDaLinha::toma, &DocumentosDaLinha::le, &DocumentosDaLinha::converte},
+                    QStringLiteral("CONVERTIDO='N'"), false);
 }
 
 bool Alcance::convertePrimeiro(const QString& e, const QString& k)

@@ -61,6 +61,12 @@ private:
         int bit(const QString& condicao) const { return int(condicoes.indexOf(condicao)); }
         bool ambas(const QString& a, const QString& b, const QString& dono = {}) const;
     };
+    // The combinations the conditions of the rows' lists `listas` on `tabela`
+    // make, read once (the rows `filtro` picks, by owner when `comDono`),
+    // kept in `lidas`.
+    using Lista = QList<RegistosTabela> DocumentosDaLinha::*;
+    Mascaras& mascaras(QHash<QString, Mascaras>& lidas, Ligacao& lig, const QString& tabela,
+                       std::initializer_list<Lista> listas, const QString& filtro, bool comDono);
     Mascaras& mascarasDestino(const QString& tabela);
     Mascaras& mascarasPassagem(const QString& tabela);
     Mascaras& mascarasTomadas(const QString& tabela);

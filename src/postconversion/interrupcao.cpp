@@ -52,20 +52,10 @@ void mostraPasso5(Janela& janela, const QString& texto)
 
 void paragemPasso5PorErro(Janela& janela)
 {
-    static const QString kParou = QStringLiteral("Parou com um erro");
-    // What the run was doing: the caption's first line, without the dots of
-    // a thing still going on.
-    QString feito;
-    for (const QString& l : legendaPasso5().split(u'\n')) {
-        feito = l.trimmed();
-        if (!feito.isEmpty())
-            break;
-    }
-    while (feito.endsWith(u'.') || feito.endsWith(u' '))
-        feito.chop(1);
-    if (feito.startsWith(kParou))
-        return;
-    mostraPasso5(janela, feito.isEmpty() ? kParou + u'.' : kParou + QStringLiteral(" em: ") + feito);
+    // What the run was doing: the caption's first line.
+    const QString linha = paragemPorErro(legendaPasso5());
+    if (!linha.isEmpty())
+        mostraPasso5(janela, linha);
 }
 
 void ComTratamentoPasso5(Janela& janela, const std::function<void()>& interrompida,

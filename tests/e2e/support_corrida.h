@@ -83,42 +83,44 @@ inline bool copiaPasta(const QString& de, const QString& para)
     return true;
 }
 
-// The target of the demo company in `pasta`, as fotografiaDestino gives it.
-inline QStringList fotografiaDoDestino(const QString& pasta, bool semNumerosAbertura = false)
+// The target of the demo company in `pasta`, opened on `destino`, and its
+// staging database on `passagem`.
+inline void abreDemoDe(const QString& pasta, Ligacao& destino, Ligacao* passagem = nullptr)
 {
     Operador op;
     usaDemo(op, pasta);
-    Ligacao destino;
     destino.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
+    if (passagem)
+        passagem->abre(op.servidorTexto, QStringLiteral("VQ_Demo"), QStringLiteral("sa"), QString());
+}
+
+// The target of the demo company in `pasta`, as fotografiaDestino gives it.
+inline QStringList fotografiaDoDestino(const QString& pasta, bool semNumerosAbertura = false)
+{
+    Ligacao destino;
+    abreDemoDe(pasta, destino);
     return fotografiaDestino(destino, semNumerosAbertura);
 }
 
 // The same, as fotografiaComparavel and documentosDoDestino give it.
 inline QStringList comparavelDoDestino(const QString& pasta)
 {
-    Operador op;
-    usaDemo(op, pasta);
     Ligacao destino;
-    destino.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
+    abreDemoDe(pasta, destino);
     return fotografiaComparavel(destino);
 }
 inline QStringList documentosDoDestinoDe(const QString& pasta)
 {
-    Operador op;
-    usaDemo(op, pasta);
     Ligacao destino;
-    destino.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
+    abreDemoDe(pasta, destino);
     return documentosDoDestino(destino);
 }
 // The target and the staging marks, as fotografiaConversao gives them.
 inline QStringList conversaoDe(const QString& pasta)
 {
-    Operador op;
-    usaDemo(op, pasta);
     Ligacao destino;
     Ligacao passagem;
-    destino.abre(op.servidorTexto, QStringLiteral("Demo"), QStringLiteral("sa"), QString());
-    passagem.abre(op.servidorTexto, QStringLiteral("VQ_Demo"), QStringLiteral("sa"), QString());
+    abreDemoDe(pasta, destino, &passagem);
     return fotografiaConversao(destino, passagem);
 }
 
