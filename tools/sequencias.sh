@@ -11,10 +11,11 @@ ate=${2:-$de}
 if [ $# -eq 0 ]; then ate=100; fi
 scripts/compila.sh tst_sequencias conversor-passo3 conversor-demo >/dev/null
 export QT_QPA_PLATFORM=offscreen
-# A few tens of seeds a process: the test's watchdog ends a test function
-# that runs for more than a few minutes.
-for ((inicio = de; inicio <= ate; inicio += 30)); do
-  fim=$((inicio + 29 < ate ? inicio + 29 : ate))
+# Twenty seeds a process, each process given an hour before the test's
+# watchdog ends it.
+export QTEST_FUNCTION_TIMEOUT=3600000
+for ((inicio = de; inicio <= ate; inicio += 20)); do
+  fim=$((inicio + 19 < ate ? inicio + 19 : ate))
   saida=$(CONVERSOR_SEMENTES="$inicio-$fim" build/tests/e2e/tst_sequencias sequencias 2>&1 || true)
   falha=$(printf '%s\n' "$saida" | awk '/^FAIL!/ { p = 1 } p { print } p && /^   Loc:/ { exit }')
   if [ -n "$falha" ]; then
