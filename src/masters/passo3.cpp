@@ -95,13 +95,23 @@ QStringList legendas(Janela& janela, const QSet<QString>& chaves)
     return r;
 }
 
+// Why rows beyond those ticked must be converted: the delete steps of the
+// rows converted with the box reach them (`eliminacao`; `outraCopia`: or they
+// hold documents of an earlier staging copy those rows would write again),
+// they come before them in the catalogue with lines still to convert
+// (`ordem`).
+struct Razoes {
+    bool eliminacao = false;
+    bool outraCopia = false;
+    bool ordem = false;
+};
+
 // The question of a press that must convert rows beyond those ticked: those
-// its ticked rows reach with the delete box (`alcancadas`, with `ordem`, the
-// rows before them in the catalogue that still have lines to convert first),
-// and those that a press stopped midway left to convert (`pendentes`). "Sim"
-// converts them too; "Não" stops the press before anything is written.
-bool confirmaAlcancadas(Janela& janela, const QStringList& alcancadas, const QStringList& pendentes, bool caixa,
-                        bool ordem)
+// the rows it converts reach (`alcancadas`, for `razoes`), and those that a
+// press stopped midway left to convert (`pendentes`). "Sim" converts them
+// too; "Não" stops the press before anything is written.
+bool confirmaAlcancadas(Janela& janela, const QStringList& alcancadas, const QStringList& pendentes,
+                        const Razoes& razoes)
 {
     QString texto;
     if (!pendentes.isEmpty())
@@ -110,21 +120,24 @@ bool confirmaAlcancadas(Janela& janela, const QStringList& alcancadas, const QSt
                                   "qualquer outra, para que nenhum documento fique em falta nem em duplicado:")
                  + kCrLf + lista(pendentes) + kCrLf + kCrLf;
     if (!alcancadas.isEmpty()) {
-        QStringList razoes;
-        if (caixa)
-            razoes << QStringLiteral("com ") + kMarca
-                          + QStringLiteral(", as tabelas seleccionadas apagam ou voltam a pôr por converter documentos "
-                                           "e linhas que estas converteram (ou lêem as mesmas linhas que elas "
-                                           "converteram de uma cópia anterior da base de passagem)");
-        if (ordem)
-            razoes << QStringLiteral("estas vêm antes na lista e ainda têm linhas por converter que as tabelas "
-                                     "seleccionadas também lêem (convertem-se primeiro, pela ordem da lista)");
-        QString r = razoes.join(QStringLiteral("; "));
-        r[0] = r.at(0).toUpper();
+        QStringList porque;
+        if (razoes.eliminacao)
+            porque << QStringLiteral("com ") + kMarca
+                          + QStringLiteral(", as tabelas a converter apagam ou voltam a pôr por converter documentos "
+                                           "e linhas que estas converteram")
+                          + (razoes.outraCopia ? QStringLiteral(" (ou lêem as mesmas linhas que estas converteram de "
+                                                                "uma cópia anterior da base de passagem)")
+                                               : QString());
+        if (razoes.ordem)
+            porque << QStringLiteral("estas vêm antes na lista e ainda têm linhas por converter que as tabelas a "
+                                     "converter também lêem (convertem-se primeiro, pela ordem da lista)");
+        QString r = porque.join(QStringLiteral("; "));
+        if (!r.isEmpty())
+            r[0] = r.at(0).toUpper();
         texto += r + u':' + kCrLf + lista(alcancadas) + kCrLf + kCrLf
                  + QStringLiteral("Para que nenhum documento fique em falta nem em duplicado, estas tabelas têm de "
                                   "ser convertidas também, nesta execução");
-        texto += caixa ? QStringLiteral(", com a mesma marca ") + kDesfaz + u'.' : QStringLiteral(".");
+        texto += razoes.eliminacao ? QStringLiteral(", com a mesma marca ") + kDesfaz + u'.' : QStringLiteral(".");
         texto += kCrLf + kCrLf;
     }
     texto += QStringLiteral("Converter também ") + (alcancadas.isEmpty() ? QStringLiteral("essas") : QStringLiteral("estas"))
@@ -370,8 +383,11 @@ bool planeia(Janela& janela, Plano& plano)
     }
     const QSet<QString> alcancadas = ((comEliminacao - marcadas) + porOrdem) - pendentesDeFora - chavesDeixadas;
     if (!alcancadas.isEmpty() || !pendentesDeFora.isEmpty()) {
-        if (!confirmaAlcancadas(janela, legendas(janela, alcancadas), legendas(janela, pendentesDeFora), caixa,
-                                !porOrdem.isEmpty()))
+        Razoes razoes;
+        razoes.eliminacao = alcancadas.intersects(comEliminacao);
+        razoes.outraCopia = !alcance.deOutraCopia().isEmpty();
+        razoes.ordem = alcancadas.intersects(porOrdem);
+        if (!confirmaAlcancadas(janela, legendas(janela, alcancadas), legendas(janela, pendentesDeFora), razoes))
             return false;
     }
     if (!confirmaDeixadas(janela, plano))
