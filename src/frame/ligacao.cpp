@@ -922,7 +922,12 @@ bool existeTabela(Ligacao& lig, const QString& tabela)
     try {
         lig.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1=0").arg(lig.dialecto().cita(tabela)));
         return true;
-    } catch (const ErroBD&) {
+    } catch (const ErroBD& e) {
+        // A lock that outlasted its wait or a lost connection says nothing of
+        // the table: taken for a missing one, it would have a press skip what
+        // the table holds.
+        if (falhaDaLigacao(e))
+            throw;
         return false;
     }
 }

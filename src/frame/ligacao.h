@@ -245,7 +245,8 @@ private:
 };
 
 // Whether table `tabela` exists on `lig` (a legacy file the company lacked
-// has no staging table).
+// has no staging table). A failure of the connection itself (a lock that
+// outlasted its wait, a lost session) is thrown, not taken for an answer.
 bool existeTabela(Ligacao& lig, const QString& tabela);
 
 // While one lives, the characters replaced on every connection that closes

@@ -1,4 +1,5 @@
 #include "basedados.h"
+#include "frame/erros.h"
 #include "frame/ligacao_motor.h"
 #include "frame/main.h"
 #include "operador.h"
@@ -47,6 +48,8 @@ private slots:
     void esperaCede();
     void segundaEsperaPorBloqueio_data();
     void segundaEsperaPorBloqueio();
+    void existenciaSemResposta_data();
+    void existenciaSemResposta();
 };
 
 namespace {
@@ -820,6 +823,44 @@ void TstLigacao::segundaEsperaPorBloqueio()
             tentativas += e.value(QStringLiteral("sql")).toString().startsWith(QLatin1String("INSERT INTO TabPostal"));
         QCOMPARE(tentativas, 6);
     }
+}
+
+void TstLigacao::existenciaSemResposta_data()
+{
+    QTest::addColumn<bool>("servidor"); // a held table on SQL Server (the stand-in); else a closed connection
+    QTest::newRow("ligação fechada") << false;
+    QTest::newRow("tabela presa no Servidor SQL") << true;
+}
+
+// Whether a table exists is asked of a connection that cannot answer: the
+// failure reaches the caller, never a "no" that would have a press skip what
+// the table holds.
+void TstLigacao::existenciaSemResposta()
+{
+    QFETCH(bool, servidor);
+    qputenv("CONVERSOR_ESPERA_BLOQUEIO", "300");
+    ServidorTeste base;
+    std::optional<teste::ServidorTds> s;
+    if (servidor) {
+        s.emplace(QJsonArray{QJsonObject{{QStringLiteral("contem"), QStringLiteral("FROM [VqPr03] WHERE 1=0")},
+                                         {QStringLiteral("bloqueia"), 1000}}});
+        EXIGE_SERVIDOR_TDS(*s);
+    }
+    teste::Operador op;
+    Ligacao lig;
+    QVERIFY(AbreLigacao(op, lig, servidor ? s->servidor() : base.servidor(),
+                        servidor ? QStringLiteral("Destino") : base.baseDestino(), QStringLiteral("sa"),
+                        QStringLiteral("x"), 120, 60, false));
+    qunsetenv("CONVERSOR_ESPERA_BLOQUEIO");
+    if (!servidor)
+        lig.fecha();
+    bool falhou = false;
+    try {
+        existeTabela(lig, QStringLiteral("VqPr03"));
+    } catch (const ErroBD& e) {
+        falhou = falhaDaLigacao(e);
+    }
+    QVERIFY(falhou);
 }
 
 QTEST_GUILESS_MAIN(TstLigacao)
