@@ -88,15 +88,18 @@ bool tabelaPartilhada(const QString& tabela)
 
 const QList<DonoPresumido>& donosPresumidos()
 {
-    // A document's lines are its section's; the delivery-note and work-order
-    // lines of no converted client document their rows'; lines of a direct
-    // kind the direct row's; whatever is left the leftover row's.
+    // A document's lines are its section's (a supplier document's only when
+    // one of them bears its date: without one it posts none, and they are
+    // left to the direct row or the leftover row); the delivery-note and
+    // work-order lines of no converted client document their rows'; lines of
+    // a direct kind the direct row's; whatever is left the leftover row's.
     static const QString kDocumentoCliente = QStringLiteral(
         "EXISTS (SELECT 1 FROM VqCl03 c WHERE c.CONVERTIDO='S' AND c.Codi=VqPr03.Clie AND c.Num1=VqPr03.Num1 AND "
         "c.Num2=VqPr03.Num2 AND c.Num3=VqPr03.Num3)");
     static const QString kDocumentoFornecedor = QStringLiteral(
         "EXISTS (SELECT 1 FROM VqFr03 f WHERE f.CONVERTIDO='S' AND f.Codi=VqPr03.Forn AND f.Num1=VqPr03.Num1 AND "
-        "f.Num2=VqPr03.Num3)");
+        "f.Num2=VqPr03.Num3 AND EXISTS (SELECT 1 FROM VqPr03 p WHERE p.Forn=f.Codi AND p.Num1=f.Num1 AND "
+        "p.Num3=f.Num2 AND p.Data=f.Data))");
     const auto d = [](const char* linha, const QString& condicao, QStringList requer = {}) {
         return DonoPresumido{QString::fromLatin1(linha), {QStringLiteral("VqPr03"), condicao}, requer};
     };
@@ -109,6 +112,16 @@ const QList<DonoPresumido>& donosPresumidos()
         d("MOVPRODUTO_INCONSISTENCIA", QString()),
     };
     return donos;
+}
+
+const QList<ChavesDocumento>& chavesDosDocumentos()
+{
+    static const QList<ChavesDocumento> chaves = {
+        {QStringLiteral("VqCl03"), QStringLiteral("VqCl03_Codi_Num1_Num2_Num3"), {"Codi", "Num1", "Num2", "Num3"}},
+        {QStringLiteral("VqFr03"), QStringLiteral("VqFr03_Codi_Num1_Num2"), {"Codi", "Num1", "Num2"}},
+        {QStringLiteral("VqPr10"), QStringLiteral("VqPr10_Codi_Num1_Num2_Num3"), {"Codi", "Num1", "Num2", "Num3"}},
+    };
+    return chaves;
 }
 
 const QList<DocumentosDaLinha>& documentosDasLinhas()

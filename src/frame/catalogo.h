@@ -94,6 +94,16 @@ struct DonoPresumido {
 };
 const QList<DonoPresumido>& donosPresumidos();
 
+// The document files whose lines the plan of a press and the presumed owners
+// find by their keys (the columns their conditions join VqPr03 on): each gets
+// an index on them, so the lookup is a seek, not a scan per line.
+struct ChavesDocumento {
+    QString tabela;
+    QString indice;
+    QStringList colunas;
+};
+const QList<ChavesDocumento>& chavesDosDocumentos();
+
 // Those of every row that writes documents, in catalogue order.
 const QList<DocumentosDaLinha>& documentosDasLinhas();
 // Those of the row of key `destino` (case and blanks around it aside), or

@@ -270,9 +270,36 @@ void Diario::reproduz(Ligacao& lig, const QByteArray& dados)
 
 // ---- Rows that record who took them ------------------------------------------
 
+void indexaDocumentos(Ligacao& origem)
+{
+    const Dialecto& d = origem.dialecto();
+    for (const ChavesDocumento& c : chavesDosDocumentos()) {
+        if (!existeTabela(origem, c.tabela))
+            continue;
+        QStringList colunas;
+        for (const QString& coluna : c.colunas)
+            colunas << d.cita(coluna);
+        // A file without one of the keys has no index: the conditions that
+        // read them fail alike, and are reported where they run.
+        try {
+            origem.executaDirecto(QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+                                      .arg(d.sqlite() ? QString() : QStringLiteral("NONCLUSTERED "),
+                                           d.sqlite() ? QStringLiteral("IF NOT EXISTS ") : QString(), d.cita(c.indice),
+                                           d.cita(c.tabela), colunas.join(u',')));
+        } catch (const ErroBD& e) {
+            if (falhaDaLigacao(e))
+                throw;
+        }
+    }
+}
+
 void preparaDonos(Ligacao& origem)
 {
     const Dialecto& d = origem.dialecto();
+    // An embedded copy made before step 2 indexed the document files gets
+    // their indexes here (a server joins them without).
+    if (d.sqlite())
+        indexaDocumentos(origem);
     QSet<QString> vistas;
     for (const DocumentosDaLinha& linha : documentosDasLinhas()) {
         for (const RegistosTabela& r : linha.toma) {
@@ -290,29 +317,45 @@ void preparaDonos(Ligacao& origem)
             }
             if (tem)
                 continue;
-            origem.executa(d.adicionaColuna(r.tabela, colunaDono(), d.tipoTexto(30) + QStringLiteral(" NULL")));
+            QList<const DonoPresumido*> presumidos;
             for (const DonoPresumido& p : donosPresumidos()) {
-                if (p.registos.tabela.compare(r.tabela, Qt::CaseInsensitive) != 0)
-                    continue;
-                bool falta = false;
+                bool falta = p.registos.tabela.compare(r.tabela, Qt::CaseInsensitive) != 0;
                 for (const QString& t : p.requer)
                     falta = falta || !existeTabela(origem, t);
-                if (falta)
-                    continue;
-                // A presumption that a company's files cannot support (a
-                // document file without a column it reads) presumes nothing:
-                // the statement changed nothing, and the next one goes on.
-                try {
-                    origem.executa(
-                        QStringLiteral("UPDATE %1 SET %2=? WHERE CONVERTIDO='S' AND %2 IS NULL%3")
-                            .arg(d.cita(r.tabela), colunaDono(),
-                                 p.registos.condicao.isEmpty() ? QString()
-                                                               : QStringLiteral(" AND (%1)").arg(p.registos.condicao)),
-                        {p.linha});
-                } catch (const ErroBD& e) {
-                    if (falhaDaLigacao(e))
-                        throw;
+                if (!falta)
+                    presumidos << &p;
+            }
+            // The column and every presumption in one transaction: a column
+            // without its presumptions (a process stopped between them) would
+            // read as converted by nobody, and never be presumed again.
+            origem.iniciaTransacao();
+            try {
+                origem.executa(d.adicionaColuna(r.tabela, colunaDono(), d.tipoTexto(30) + QStringLiteral(" NULL")));
+                for (const DonoPresumido* p : presumidos) {
+                    // A presumption that a company's files cannot support (a
+                    // document file without a column it reads) presumes
+                    // nothing: its statement is undone, and the next one goes on.
+                    origem.pontoSalvaguarda(QStringLiteral("presuncao"));
+                    try {
+                        origem.executa(
+                            QStringLiteral("UPDATE %1 SET %2=? WHERE CONVERTIDO='S' AND %2 IS NULL%3")
+                                .arg(d.cita(r.tabela), colunaDono(),
+                                     p->registos.condicao.isEmpty()
+                                         ? QString()
+                                         : QStringLiteral(" AND (%1)").arg(p->registos.condicao)),
+                            {p->linha});
+                        origem.libertaPonto(QStringLiteral("presuncao"));
+                    } catch (const ErroBD& e) {
+                        if (falhaDaLigacao(e) || origem.transaccaoPerdida())
+                            throw;
+                        origem.voltaAoPonto(QStringLiteral("presuncao"));
+                        origem.libertaPonto(QStringLiteral("presuncao"));
+                    }
                 }
+                origem.confirma();
+            } catch (...) {
+                origem.desfaz();
+                throw;
             }
         }
     }

@@ -42,9 +42,13 @@ private:
 // Makes sure that each staging table several rows take from (a shared table
 // of the catalogue) records which row took each of its rows: a copy made
 // before it did gets the column, and its converted rows the row presumed to
-// have taken them (donosPresumidos). Runs outside any transaction; does
-// nothing the second time.
+// have taken them (donosPresumidos), both in one transaction. Runs outside
+// any transaction; does nothing the second time.
 void preparaDonos(Ligacao& origem);
+// Indexes the document files on the keys their lines are found by
+// (chavesDosDocumentos), those the staging copy holds; on the embedded engine
+// only those not indexed yet.
+void indexaDocumentos(Ligacao& origem);
 
 // The one owner of step 3's commits, on the target (destino) and the staging
 // (origem) database together. Documents are committed a batch at a time, and

@@ -123,6 +123,7 @@ void preparaPassagem(Ligacao& passagem)
                                      d.cita(comFornecedor ? QStringLiteral("Num1_Convertido_Forn")
                                                           : QStringLiteral("Num1_Convertido")),
                                      d.cita(QStringLiteral("VQPR03")), colunas));
+    indexaDocumentos(passagem);
 }
 
 // The files whose staging tables step 2 prepares for step 3 at its end (the

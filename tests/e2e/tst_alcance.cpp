@@ -37,6 +37,8 @@ private slots:
     void paradaAMeio();
     void ligacaoQueFalha_data();
     void ligacaoQueFalha();
+    void copiaAnterior_data();
+    void copiaAnterior();
 
 private:
     QString pasta(const QString& copia) const { return copia == QStringLiteral("limpa") ? m_limpa : m_nova; }
@@ -412,6 +414,41 @@ void TstAlcance::ligacaoQueFalha()
     QVERIFY2(op.caixas.at(1).texto.startsWith(QStringLiteral("Falnha na Ligação à Base de Dados (")),
              qPrintable(op.caixas.at(1).texto));
     QCOMPARE(teste::conversaoDe(p), antes);
+}
+
+void TstAlcance::copiaAnterior_data()
+{
+    QTest::addColumn<QStringList>("linhas"); // pressed with the delete box, answering "Sim"
+    // The direct row's delete step sets pending again only the lines it
+    // took: a supplier receipt's line that bears another day than the
+    // receipt's is among them.
+    QTest::newRow("directos") << QStringList{"MovProduto"};
+    QTest::newRow("fornecedores") << QStringList{"MovFornece"};
+    QTest::newRow("clientes") << QStringList{"MovCliente"};
+    QTest::newRow("guias") << QStringList{"MovProduto_Guias"};
+}
+
+// A staging copy converted whole before its product lines recorded the row
+// that took them (nor were its document files indexed): the first press
+// presumes who took each line from what each row takes, and a row pressed
+// with the box ends as one conversion's target.
+void TstAlcance::copiaAnterior()
+{
+    QFETCH(QStringList, linhas);
+    QTemporaryDir t;
+    const QString p = ::copia(m_limpa, t);
+    {
+        Ligacao destino, passagem;
+        teste::abreDemoDe(p, destino, &passagem);
+        passagem.executa(QStringLiteral("ALTER TABLE VqPr03 DROP COLUMN ") + colunaDono());
+        for (const ChavesDocumento& c : chavesDosDocumentos())
+            passagem.executa(QStringLiteral("DROP INDEX IF EXISTS ") + c.indice);
+    }
+    const Corrida c = corre(p, QStringList{QStringLiteral("linhas"), QStringLiteral("--eliminar")} + linhas);
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    QCOMPARE(caixas(c).last(), kFim);
+    const QStringList depois = teste::comparavelDoDestino(p);
+    QVERIFY2(depois == m_comparavel, qPrintable(teste::diferenca(m_comparavel, depois)));
 }
 
 QTEST_GUILESS_MAIN(TstAlcance)

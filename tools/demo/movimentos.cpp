@@ -509,6 +509,22 @@ void Empresa::escreveMovimentos(const QString& pasta)
             }
             m.documentoFornecedor(d);
         }
+        // A receipt from supplier 2 whose only line bears the day the goods
+        // came, not the receipt's: the receipt posts no lines, the direct row
+        // posts it.
+        {
+            const Produto& p = produtoDe(s, f2);
+            Documento d = documento(f2.codigo, {}, u"9012"_qs, u"C"_qs, u"5004"_qs, u"Guia de Entrada"_qs, data);
+            Linha l = linha(p, u"D"_qs, 4, data.addDays(1));
+            l.forn = f2.codigo;
+            l.num1 = d.num1;
+            l.num2 = u"GE"_qs;
+            l.num3 = d.num2;
+            l.desc = d.desc;
+            d.soma(p.classe, l.valo, l.iva);
+            m.linha(l);
+            m.documentoFornecedor(d);
+        }
         // Client 1's documents of direct kinds with their headers, and client 2's
         // headerless line of each, of the same number, product and quantity, a
         // day later.
