@@ -8,13 +8,15 @@
 // 3's seconds by what its status line said. The statements step 3 runs per product line are
 // counted too, on both connections, and the round trips they would be on a
 // server: each statement is one, but a savepoint's release, which a server
-// has no statement for.
+// has no statement for. Before the whole catalogue, the leftover-lines row
+// pressed alone gives the seconds a press takes to plan ("plano s").
 //
 //   bench_catalogo [--guarda PASTA] [linhas ...]     (default: 100000 1000000)
 //
 // With --guarda, the company of each size is left in PASTA/<linhas>, its
 // staging and target databases as the run left them, to compare runs.
 #include "copia.h"
+#include "frame/catalogo.h"
 #include "demomovimentos.h"
 #include "janela.h"
 #include "memoria.h"
@@ -66,8 +68,10 @@ bool falha(const QString& t)
 // processor seconds (all threads), peak memory in MiB, the longest pause of
 // the window in ms during step 3, the copy's seconds, the import's seconds,
 // the statements of step 3, the round trips they would be on a server and the
-// longest pause during step 2. With BENCH_VIGIA naming a file, what the
-// window was doing in each pause over 100 ms is added to that file.
+// longest pause during step 2, and the seconds of the leftover-lines row
+// pressed alone before step 3 (its planning, answered "Não"). With BENCH_VIGIA
+// naming a file, what the window was doing in each pause over 100 ms is added
+// to that file.
 bool mede(const QString& linhas, const QString& guarda)
 {
     QTemporaryDir temporaria;
@@ -99,7 +103,24 @@ bool mede(const QString& linhas, const QString& guarda)
     if (!operador.ultimaCaixa().startsWith(QStringLiteral("Fim de Conversão de DBF para SQL")))
         return falha(operador.ultimaCaixa());
 
+    // The leftover-lines row pressed alone on the fresh copy: the press
+    // works out that the document rows take those lines first, asks, and
+    // "Não" ends it having written nothing. Its seconds are those of the
+    // planning, which joins every pending line to its documents.
     auto* tabelas = janela.findChild<QTreeWidget*>(QStringLiteral("lvwTabelas"));
+    for (int i = 0; i < tabelas->topLevelItemCount(); ++i) {
+        const bool sozinha = catalogoConversao().value(i).destino.compare(
+                                 QStringLiteral("MovProduto_Inconsistencia"), Qt::CaseInsensitive) == 0;
+        tabelas->topLevelItem(i)->setCheckState(0, sozinha ? Qt::Checked : Qt::Unchecked);
+    }
+    operador.reinicia();
+    operador.naoDepoisDe(1);
+    t.restart();
+    janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"))->click();
+    const double plano = t.nsecsElapsed() / 1e9;
+    if (!operador.ultimaCaixa().contains(QStringLiteral("?")))
+        return falha(QStringLiteral("a tabela sozinha não perguntou: ") + operador.ultimaCaixa());
+
     for (int i = 0; i < tabelas->topLevelItemCount(); ++i)
         tabelas->topLevelItem(i)->setCheckState(0, Qt::Checked);
     operador.reinicia();
@@ -131,8 +152,8 @@ bool mede(const QString& linhas, const QString& guarda)
     const std::optional<bench::MedidaCopia> m = bench::medeCopia(campos.caminhoTexto, copia, erro);
     if (!m)
         return falha(erro);
-    std::printf("%.2f %.2f %.2f %.0f %lld %.2f %.2f %lld %lld %lld\n", passo2, passo3, passo3Cpu, memoria,
-                operador.maiorPausa(), m->copia, m->importacao, instrucoes, idas, pausa2);
+    std::printf("%.2f %.2f %.2f %.0f %lld %.2f %.2f %lld %lld %lld %.2f\n", passo2, passo3, passo3Cpu, memoria,
+                operador.maiorPausa(), m->copia, m->importacao, instrucoes, idas, pausa2, plano);
     return true;
 }
 
@@ -152,18 +173,19 @@ int main(int argc, char** argv)
         a.remove(1, 2);
     }
 
-    std::printf("%-10s %10s %10s %10s %12s %10s %10s %9s %9s %8s %8s %8s\n", "linhas", "passo 2 s", "passo 3 s",
+    std::printf("%-10s %10s %10s %10s %12s %10s %10s %9s %9s %8s %8s %8s %8s\n", "linhas", "passo 2 s", "passo 3 s",
                 "p3 cpu s", "passo 3 l/s", "total s", "pico MiB", "pausa2 ms", "pausa3 ms", "copia", "instr/l",
-                "idas/l");
+                "idas/l", "plano s");
     for (const QString& linhas : bench::tamanhos(a)) {
         const std::optional<QList<QByteArray>> r = bench::medeAParte({QStringLiteral("--parte"), linhas, guarda});
-        if (!r || r->size() != 10)
+        if (!r || r->size() != 11)
             return 1;
         const double passo2 = r->at(0).toDouble(), passo3 = r->at(1).toDouble();
-        std::printf("%-10s %10.2f %10.2f %10s %12.0f %10.2f %10s %9s %9s %8.2f %8.2f %8.2f\n", qPrintable(linhas),
+        std::printf("%-10s %10.2f %10.2f %10s %12.0f %10.2f %10s %9s %9s %8.2f %8.2f %8.2f %8s\n", qPrintable(linhas),
                     passo2, passo3, r->at(2).constData(), linhas.toDouble() / passo3, passo2 + passo3,
                     r->at(3).constData(), r->at(9).constData(), r->at(4).constData(), r->at(5).toDouble() / r->at(6).toDouble(),
-                    r->at(7).toDouble() / linhas.toDouble(), r->at(8).toDouble() / linhas.toDouble());
+                    r->at(7).toDouble() / linhas.toDouble(), r->at(8).toDouble() / linhas.toDouble(),
+                    r->at(10).constData());
         std::fflush(stdout);
     }
     return 0;

@@ -28,7 +28,10 @@ public:
     {
         m_maiorPausa = 0;
         m_entreTurnos.start();
+        m_sins = -1;
     }
+    // From the (sins+1)th box on, a box that offers "Não" gets it.
+    void naoDepoisDe(int sins) { m_sins = sins; }
     qint64 maiorPausa() const { return m_maiorPausa; }
     QString ultimaCaixa() const { return m_ultima; }
     // Step 3's time by what the status line said, up to its first "->" or
@@ -60,6 +63,16 @@ private:
         if (!caixa || !caixa->isVisible())
             return;
         m_ultima = caixa->text();
+        if (m_sins == 0) {
+            for (QAbstractButton* b : caixa->buttons()) {
+                if (b->text() == QStringLiteral("Não")) {
+                    b->click();
+                    return;
+                }
+            }
+        }
+        if (m_sins > 0)
+            --m_sins;
         if (QAbstractButton* b = teste::simOuOk(*caixa))
             b->click();
     }
@@ -71,6 +84,7 @@ private:
     QLabel* m_status = nullptr;
     QElapsedTimer m_seccao;
     QMap<QString, double> m_porSeccao;
+    int m_sins = -1;
 };
 
 // The window wired as the program wires it, shown, with "Passo 2"'s fields
