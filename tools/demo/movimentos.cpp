@@ -491,18 +491,36 @@ void Empresa::escreveMovimentos(const QString& pasta)
             return x;
         };
 
+        // A line of supplier document `d`, of kind `num2`, naming supplier
+        // `forn`; one of client document `d` naming client `clie`.
+        const auto linhaFornecedor = [&](const Produto& p, const Documento& d, const QString& num2, double quan,
+                                         const QDate& dia, const QString& forn) {
+            Linha l = linha(p, u"D"_qs, quan, dia);
+            l.forn = forn;
+            l.num1 = d.num1;
+            l.num2 = num2;
+            l.num3 = d.num2;
+            l.desc = d.desc;
+            return l;
+        };
+        const auto linhaCliente = [&](const Produto& p, const Documento& d, double quan, const QDate& dia,
+                                      const QString& clie) {
+            Linha l = linha(p, u"D"_qs, quan, dia);
+            l.clie = clie;
+            l.num1 = d.num1;
+            l.num2 = d.num2;
+            l.num3 = d.num3;
+            l.desc = d.desc;
+            return l;
+        };
+
         // A receipt from supplier 1 with its header, and supplier 2's headerless
         // receipt line of the same number, product and quantity, a day later.
         {
             const Produto& p = produtoDe(s, f1);
             Documento d = documento(f1.codigo, {}, u"9012"_qs, u"C"_qs, u"5003"_qs, u"Guia de Entrada"_qs, data);
             for (const auto& [forn, dia] : {std::pair{f1.codigo, data}, std::pair{f2.codigo, data.addDays(1)}}) {
-                Linha l = linha(p, u"D"_qs, 6, dia);
-                l.forn = forn;
-                l.num1 = d.num1;
-                l.num2 = u"GE"_qs;
-                l.num3 = d.num2;
-                l.desc = d.desc;
+                const Linha l = linhaFornecedor(p, d, u"GE"_qs, 6, dia, forn);
                 if (forn == f1.codigo)
                     d.soma(p.classe, l.valo, l.iva);
                 m.linha(l);
@@ -515,12 +533,7 @@ void Empresa::escreveMovimentos(const QString& pasta)
         {
             const Produto& p = produtoDe(s, f2);
             Documento d = documento(f2.codigo, {}, u"9012"_qs, u"C"_qs, u"5004"_qs, u"Guia de Entrada"_qs, data);
-            Linha l = linha(p, u"D"_qs, 4, data.addDays(1));
-            l.forn = f2.codigo;
-            l.num1 = d.num1;
-            l.num2 = u"GE"_qs;
-            l.num3 = d.num2;
-            l.desc = d.desc;
+            const Linha l = linhaFornecedor(p, d, u"GE"_qs, 4, data.addDays(1), f2.codigo);
             d.soma(p.classe, l.valo, l.iva);
             m.linha(l);
             m.documentoFornecedor(d);
@@ -534,12 +547,7 @@ void Empresa::escreveMovimentos(const QString& pasta)
             const Produto& p = produtoAoAcaso(s);
             Documento d = documento(c1.codigo, num3, num2, u"D"_qs, num1, desc, data);
             for (const auto& [clie, dia] : {std::pair{c1.codigo, data}, std::pair{c2.codigo, data.addDays(1)}}) {
-                Linha l = linha(p, u"D"_qs, 2, dia);
-                l.clie = clie;
-                l.num1 = num1;
-                l.num2 = num2;
-                l.num3 = num3;
-                l.desc = desc;
+                const Linha l = linhaCliente(p, d, 2, dia, clie);
                 if (clie == c1.codigo)
                     d.soma(p.classe, l.valo, l.iva);
                 m.linha(l);
@@ -551,13 +559,8 @@ void Empresa::escreveMovimentos(const QString& pasta)
         {
             const Produto& p = produtoAoAcaso(s);
             Documento d = documento(c1.codigo, u"9001"_qs, u"FT"_qs, u"D"_qs, u"8001"_qs, u"Factura"_qs, data);
-            Linha l = linha(p, u"D"_qs, 3, data);
-            l.clie = c1.codigo;
+            Linha l = linhaCliente(p, d, 3, data, c1.codigo);
             l.forn = f1.codigo;
-            l.num1 = d.num1;
-            l.num2 = d.num2;
-            l.num3 = d.num3;
-            l.desc = d.desc;
             d.soma(p.classe, l.valo, l.iva);
             m.linha(l);
             m.documentoCliente(d);
@@ -565,13 +568,8 @@ void Empresa::escreveMovimentos(const QString& pasta)
         {
             const Produto& p = produtoDe(s, f1);
             Documento d = documento(f1.codigo, {}, u"9021"_qs, u"C"_qs, u"8002"_qs, u"Factura de Fornecedor"_qs, data);
-            Linha l = linha(p, u"D"_qs, 10, data);
-            l.forn = f1.codigo;
+            Linha l = linhaFornecedor(p, d, u"FR"_qs, 10, data, f1.codigo);
             l.clie = c2.codigo;
-            l.num1 = d.num1;
-            l.num2 = u"FR"_qs;
-            l.num3 = d.num2;
-            l.desc = d.desc;
             d.soma(p.classe, l.valo, l.iva);
             m.linha(l);
             m.documentoFornecedor(d);
