@@ -200,6 +200,21 @@ void deixadasPorOutraCopia(Janela& janela, Alcance& alcance, const QSet<QString>
                 mais = true;
             }
         }
+        // A row without a delete step converted with the box counts on the
+        // delete steps of the rows that remove what it holds of the earlier
+        // copy: with one of those left out, it would write that again.
+        for (const QString& k : comEliminacao) {
+            const DocumentosDaLinha* d = documentosDaLinha(k);
+            if (deixadas.contains(k) || d->temEliminacao() || !outras.contains(k))
+                continue;
+            for (const QString& e : d->eliminadaPor) {
+                if (deixadas.contains(e.trimmed().toUpper())) {
+                    deixadas.insert(k);
+                    mais = true;
+                    break;
+                }
+            }
+        }
     }
     for (const QString& k : std::as_const(deixadas))
         plano.deixadas.insert(indice.value(k));

@@ -39,12 +39,14 @@ private slots:
     void ligacaoQueFalha();
     void copiaAnterior_data();
     void copiaAnterior();
+    void deixadaComQuemDelaDepende();
 
 private:
     QString pasta(const QString& copia) const { return copia == QStringLiteral("limpa") ? m_limpa : m_nova; }
 
     QTemporaryDir m_dir;
     QString m_limpa, m_nova;
+    QString m_mestres; // after step 2, only the masters converted
     QStringList m_comparavel; // the company converted whole, as fotografiaComparavel gives it
     QStringList m_documentos; // its documents, as documentosDoDestino gives them
 };
@@ -88,6 +90,10 @@ void TstAlcance::initTestCase()
     QVERIFY2(erro.isEmpty(), qPrintable(erro));
     Corrida c = corre(base, {QStringLiteral("passo2")});
     QVERIFY2(c.codigo == 0, qPrintable(c.erros));
+    m_mestres = m_dir.filePath(QStringLiteral("mestres"));
+    QVERIFY(teste::copiaPasta(base, m_mestres));
+    c = corre(m_mestres, {QStringLiteral("linhas"), QStringLiteral("--mestres")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
     c = corre(base, {QStringLiteral("linhas"), QStringLiteral("--todas")});
     QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
     m_limpa = base;
@@ -447,6 +453,42 @@ void TstAlcance::copiaAnterior()
     const Corrida c = corre(p, QStringList{QStringLiteral("linhas"), QStringLiteral("--eliminar")} + linhas);
     QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
     QCOMPARE(caixas(c).last(), kFim);
+    const QStringList depois = teste::comparavelDoDestino(p);
+    QVERIFY2(depois == m_comparavel, qPrintable(teste::diferenca(m_comparavel, depois)));
+}
+
+// After step 2 again, the supplier row pressed with the box must wait for
+// the client row, which is left out (the earlier copy's work orders hold
+// lines it takes); the other creditors' row, which the box brought in for
+// the supplier row's delete step to clear of the earlier copy's documents,
+// is left out with it, never writing those documents a second time. The
+// advice followed, and every row pressed, end as one conversion.
+void TstAlcance::deixadaComQuemDelaDepende()
+{
+    QTemporaryDir t;
+    const QString p = ::copia(m_mestres, t);
+    Corrida c = corre(p, {QStringLiteral("linhas"), QStringLiteral("MovFornece_OC"), QStringLiteral("MovProduto_Obras")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    c = corre(p, {QStringLiteral("passo2")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros));
+    c = corre(p, {QStringLiteral("linhas"), QStringLiteral("--eliminar"), QStringLiteral("--continua"),
+                  QStringLiteral("MovFornece")});
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    QStringList mais = duplicados(m_documentos, p);
+    QVERIFY2(mais.isEmpty(), qPrintable(mais.mid(0, 4).join(u'\n')));
+    const QList<QStringList> fim = listas(caixas(c).last());
+    QCOMPARE(fim.value(0), legendas({"MovFornece", "MovFornece_OC"}));
+
+    QStringList aConverter;
+    for (const LinhaCatalogo& l : catalogoConversao()) {
+        if (fim.value(0).contains(l.texto) || fim.value(1).contains(l.texto))
+            aConverter << l.destino;
+    }
+    c = corre(p, QStringList{QStringLiteral("linhas"), QStringLiteral("--eliminar")} + aConverter);
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    QCOMPARE(caixas(c), (QStringList{kConfirma, kFim}));
+    c = corre(p, {QStringLiteral("linhas"), QStringLiteral("--todas")});
+    QCOMPARE(caixas(c), (QStringList{kConfirma, kFim}));
     const QStringList depois = teste::comparavelDoDestino(p);
     QVERIFY2(depois == m_comparavel, qPrintable(teste::diferenca(m_comparavel, depois)));
 }
