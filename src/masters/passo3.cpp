@@ -169,7 +169,8 @@ QStringList aConverter(Janela& janela, const Plano& plano)
 // plano.deixadas and plano.detentoras.
 void deixadasPorOutraCopia(Janela& janela, Alcance& alcance, const QSet<QString>& comEliminacao,
                            const QSet<QString>& semEliminacao, const QHash<QString, QSet<QString>>& antes,
-                           const QSet<QString>& porOrdem, const QHash<QString, int>& indice, Plano& plano)
+                           const QSet<QString>& porOrdem, const QSet<QString>& terminadas,
+                           const QHash<QString, int>& indice, Plano& plano)
 {
     const QSet<QString>& outras = alcance.deOutraCopia();
     // The rows converted with the delete box (those without a delete step
@@ -197,6 +198,24 @@ void deixadasPorOutraCopia(Janela& janela, Alcance& alcance, const QSet<QString>
         for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
             if (!deixadas.contains(it.key()) && it.value().intersects(deixadas)) {
                 deixadas.insert(it.key());
+                mais = true;
+            }
+        }
+        // So does a row after a left-out one that was to convert in this
+        // press too (no question of order was asked then): the lines the
+        // left-out row would have converted first are still pending, and the
+        // later row would take them as its own.
+        for (const QString& k : comEliminacao + semEliminacao) {
+            if (deixadas.contains(k))
+                continue;
+            bool depois = false;
+            for (const QString& e : std::as_const(deixadas)) {
+                depois = depois
+                         || (indice.value(e) < indice.value(k) && !terminadas.contains(e)
+                             && alcance.convertePrimeiro(e, k));
+            }
+            if (depois) {
+                deixadas.insert(k);
                 mais = true;
             }
         }
@@ -386,7 +405,7 @@ bool planeia(Janela& janela, Plano& plano)
         junta(k, true);
     for (const QString& k : semEliminacao)
         junta(k, false);
-    deixadasPorOutraCopia(janela, alcance, comEliminacao, semEliminacao, antes, porOrdem, indice, plano);
+    deixadasPorOutraCopia(janela, alcance, comEliminacao, semEliminacao, antes, porOrdem, terminadas, indice, plano);
 
     QSet<QString> chavesDeixadas;
     for (const int i : std::as_const(plano.deixadas))

@@ -70,6 +70,20 @@ inline QList<QStringList> listas(const QString& texto)
     return r;
 }
 
+// The rows a closing message says to convert again with the delete box (its
+// first two lists: the rows left out, and the others to convert with them),
+// as catalogue keys in catalogue order.
+inline QStringList conselho(const QString& fim)
+{
+    const QList<QStringList> l = listas(fim);
+    QStringList r;
+    for (const LinhaCatalogo& c : catalogoConversao()) {
+        if (l.value(0).contains(c.texto) || l.value(1).contains(c.texto))
+            r << c.destino;
+    }
+    return r;
+}
+
 // The folder `de` copied whole into `para`.
 inline bool copiaPasta(const QString& de, const QString& para)
 {

@@ -39,6 +39,7 @@ private slots:
     void ligacaoQueFalha();
     void copiaAnterior_data();
     void copiaAnterior();
+    void deixadaComQuemDelaDepende_data();
     void deixadaComQuemDelaDepende();
 
 private:
@@ -276,14 +277,8 @@ void TstAlcance::conselhoSeguido()
     QCOMPARE(b.size(), 3);
     QCOMPARE(listas(b.at(1)).value(0), legendas(deixadas));
     QVERIFY2(b.last().startsWith(kFim), qPrintable(b.last()));
-    const QList<QStringList> fim = listas(b.last());
-    QCOMPARE(fim.value(0), legendas(deixadas));
-    QStringList todas = fim.value(0) + fim.value(1);
-    QStringList naOrdem;
-    for (const LinhaCatalogo& l : catalogoConversao()) {
-        if (todas.contains(l.texto))
-            naOrdem << l.destino;
-    }
+    QCOMPARE(listas(b.last()).value(0), legendas(deixadas));
+    const QStringList naOrdem = teste::conselho(b.last());
     QCOMPARE(naOrdem, aConverter);
     QStringList mais = duplicados(m_documentos, p);
     QVERIFY2(mais.isEmpty(), qPrintable(mais.mid(0, 4).join(u'\n')));
@@ -457,34 +452,50 @@ void TstAlcance::copiaAnterior()
     QVERIFY2(depois == m_comparavel, qPrintable(teste::diferenca(m_comparavel, depois)));
 }
 
-// After step 2 again, the supplier row pressed with the box must wait for
-// the client row, which is left out (the earlier copy's work orders hold
-// lines it takes); the other creditors' row, which the box brought in for
-// the supplier row's delete step to clear of the earlier copy's documents,
-// is left out with it, never writing those documents a second time. The
-// advice followed, and every row pressed, end as one conversion.
+void TstAlcance::deixadaComQuemDelaDepende_data()
+{
+    QTest::addColumn<QStringList>("antes");    // pressed without the box before step 2 again
+    QTest::addColumn<QStringList>("pressao");  // then pressed, going on whatever is asked
+    QTest::addColumn<QStringList>("deixadas"); // named as left out
+
+    // The supplier row with the box waits for the client row, which is left
+    // out (the earlier copy's work orders hold lines it takes); the other
+    // creditors' row, brought in for the supplier row's delete step to clear
+    // it of the earlier copy's documents, goes with it.
+    QTest::newRow("outros credores com os fornecedores")
+        << QStringList{"MovFornece_OC", "MovProduto_Obras"} << QStringList{"--eliminar", "MovFornece"}
+        << QStringList{"MovFornece", "MovFornece_OC"};
+    // The direct row, to convert first for the leftover-lines row, comes
+    // after the supplier row, which is left out: it goes too (unnamed, as it
+    // was not ticked), and does not take the supplier documents' lines as
+    // its own nor make their types stock types.
+    QTest::newRow("directos depois dos fornecedores")
+        << QStringList{"MovProduto_Obras"}
+        << QStringList{"MovFornece", "MovProduto_Guias", "MovProduto_Inconsistencia"}
+        << QStringList{"MovFornece", "MovProduto_Inconsistencia"};
+}
+
+// After step 2 again, a row left out takes with it every row of the press
+// that counted on it: none writes a document twice, and the advice followed,
+// then every row pressed, end as one conversion.
 void TstAlcance::deixadaComQuemDelaDepende()
 {
+    QFETCH(QStringList, antes);
+    QFETCH(QStringList, pressao);
+    QFETCH(QStringList, deixadas);
     QTemporaryDir t;
     const QString p = ::copia(m_mestres, t);
-    Corrida c = corre(p, {QStringLiteral("linhas"), QStringLiteral("MovFornece_OC"), QStringLiteral("MovProduto_Obras")});
+    Corrida c = corre(p, QStringList{QStringLiteral("linhas")} + antes);
     QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
     c = corre(p, {QStringLiteral("passo2")});
     QVERIFY2(c.codigo == 0, qPrintable(c.erros));
-    c = corre(p, {QStringLiteral("linhas"), QStringLiteral("--eliminar"), QStringLiteral("--continua"),
-                  QStringLiteral("MovFornece")});
+    c = corre(p, QStringList{QStringLiteral("linhas"), QStringLiteral("--continua")} + pressao);
     QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
-    QStringList mais = duplicados(m_documentos, p);
+    const QStringList mais = duplicados(m_documentos, p);
     QVERIFY2(mais.isEmpty(), qPrintable(mais.mid(0, 4).join(u'\n')));
-    const QList<QStringList> fim = listas(caixas(c).last());
-    QCOMPARE(fim.value(0), legendas({"MovFornece", "MovFornece_OC"}));
+    QCOMPARE(listas(caixas(c).last()).value(0), legendas(deixadas));
 
-    QStringList aConverter;
-    for (const LinhaCatalogo& l : catalogoConversao()) {
-        if (fim.value(0).contains(l.texto) || fim.value(1).contains(l.texto))
-            aConverter << l.destino;
-    }
-    c = corre(p, QStringList{QStringLiteral("linhas"), QStringLiteral("--eliminar")} + aConverter);
+    c = corre(p, QStringList{QStringLiteral("linhas"), QStringLiteral("--eliminar")} + teste::conselho(caixas(c).last()));
     QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
     QCOMPARE(caixas(c), (QStringList{kConfirma, kFim}));
     c = corre(p, {QStringLiteral("linhas"), QStringLiteral("--todas")});

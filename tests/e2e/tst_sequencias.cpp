@@ -41,7 +41,6 @@ namespace {
 
 using teste::caixas;
 using teste::Corrida;
-using teste::listas;
 
 const QString& kFim = teste::kFimConversao;
 
@@ -188,13 +187,8 @@ void TstSequencias::sequencias()
     feito << QStringLiteral("--continua --todas");
     Corrida c = corre(p, todas);
     QVERIFY2(c.codigo == 0, qPrintable(relato(c.erros.right(600))));
-    const QList<QStringList> conselho = listas(caixas(c).value(caixas(c).size() - 1));
-    if (!conselho.isEmpty()) {
-        QStringList aConverter;
-        for (const LinhaCatalogo& l : catalogoConversao()) {
-            if (conselho.value(0).contains(l.texto) || conselho.value(1).contains(l.texto))
-                aConverter << l.destino;
-        }
+    const QStringList aConverter = teste::conselho(caixas(c).value(caixas(c).size() - 1));
+    if (!aConverter.isEmpty()) {
         feito << QStringLiteral("--eliminar ") + aConverter.join(u' ');
         c = corre(p, QStringList{QStringLiteral("linhas"), QStringLiteral("--eliminar")} + aConverter);
         QVERIFY2(c.codigo == 0, qPrintable(relato(c.erros.right(600))));
