@@ -49,7 +49,12 @@ void ConverteSaldosIniciais(Janela& janela, QString& destino, int& eliminar)
         Lancador lancador(janela, origem, destinoLig);
         Saldos saldos{janela, origem, leitura, destinoLig, lancador, lote, s, eliminar};
         s.converte(saldos);
-        lote.termina();
+        // Run to its end, unless the operator asked to stop: the record that
+        // says so commits with the last batch.
+        if (janela.interrupcaoPedida())
+            lote.termina();
+        else
+            lote.terminaLinha();
         break;
     }
     janela.ocupado(false);

@@ -18,6 +18,11 @@ const QString kDiario = QStringLiteral("ConversaoDiario");
 const QString kEstado = QStringLiteral("ConversaoEstado");
 const QString kOrigens = QStringLiteral("ConversaoOrigem");
 const QString kPendentes = QStringLiteral("ConversaoPendente");
+// ConversaoPendente.Eliminada: the row's delete step is still to run (0), has
+// run or there is none (1), the row ran to its end (2). The plan goes when
+// every row of it has.
+constexpr int kPorEliminar = 0;
+constexpr int kTerminada = 2;
 const QString kTerminadas = QStringLiteral("ConversaoTerminada");
 constexpr quint32 kVersao = 1;
 
@@ -121,9 +126,11 @@ std::pair<QString, qint64> estado(Ligacao& destino, Ligacao& origem)
                             .arg(kDiario, destino.sqlite() ? QStringLiteral("INTEGER") : QStringLiteral("bigint"),
                                  destino.dialecto().tipoTexto(40),
                                  destino.sqlite() ? QStringLiteral("BLOB") : QStringLiteral("varbinary(max)")));
-    if (!existeTabela(destino, kOrigens))
-        destino.executa(QStringLiteral("CREATE TABLE %1 (Linha %2 NOT NULL, Origem %2 NOT NULL)")
-                            .arg(kOrigens, destino.dialecto().tipoTexto(40)));
+    for (const QString& t : {kOrigens, kTerminadas}) {
+        if (!existeTabela(destino, t))
+            destino.executa(QStringLiteral("CREATE TABLE %1 (Linha %2 NOT NULL, Origem %2 NOT NULL)")
+                                .arg(t, destino.dialecto().tipoTexto(40)));
+    }
     QString identidade;
     qint64 lote = 0;
     {
@@ -420,10 +427,23 @@ QHash<QString, bool> LoteConversao::linhasPendentes(Ligacao& destino)
     QHash<QString, bool> r;
     if (!existeTabela(destino, kPendentes))
         return r;
-    Consulta& c = destino.prepara(QStringLiteral("SELECT Linha, Eliminada FROM %1").arg(kPendentes));
-    c.executa();
+    Consulta& c = destino.prepara(QStringLiteral("SELECT Linha, Eliminada FROM %1 WHERE Eliminada<>?").arg(kPendentes));
+    c.executa({kTerminada});
     while (c.proxima())
-        r.insert(c.valor(0).toString().trimmed().toUpper(), c.valor(1).toInt() != 0);
+        r.insert(c.valor(0).toString().trimmed().toUpper(), c.valor(1).toInt() != kPorEliminar);
+    c.termina();
+    return r;
+}
+
+QSet<QString> LoteConversao::linhasTerminadasDoPlano(Ligacao& destino)
+{
+    QSet<QString> r;
+    if (!existeTabela(destino, kPendentes))
+        return r;
+    Consulta& c = destino.prepara(QStringLiteral("SELECT Linha FROM %1 WHERE Eliminada=?").arg(kPendentes));
+    c.executa({kTerminada});
+    while (c.proxima())
+        r.insert(c.valor(0).toString().trimmed().toUpper());
     c.termina();
     return r;
 }
@@ -444,12 +464,6 @@ void LoteConversao::registaPendentes(Ligacao& destino, const QHash<QString, bool
         destino.desfaz();
         throw;
     }
-}
-
-void LoteConversao::terminaPendente(Ligacao& destino, const QString& linha)
-{
-    if (existeTabela(destino, kPendentes))
-        destino.executa(QStringLiteral("DELETE FROM %1 WHERE Linha=?").arg(kPendentes), {linha.trimmed().toUpper()});
 }
 
 namespace {
@@ -477,27 +491,6 @@ QSet<QString> LoteConversao::linhasTerminadas(Ligacao& destino, Ligacao& origem)
         r.insert(c.valor(0).toString().trimmed().toUpper());
     c.termina();
     return r;
-}
-
-void LoteConversao::registaTerminada(Ligacao& destino, Ligacao& origem, const QString& linha)
-{
-    const QString identidade = identidadeDaCopia(origem);
-    if (identidade.isEmpty())
-        return;
-    if (!existeTabela(destino, kTerminadas))
-        destino.executa(QStringLiteral("CREATE TABLE %1 (Linha %2 NOT NULL, Origem %2 NOT NULL)")
-                            .arg(kTerminadas, destino.dialecto().tipoTexto(40)));
-    const QString chave = linha.trimmed().toUpper();
-    destino.iniciaTransacao();
-    try {
-        destino.executa(QStringLiteral("DELETE FROM %1 WHERE Linha=?").arg(kTerminadas), {chave});
-        destino.executa(QStringLiteral("INSERT INTO %1 (Linha, Origem) VALUES (?, ?)").arg(kTerminadas),
-                        {chave, identidade});
-        destino.confirma();
-    } catch (...) {
-        destino.desfaz();
-        throw;
-    }
 }
 
 QSet<QString> LoteConversao::linhasDeOutraCopia(Ligacao& destino, Ligacao& origem)
@@ -590,6 +583,47 @@ void LoteConversao::depoisDeEliminar()
         };
         return partilham(propria->retoma, q.toma) || partilham(propria->elimina, q.guarda);
     };
+    // The plan of the press that runs this delete step: its rows after this
+    // one run again in it, and record their end anew.
+    QSet<QString> plano;
+    if (existeTabela(m_destino, kPendentes)) {
+        Consulta& c = m_destino.prepara(QStringLiteral("SELECT Linha FROM %1 WHERE Eliminada<>?").arg(kPendentes));
+        c.executa({kTerminada});
+        while (c.proxima())
+            plano.insert(c.valor(0).toString().trimmed().toUpper());
+        c.termina();
+        if (!plano.contains(m_linha))
+            plano.clear();
+    }
+    // A row outside that plan that the delete step could reach keeps its
+    // record unless the step gave it something to convert again: staging
+    // rows it took set pending again, or every target row it held removed.
+    // Its record stays true then: it ran, and holds what it converted.
+    const auto voltaAConverter = [&](const QString& chave) {
+        if (plano.contains(chave))
+            return true;
+        const DocumentosDaLinha* q = documentosDaLinha(chave);
+        if (!q || !propria)
+            return true;
+        const Dialecto& o = m_origem.dialecto();
+        for (const RegistosTabela& r : propria->retoma) {
+            for (const RegistosTabela& t : q->toma) {
+                if (r.tabela.compare(t.tabela, Qt::CaseInsensitive) != 0 || !existeTabela(m_origem, t.tabela))
+                    continue;
+                const bool partilhada = tabelaPartilhada(t.tabela);
+                const QString onde =
+                    partilhada ? QStringLiteral("%1=?").arg(colunaDono())
+                               : (t.condicao.isEmpty() ? QStringLiteral("1=1") : QStringLiteral("(%1)").arg(t.condicao));
+                if (m_origem
+                        .valor(o.primeiros(1, QStringLiteral("1 AS Pendente FROM %1 WHERE CONVERTIDO='N' AND %2")
+                                                  .arg(o.cita(t.tabela), onde)),
+                               partilhada ? QVariantList{chave} : QVariantList{})
+                        .isValid())
+                    return true;
+            }
+        }
+        return !guarda(chave);
+    };
     if (existeTabela(m_destino, kTerminadas)) {
         Consulta& c = m_destino.prepara(QStringLiteral("SELECT DISTINCT Linha FROM %1").arg(kTerminadas));
         QStringList terminadas;
@@ -598,7 +632,8 @@ void LoteConversao::depoisDeEliminar()
             terminadas << c.valor(0).toString();
         c.termina();
         for (const QString& linha : std::as_const(terminadas)) {
-            if (linha.trimmed().toUpper() == m_linha || retomou(linha))
+            const QString chave = linha.trimmed().toUpper();
+            if (chave == m_linha || (retomou(linha) && voltaAConverter(chave)))
                 m_destino.executa(QStringLiteral("DELETE FROM %1 WHERE Linha=?").arg(kTerminadas), {linha});
         }
     }
@@ -690,6 +725,32 @@ void LoteConversao::termina()
         confirmaLote(false);
 }
 
+void LoteConversao::terminaLinha()
+{
+    if (!m_aberto)
+        return;
+    m_linhaTerminada = !m_linha.isEmpty();
+    confirmaLote(false);
+}
+
+// In the target's transaction of the last batch: the row leaves the plan of
+// the press and is recorded as run to its end on this staging copy.
+void LoteConversao::registaFim()
+{
+    if (existeTabela(m_destino, kPendentes)) {
+        // A row done stays in the plan, so that the press that finishes a
+        // stopped one does not run it again; the plan goes with its last row.
+        m_destino.executa(QStringLiteral("UPDATE %1 SET Eliminada=? WHERE Linha=?").arg(kPendentes),
+                          {kTerminada, m_linha});
+        m_destino.executa(QStringLiteral("DELETE FROM %1 WHERE (SELECT COUNT(*) FROM %1 WHERE Eliminada<>?)=0")
+                              .arg(kPendentes),
+                          {kTerminada});
+    }
+    m_destino.executa(QStringLiteral("DELETE FROM %1 WHERE Linha=?").arg(kTerminadas), {m_linha});
+    m_destino.executa(QStringLiteral("INSERT INTO %1 (Linha, Origem) VALUES (?, ?)").arg(kTerminadas),
+                      {m_linha, m_identidade});
+}
+
 void LoteConversao::abandona()
 {
     m_aberto = false;
@@ -730,6 +791,8 @@ void LoteConversao::confirmaLote(bool continua)
                               {lote, m_identidade, m_diario.serializa()});
             registaOrigem();
         }
+        if (!continua && m_linhaTerminada)
+            registaFim();
         if (continua)
             m_destino.confirmaEContinua();
         else

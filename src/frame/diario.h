@@ -91,6 +91,11 @@ public:
     // throws ErroBD when that fails. Leaving without it (an error rising)
     // commits what was written before the error, as far as the target kept it.
     void termina();
+    // The same, for a row that ran to its end: the record that says so (and
+    // the row's removal from the plan of the press) commits in the target's
+    // transaction with the last batch, so that a stop at any instant leaves
+    // either both or neither.
+    void terminaLinha();
 
     // The catalogue rows (their keys, upper-case) that converted documents
     // from a staging copy other than the one `origem` holds now: step 2 was
@@ -116,19 +121,19 @@ public:
     // them first. True by a row: its delete step has run already (or it has
     // none), so it goes on without the box.
     static QHash<QString, bool> linhasPendentes(Ligacao& destino);
+    // The rows of that plan that ran to their end already: the press that
+    // finishes it does not run them again.
+    static QSet<QString> linhasTerminadasDoPlano(Ligacao& destino);
     // The plan of a press: `linhas` (keys) to be converted, with whether each
-    // runs its delete step; committed at once, before any row writes.
+    // runs its delete step; committed at once, before any row writes. A row
+    // leaves it when it runs to its end (terminaLinha).
     static void registaPendentes(Ligacao& destino, const QHash<QString, bool>& linhas);
-    // Row `linha` of the plan ran to its end.
-    static void terminaPendente(Ligacao& destino, const QString& linha);
 
     // The catalogue rows (keys, upper-case) whose conversion ran to its end
     // on the staging copy `origem` holds now, since their delete step last
     // ran: what they left pending they could not convert (a data problem),
     // and the rows after them may take it.
     static QSet<QString> linhasTerminadas(Ligacao& destino, Ligacao& origem);
-    // Row `linha` ran to its end on the copy `origem` holds now.
-    static void registaTerminada(Ligacao& destino, Ligacao& origem, const QString& linha);
 
     // The row's delete step has just run, in this batch: the target forgets
     // which staging copies the row converted from, and so it does for every
@@ -142,6 +147,7 @@ private:
     void confirmaLote(bool continua);
     void abandona();
     void registaOrigem();
+    void registaFim();
 
     Ligacao& m_destino;
     Ligacao& m_origem;
@@ -151,6 +157,7 @@ private:
     QString m_identidade; // the staging database's, in ConversaoEstado
     QString m_linha;
     bool m_origemRegistada = false;
+    bool m_linhaTerminada = false; // the record of the row's end goes with the last batch
     qint64 m_proximo = 1; // the number of the next batch
     qint64 m_confirmado = 0; // the last batch both databases hold
     qint64 m_esquecido = 0;  // the target's records up to this batch are gone

@@ -72,9 +72,6 @@ struct Plano {
     QSet<int> linhas;
     QSet<int> comEliminacao;
     bool planeado = false;
-    // The plan is kept by the target until each of its rows ends: a press
-    // stopped midway leaves it to the next.
-    bool registado = false;
     // The rows left out because the target holds documents of an earlier
     // staging copy that they would write again, and those to convert again
     // with the delete box, in catalogue order, to convert them.
@@ -115,9 +112,8 @@ bool confirmaAlcancadas(Janela& janela, const QStringList& alcancadas, const QSt
 {
     QString texto;
     if (!pendentes.isEmpty())
-        texto += QStringLiteral("A última conversão com ") + kMarca
-                 + QStringLiteral(" parou antes do fim: estas tabelas ainda têm de ser convertidas, antes de "
-                                  "qualquer outra, para que nenhum documento fique em falta nem em duplicado:")
+        texto += QStringLiteral("A última conversão parou antes do fim: estas tabelas ainda têm de ser convertidas, "
+                                "antes de qualquer outra, para que nenhum documento fique em falta nem em duplicado:")
                  + kCrLf + lista(pendentes) + kCrLf + kCrLf;
     if (!alcancadas.isEmpty()) {
         QStringList porque;
@@ -313,11 +309,19 @@ bool planeia(Janela& janela, Plano& plano)
     if (marcadas.isEmpty())
         return true;
     plano.planeado = true;
+    // Reading both databases takes a moment on a large company.
+    janela.status(QStringLiteral("A preparar a conversão das tabelas seleccionadas..."));
+    janela.cede();
     Ligacao destino;
     Ligacao origem;
     const QString base = janela.baseDados();
     AbreLigacaoDaJanela(janela, destino, base, 60, 60);
     const QHash<QString, bool> pendentes = LoteConversao::linhasPendentes(destino);
+    // The rows a stopped press ran to their end already, ticked again: the
+    // press that finishes it does not convert them a second time (with the
+    // box, their delete steps would remove and renumber what it converted).
+    if (!pendentes.isEmpty())
+        marcadas -= LoteConversao::linhasTerminadasDoPlano(destino);
     AbreLigacaoDaJanela(janela, origem, QStringLiteral("VQ_") + base, 60, 60);
     // The staging marks are read as the target has them (a run stopped
     // between a batch's two commits left the target ahead), and each shared
@@ -358,14 +362,20 @@ bool planeia(Janela& janela, Plano& plano)
     // The rows converted with the delete box: the ticked ones with the box,
     // the rows of a stopped press whose delete step had not run, and what
     // they reach.
+    // A row of a stopped press whose delete step ran already (or that had
+    // none to run) goes on without it, ticked with the box or not: running it
+    // again would remove and renumber what that press converted.
+    QSet<QString> semEliminacaoPendente;
     QSet<QString> comEliminacao;
     if (caixa)
         comEliminacao = marcadas;
     for (auto it = pendentes.cbegin(); it != pendentes.cend(); ++it) {
         if (!it.value())
             comEliminacao.insert(it.key());
+        else
+            semEliminacaoPendente.insert(it.key());
     }
-    comEliminacao = alcance.fecho(comEliminacao);
+    comEliminacao = alcance.fecho(comEliminacao - semEliminacaoPendente) - semEliminacaoPendente;
     QSet<QString> convertidas = comEliminacao;
     if (!caixa)
         convertidas += marcadas;
@@ -426,48 +436,67 @@ bool planeia(Janela& janela, Plano& plano)
     }
     if (!confirmaDeixadas(janela, plano))
         return false;
-    // Kept by the target until each row ends: the rows that convert with the
-    // delete box, with whether their delete step is still to run, and the
-    // rows of a stopped press that go on without it.
-    if (!comEliminacao.isEmpty() || !pendentes.isEmpty()) {
+    // Kept by the target until each row ends, when the press converts with
+    // the delete box, brings in rows beyond the ticked ones or finishes a
+    // stopped press: every row it converts, with whether its delete step is
+    // still to run. Stopped, the next press converts what is left of it
+    // first, so that the rows brought in run whole before the ticked rows,
+    // as in one uninterrupted press.
+    if (!comEliminacao.isEmpty() || !pendentes.isEmpty() || !porOrdem.isEmpty()) {
         QHash<QString, bool> registo;
         for (const int i : std::as_const(plano.linhas)) {
-            if (plano.deixadas.contains(i))
-                continue;
-            const QString k = janela.catalogoDestino(i).trimmed().toUpper();
-            if (comEliminacao.contains(k) || pendentes.contains(k))
-                registo.insert(k, !plano.comEliminacao.contains(i));
+            if (!plano.deixadas.contains(i))
+                registo.insert(janela.catalogoDestino(i).trimmed().toUpper(), !plano.comEliminacao.contains(i));
         }
         LoteConversao::registaPendentes(destino, registo);
-        plano.registado = true;
     }
     return true;
 }
 
 // The closing message: with the rows left out, in catalogue order, and how
-// to convert them.
-QString mensagemFim(Janela& janela, const Plano& plano)
+// to convert them. The rows to convert with them are worked out on the target
+// as the press left it; when a connection that needs does not open, the box
+// is a warning that names the rows left out and the connection's failure,
+// never the closing text of a press that ended well.
+void mostraFim(Janela& janela, const Plano& plano)
 {
     QString t = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
-    if (plano.legendasDeixadas.isEmpty())
-        return t;
-    const QStringList converter = aConverter(janela, plano);
+    if (plano.legendasDeixadas.isEmpty()) {
+        janela.mensagem(t, Janela::Icone::Informacao);
+        return;
+    }
+    const QString deixadas =
+        QStringLiteral("Não convertidas (a base de dados destino já recebeu documentos de uma cópia anterior da base "
+                       "de passagem):")
+        + kCrLf + lista(plano.legendasDeixadas) + kCrLf + kCrLf;
+    const QString depois =
+        kCrLf + kCrLf + QStringLiteral("Depois, sem essa marca, converta de novo as tabelas seleccionadas.");
+    QStringList converter;
+    try {
+        converter = aConverter(janela, plano);
+    } catch (const ErroBD& e) {
+        janela.mensagem(QStringLiteral("As outras tabelas seleccionadas foram convertidas.") + kCrLf + kCrLf + deixadas
+                            + QStringLiteral("Não foi possível saber que outras tabelas têm de ser convertidas de novo "
+                                             "com estas, porque a ligação à base de dados falhou:")
+                            + kCrLf + textoErro(e) + kCrLf + kCrLf + QStringLiteral("Para as converter, marque ")
+                            + kMarca + QStringLiteral(" e converta de novo essas tabelas ") + kDesfaz
+                            + QStringLiteral(": a conversão diz então que outras tabelas converter com elas.") + depois,
+                        Janela::Icone::Aviso);
+        return;
+    }
     QStringList mais;
     for (const QString& l : converter) {
         if (!plano.legendasDeixadas.contains(l))
             mais << l;
     }
-    t += kCrLf + kCrLf
-         + QStringLiteral("Não convertidas (a base de dados destino já recebeu documentos de uma cópia anterior da base "
-                          "de passagem):")
-         + kCrLf + lista(plano.legendasDeixadas) + kCrLf + kCrLf + QStringLiteral("Para as converter, marque ") + kMarca
+    t += kCrLf + kCrLf + deixadas + QStringLiteral("Para as converter, marque ") + kMarca
          + QStringLiteral(" e converta de novo essas tabelas");
     if (!mais.isEmpty())
         t += QStringLiteral(" e também estas");
     t += u' ' + kDesfaz;
     t += mais.isEmpty() ? QStringLiteral(".") : u':' + kCrLf + lista(mais);
-    t += kCrLf + kCrLf + QStringLiteral("Depois, sem essa marca, converta de novo as tabelas seleccionadas.");
-    return t;
+    t += depois;
+    janela.mensagem(t, Janela::Icone::Informacao);
 }
 
 void executa(Janela& janela, const ConversoresPasso3& conversores)
@@ -499,8 +528,13 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
     } relata{janela, recolha};
 
     Plano plano;
-    if (!planeia(janela, plano))
+    if (!planeia(janela, plano)) {
+        janela.status(QStringLiteral("Conversão cancelada: nada foi alterado."));
         return;
+    }
+    // The rows say what they do from here on.
+    if (plano.planeado)
+        janela.status(QString());
 
     QStringList convertidas;
     QString interrompida;
@@ -542,16 +576,9 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
             interrompida = texto;
             break;
         }
-        // The row ran to its end: a press stopped after this does not
+        // A row that ran to its end recorded it with its last batch (and
+        // left the plan of the press): a press stopped after this does not
         // convert it again, and the rows after it may take what it left.
-        if (documentos) {
-            Ligacao lig, passagem;
-            AbreLigacaoDaJanela(janela, lig, janela.baseDados(), 60, 60);
-            AbreLigacaoDaJanela(janela, passagem, QStringLiteral("VQ_") + janela.baseDados(), 60, 60);
-            if (plano.registado)
-                LoteConversao::terminaPendente(lig, chave);
-            LoteConversao::registaTerminada(lig, passagem, chave);
-        }
         convertidas << texto;
     }
     if (janela.interrupcaoPedida()) {
@@ -561,7 +588,7 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
         janela.mensagem(mensagemInterrupcao(convertidas, interrompida), Janela::Icone::Informacao);
         return;
     }
-    janela.mensagem(mensagemFim(janela, plano), Janela::Icone::Informacao);
+    mostraFim(janela, plano);
 }
 
 } // namespace

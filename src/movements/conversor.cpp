@@ -82,7 +82,12 @@ void ConverteTabelaMovimentos(Janela& janela, QString& destino, int& eliminar)
         Lancador lancador(janela, origem, destinoLig, destino);
         Movimentos m{janela, origem, destinoLig, destino, eliminar, lancador, lote};
         e.seccao(m);
-        lote.termina();
+        // Run to its end, unless the operator asked to stop: the record that
+        // says so commits with the last batch.
+        if (janela.interrupcaoPedida())
+            lote.termina();
+        else
+            lote.terminaLinha();
         return;
     }
     if (destino == QStringLiteral("PONTOS"))

@@ -12,6 +12,7 @@
 // --formas), converted whole ("limpa"), and the same after step 2 again
 // ("nova": the same files copied anew, every staging row pending).
 #include "demo.h"
+#include "leitura.h"
 #include "passo3.h"
 #include "support_corrida.h"
 #include "masters/passo3.h"
@@ -41,9 +42,14 @@ private slots:
     void copiaAnterior();
     void deixadaComQuemDelaDepende_data();
     void deixadaComQuemDelaDepende();
+    void paragemEmCadaCommit_data();
+    void paragemEmCadaCommit();
 
 private:
-    QString pasta(const QString& copia) const { return copia == QStringLiteral("limpa") ? m_limpa : m_nova; }
+    QString pasta(const QString& copia) const
+    {
+        return copia == QStringLiteral("limpa") ? m_limpa : copia == QStringLiteral("mestres") ? m_mestres : m_nova;
+    }
 
     QTemporaryDir m_dir;
     QString m_limpa, m_nova;
@@ -71,6 +77,41 @@ Corrida corre(const QString& pasta, const QStringList& argumentos, const QString
 QString copia(const QString& de, const QTemporaryDir& para)
 {
     return teste::copiaPasta(de, para.path()) ? para.path() : QString();
+}
+
+// What the target records of the rows of step 3: those that ran to their end
+// (of this staging copy or another) and those a press left to convert.
+QStringList registos(const QString& pasta)
+{
+    Ligacao destino, passagem;
+    teste::abreDemoDe(pasta, destino, &passagem);
+    QStringList r;
+    if (existeTabela(destino, QStringLiteral("ConversaoTerminada"))) {
+        const QString identidade =
+            passagem.valor(QStringLiteral("SELECT Identidade FROM ConversaoEstado")).toString();
+        for (const QString& l :
+             teste::linhas(destino, QStringLiteral("SELECT Linha || ' ' || (CASE WHEN Origem=? THEN 'desta cópia' "
+                                                   "ELSE 'de outra cópia' END) FROM ConversaoTerminada"),
+                           {identidade}))
+            r << QStringLiteral("terminada: ") + l;
+    }
+    if (existeTabela(destino, QStringLiteral("ConversaoPendente"))) {
+        for (const QString& l : teste::linhas(destino, QStringLiteral("SELECT Linha FROM ConversaoPendente")))
+            r << QStringLiteral("pendente: ") + l;
+    }
+    r.sort();
+    return r;
+}
+
+// The report lines a run of the runner wrote.
+QStringList relatorio(const Corrida& c)
+{
+    QStringList r;
+    for (const QString& l : c.erros.split(u'\n')) {
+        if (l.startsWith(QStringLiteral("[relatorio] ")))
+            r << l.mid(12);
+    }
+    return r;
 }
 
 // Every line of `depois` beyond those of a conversion of the whole company:
@@ -311,8 +352,8 @@ void TstAlcance::paradaAMeio_data()
         << "limpa" << QStringList{"MovCliente"} << "Demo:2" << clientes << true;
     QTest::newRow("clientes, parados depois, e outra tabela sem a marca")
         << "limpa" << QStringList{"MovCliente"} << "Demo:6" << QStringList{"linhas", "--continua", "MovBanco"} << true;
-    QTest::newRow("fornecedores, parados nas guias, sem a marca")
-        << "limpa" << QStringList{"MovFornece"} << "Demo:12" << QStringList{"linhas", "--continua", "MovFornece"}
+    QTest::newRow("fornecedores, parados depois das atribuições, sem a marca")
+        << "limpa" << QStringList{"MovFornece"} << "Demo:7" << QStringList{"linhas", "--continua", "MovFornece"}
         << true;
     QTest::newRow("outros credores de uma nova cópia")
         << "nova" << QStringList{"MovFornece_OC"} << "Demo:9" << QStringList{"linhas", "--eliminar", "MovFornece_OC"}
@@ -502,6 +543,88 @@ void TstAlcance::deixadaComQuemDelaDepende()
     QCOMPARE(caixas(c), (QStringList{kConfirma, kFim}));
     const QStringList depois = teste::comparavelDoDestino(p);
     QVERIFY2(depois == m_comparavel, qPrintable(teste::diferenca(m_comparavel, depois)));
+}
+
+void TstAlcance::paragemEmCadaCommit_data()
+{
+    QTest::addColumn<QString>("copia");
+    QTest::addColumn<QStringList>("pressao");
+    QTest::addColumn<QString>("base"); // the database after whose Nth commit the process ends
+
+    // The leftover-lines row alone, without the box, on a copy whose
+    // documents are still to convert: the question of order brings in the
+    // client, supplier, direct, work-order and delivery-note rows, which run
+    // whole before it (the direct row's lines of no party among them).
+    const QStringList sobras{"linhas", "MovProduto_Inconsistencia"};
+    QTest::newRow("linhas por converter, sem a marca, destino") << "mestres" << sobras << "Demo";
+    QTest::newRow("linhas por converter, sem a marca, passagem") << "mestres" << sobras << "VQ_Demo";
+    // The supplier row with the box and every row it reaches: pressed again,
+    // a delete step that ran is not run again (the documents keep the numbers
+    // the stopped press gave them).
+    const QStringList fornecedores{"linhas", "--eliminar", "MovFornece"};
+    QTest::newRow("fornecedores com a marca, destino") << "limpa" << fornecedores << "Demo";
+    QTest::newRow("fornecedores com a marca, passagem") << "limpa" << fornecedores << "VQ_Demo";
+}
+
+// A press stopped after each of its commits in turn, then the same press
+// again, ends as one uninterrupted press: every target row (numbers
+// included), every staging mark, the records of the rows that ran to their
+// end, and no report line that one press does not write.
+void TstAlcance::paragemEmCadaCommit()
+{
+    QFETCH(QString, copia);
+    QFETCH(QStringList, pressao);
+    QFETCH(QString, base);
+
+    QStringList esperado, esperadoNoDestino, relatorioEsperado, registosAntes;
+    {
+        QTemporaryDir t;
+        const QString p = ::copia(pasta(copia), t);
+        registosAntes = registos(p);
+        const Corrida c = corre(p, pressao);
+        QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+        QCOMPARE(caixas(c).last(), kFim);
+        esperado = teste::conversaoDe(p) + registos(p);
+        esperadoNoDestino = teste::fotografiaDoDestino(p) + registos(p);
+        relatorioEsperado = relatorio(c);
+    }
+    // One press keeps the record of every row that had run to its end and
+    // that it did not convert again.
+    for (const QString& r : std::as_const(registosAntes)) {
+        if (r.startsWith(QStringLiteral("terminada: ")))
+            QVERIFY2(esperado.contains(r), qPrintable(r));
+    }
+
+    for (int n = 1;; ++n) {
+        QTemporaryDir t;
+        const QString p = ::copia(pasta(copia), t);
+        Corrida c = corre(p, pressao, QStringLiteral("%1:%2").arg(base).arg(n));
+        if (c.codigo == 0) {
+            QVERIFY2(n > 2, qPrintable(QString::number(n)));
+            break;
+        }
+        QVERIFY2(c.codigo == 70, qPrintable(QStringLiteral("%1: %2").arg(n).arg(c.erros.right(800))));
+        // Stopped after its last commit on the target, the press ran whole
+        // there (pressed again, it would be a second press).
+        if (!registos(p).join(u'\n').contains(QStringLiteral("pendente: "))
+            && teste::fotografiaDoDestino(p) + registos(p) == esperadoNoDestino) {
+            QVERIFY2(n > 2, qPrintable(QString::number(n)));
+            break;
+        }
+        c = corre(p, pressao);
+        QVERIFY2(c.codigo == 0, qPrintable(QStringLiteral("%1: %2").arg(n).arg(c.erros.right(800))));
+        QCOMPARE(caixas(c).last(), kFim);
+        const QStringList depois = teste::conversaoDe(p) + registos(p);
+        QVERIFY2(depois == esperado,
+                 qPrintable(QStringLiteral("parada em %1:%2\n").arg(base).arg(n) + teste::diferenca(esperado, depois)));
+        QStringList aMais;
+        for (const QString& l : relatorio(c)) {
+            if (!relatorioEsperado.contains(l))
+                aMais << l;
+        }
+        QVERIFY2(aMais.isEmpty(), qPrintable(QStringLiteral("parada em %1:%2\n").arg(base).arg(n)
+                                             + aMais.mid(0, 6).join(u'\n')));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstAlcance)

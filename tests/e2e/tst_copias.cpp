@@ -343,9 +343,10 @@ void TstCopias::deAmbasAsCopias()
     // On the new copy the rows before it ran to their end, and the leftover
     // row converted something already.
     LoteConversao::acertaPassagem(e.destino, e.passagem);
-    for (const QString& l : antes)
-        LoteConversao::registaTerminada(e.destino, e.passagem, l);
     const QString identidade = e.passagem.valor(QStringLiteral("SELECT Identidade FROM ConversaoEstado")).toString();
+    for (const QString& l : antes)
+        e.destino.executa(QStringLiteral("INSERT INTO ConversaoTerminada (Linha, Origem) VALUES (?, ?)"),
+                          {l.toUpper(), identidade});
     e.destino.executa(QStringLiteral("INSERT INTO ConversaoOrigem (Linha, Origem) VALUES (?, ?)"),
                       {sobras.toUpper(), identidade});
 
