@@ -44,6 +44,7 @@ private slots:
     void deixadaComQuemDelaDepende();
     void paragemEmCadaCommit_data();
     void paragemEmCadaCommit();
+    void conselhoSemLigacao();
 
 private:
     QString pasta(const QString& copia) const
@@ -625,6 +626,45 @@ void TstAlcance::paragemEmCadaCommit()
         QVERIFY2(aMais.isEmpty(), qPrintable(QStringLiteral("parada em %1:%2\n").arg(base).arg(n)
                                              + aMais.mid(0, 6).join(u'\n')));
     }
+}
+
+// After the rows converted, the connection the closing advice needs does not
+// open: the press does not end on the connection's error alone, nor on the
+// closing text of a press that ended well, but warns, naming the rows left
+// out and the connection's failure.
+void TstAlcance::conselhoSemLigacao()
+{
+    QTemporaryDir t;
+    const QString p = ::copia(m_nova, t);
+    const QString ficheiro = QDir(p).filePath(QStringLiteral("servidor/Demo.sqlite"));
+    const QString fora = ficheiro + QStringLiteral(".fora");
+    // The target is away once the loop over the rows has passed them all.
+    struct Operador : teste::Operador {
+        QString ficheiro, fora;
+        void catalogoSeleciona(int i) override
+        {
+            teste::Operador::catalogoSeleciona(i);
+            if (i == catalogoLinhas() - 1)
+                QFile::rename(ficheiro, fora);
+        }
+    } op;
+    op.ficheiro = ficheiro;
+    op.fora = fora;
+    teste::usaDemo(op, p);
+    op.usaCatalogo();
+    for (auto& l : op.catalogo)
+        l.marcada = l.destino == QStringLiteral("MovFornece");
+    op.respostas = {Janela::Resposta::Sim, Janela::Resposta::Nao};
+    cmdConverteTabela_Click(op, conversoresPasso3());
+    QVERIFY(QFile::rename(fora, ficheiro));
+    QCOMPARE(op.caixas.size(), 3);
+    const teste::Operador::Caixa& fim = op.caixas.last();
+    QCOMPARE(fim.icone, Janela::Icone::Aviso);
+    QVERIFY2(!fim.texto.startsWith(kFim), qPrintable(fim.texto));
+    QCOMPARE(listas(fim.texto).value(0), legendas({QStringLiteral("MovFornece")}));
+    QVERIFY2(fim.texto.contains(QStringLiteral("Falnha na Ligação à Base de Dados (")), qPrintable(fim.texto));
+    const QStringList mais = duplicados(m_documentos, p);
+    QVERIFY2(mais.isEmpty(), qPrintable(mais.mid(0, 4).join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TstAlcance)
