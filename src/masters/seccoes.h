@@ -17,4 +17,10 @@ void ConverteProdutos(Seccao& s);
 void ConverteUnidades(Seccao& s);
 void ConverteTiposMovimento(Seccao& s);
 
+// Whether the staging copy (`origem`) holds a legacy movement type whose key
+// no type of the target (`destino`) has: the movement type row then has types
+// to make before the movement rows can find them. A legacy movement file the
+// company lacked holds none.
+bool tiposPorCriar(Ligacao& origem, Ligacao& destino);
+
 } // namespace conv

@@ -78,9 +78,10 @@ void converte(Movimentos& m, const Seccao& sec)
         const QString numeroFor = r.at(Num1).isNull() ? QStringLiteral("S/Número") : textoDe(r.at(Num1)).trimmed();
         const QString data = datas->dataTexto();
         if (!tipo.encontrado()) {
-            // No type, no number of its series either.
+            // No type, no number of its series either: the line names the
+            // document by the supplier's own number.
             EscreveRelatorio(m.janela, QStringLiteral("Tipo de Movimento não Encontrado-> ") + tipo.chave
-                                           + QStringLiteral(" nº "));
+                                           + QStringLiteral(" nº ") + numeroFor);
             return;
         }
         QString estado = sec.titulo + tipo.codigo + QStringLiteral(" // ") + data + QStringLiteral(" // ") + numeroFor;

@@ -3,8 +3,11 @@
 #include "movimentos.h"
 #include "operador.h"
 #include "passagem.h"
+#include "passo3.h"
 #include "frame/main.h"
 #include "masters/passo3.h"
+#include "masters/seccoes.h"
+#include "movements/conversor.h"
 #include <QtTest>
 
 using namespace conv;
@@ -86,6 +89,69 @@ Linhas tiposNumerados(int n, bool comNum3)
     return l;
 }
 
+// A company whose supplier 5 has documents of four kinds in staging, each
+// with its legacy number: receipt 5001 (9012 C), invoice 5002 (9021 C, with a
+// product line), 5003 (9022 D) and payment 5004 (9023 D). Step 3 runs its
+// rows, the movement rows through the movement converter.
+struct EmpresaDocumentos : teste::EmpresaPasso3 {
+    EmpresaDocumentos()
+        : EmpresaPasso3(conversores())
+    {
+        teste::poeLinhas(passagem, QStringLiteral("VqCl03"), teste::kLayoutVqCl03, {});
+        teste::poeLinhas(passagem, QStringLiteral("VqOc03"), teste::kLayoutVqOc03, {});
+        teste::poeLinhas(passagem, QStringLiteral("VqCx03"), teste::kLayoutVqCx03, {});
+        teste::poeLinhas(passagem, QStringLiteral("VqBc03"), teste::kLayoutVqBc03, {});
+        teste::poeLinhas(passagem, QStringLiteral("VqPr01"), teste::kLayoutVqPr01, {});
+        teste::poeProduto(destino, QStringLiteral("000000000000001"), QStringLiteral("0000000005"), 5, 6, 5.5);
+        // The substitute product the window proposes exists, so no row stops for it.
+        teste::poeProduto(destino, op.produtoNaoEncontradoTexto);
+        destino.executa(QStringLiteral("INSERT INTO Fornece (Codigo,Descricao) VALUES ('0000000005','Ferragens')"));
+        documentos({{{"Num2", "9012"}, {"Tipo", "C"}, {"Num1", "5001"}, {"Desc", "Recibo"}},
+                    {{"Num2", "9021"}, {"Tipo", "C"}, {"Num1", "5002"}, {"Desc", "Factura"}},
+                    {{"Num2", "9022"}, {"Tipo", "D"}, {"Num1", "5003"}, {"Desc", "Nota de débito"}},
+                    {{"Num2", "9023"}, {"Tipo", "D"}, {"Num1", "5004"}, {"Desc", "Pagamento"}}});
+        linhas({{{"Num2", "FR"}, {"Num3", "9021"}, {"Tipo", "C"}, {"Num1", "5002"}}});
+    }
+
+    static ConversoresPasso3 conversores()
+    {
+        ConversoresPasso3 c = conversoresPorConstruir();
+        c.movimentos = ConverteTabelaMovimentos;
+        return c;
+    }
+
+    void documentos(const QList<QVariantMap>& ds)
+    {
+        const QVariantMap o{{"Codi", "5"}, {"Data", "12/03/2025"}, {"Venc", "11/04/2025"}, {"Mer4", 200},
+                            {"Iva4", 46}, {"Valo", 246}};
+        teste::poeLinhas(passagem, QStringLiteral("VqFr03"), teste::kLayoutVqFr03, ds, o);
+    }
+    void linhas(const QList<QVariantMap>& ls)
+    {
+        const QVariantMap o{{"Forn", "5"}, {"Codi", "1"}, {"Nome", "Parafuso"}, {"Data", "12/03/2025"},
+                            {"TPro", 1}, {"PUni", 4}, {"Quan", 10}, {"IVA", 23}};
+        teste::poeLinhas(passagem, QStringLiteral("VqPr03"), teste::kLayoutVqPr03, ls, o);
+    }
+
+    // Every converted type as key and code.
+    QStringList tipos()
+    {
+        return teste::linhas(destino, QStringLiteral("SELECT Observa, Codigo FROM TabTipoMov WHERE ConfPassa=5 "
+                                                     "ORDER BY Observa"));
+    }
+    // The supplier documents and their stock rows, each with the key of the
+    // type its code names.
+    QStringList documentosETipos()
+    {
+        return teste::linhasComNulos(
+                   destino, QStringLiteral("SELECT M.NumeroFor, T.Observa FROM MovFornece M "
+                                           "LEFT JOIN TabTipoMov T ON T.Codigo=M.Tipo ORDER BY M.NumRegisto"))
+            + teste::linhasComNulos(
+                destino, QStringLiteral("SELECT P.Numero, P.Codigo, T.Observa FROM MovProduto P "
+                                        "LEFT JOIN TabTipoMov T ON T.Codigo=P.Tipo ORDER BY P.NumRegisto"));
+    }
+};
+
 void insereOutro(Ligacao& destino, const QString& codigo)
 {
     destino.executa(QStringLiteral("INSERT INTO TabTipoMov (Codigo,Descricao,Observa,ConfPassa) VALUES (?,?,?,0)"),
@@ -104,6 +170,11 @@ private slots:
     void chaveRepetida();
     void reexecucao();
     void novaChaveNaReexecucao();
+    void novaChaveAntesDasOutras_data();
+    void novaChaveAntesDasOutras();
+    void novoTipoEntreCopias_data();
+    void novoTipoEntreCopias();
+    void tiposPorCriar();
 };
 
 void TstTiposMovimento::decisao_data()
@@ -318,6 +389,142 @@ void TstTiposMovimento::novaChaveNaReexecucao()
     a.corre();
     QCOMPARE(a.convertidos(), (QStringList{QStringLiteral("BDPD|B01"), QStringLiteral("BLVC|B02")}));
     QVERIFY(a.mostrouFim());
+}
+
+void TstTiposMovimento::novaChaveAntesDasOutras_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<int>("quantos");
+    QTest::addColumn<int>("eliminar");
+    QTest::addColumn<QString>("esperado"); // the new key's code
+
+    for (int eliminar : {0, 1}) {
+        const char* caixa = eliminar ? "com a caixa" : "sem a caixa";
+        QTest::addRow("bancos, %s", caixa) << "VqBc03" << 2 << eliminar << "B03";
+        QTest::addRow("clientes além do 99º, %s", caixa) << "VqCl03" << 100 << eliminar << "C101";
+        // FA1 to FA9 and FB1, FB2 held: the overflow codes go on.
+        QTest::addRow("fornecedores além do 99º, %s", caixa) << "VqFr03" << 110 << eliminar << "FB3";
+    }
+}
+
+// A kind that sorts before every converted one: run again, with the delete
+// box or without, the types keep their codes and the new kind takes the next
+// code of the sub-section's numbering.
+void TstTiposMovimento::novaChaveAntesDasOutras()
+{
+    QFETCH(QString, tabela);
+    QFETCH(int, quantos);
+    QFETCH(int, eliminar);
+    QFETCH(QString, esperado);
+
+    const bool comNum3 = tabela == QStringLiteral("VqCl03");
+    Ambiente a({{tabela, tiposNumerados(quantos, comNum3)}});
+    a.corre();
+    const QStringList antes = a.convertidos();
+    QCOMPARE(antes.size(), quantos);
+
+    QStringList colunas{"CONVERTIDO", "Num2", "Tipo", "Desc"};
+    QVariantList valores{"N", "000", "D", "Novo"};
+    if (comNum3) {
+        colunas.insert(1, QStringLiteral("Num3"));
+        valores.insert(1, QStringLiteral("A"));
+    }
+    a.passagem.executa(a.passagem.dialecto().insere(tabela, colunas), valores);
+    a.corre(eliminar);
+
+    const QString chave = (tabela == QStringLiteral("VqCl03") ? QStringLiteral("CA")
+                           : tabela == QStringLiteral("VqFr03") ? QStringLiteral("F")
+                                                                : QStringLiteral("B"))
+        + QStringLiteral("000D");
+    QCOMPARE(a.codigoDe(chave), esperado);
+    QStringList depois = a.convertidos();
+    QVERIFY(depois.removeOne(chave + u'|' + esperado));
+    QCOMPARE(depois, antes);
+    QVERIFY(a.mostrouFim());
+}
+
+void TstTiposMovimento::novoTipoEntreCopias_data()
+{
+    QTest::addColumn<int>("eliminar");
+    QTest::newRow("sem a caixa") << 0;
+    QTest::newRow("com a caixa") << 1;
+}
+
+// The legacy files gain a supplier return (9013 D) after the supplier's
+// documents were converted: converted again, the types keep every code the
+// documents carry, and the new kind gets one that no type held.
+void TstTiposMovimento::novoTipoEntreCopias()
+{
+    QFETCH(int, eliminar);
+    EmpresaDocumentos e;
+    QCOMPARE(e.corre(QStringLiteral("TabTipoMov")), teste::kFimConversao);
+    QCOMPARE(e.corre(QStringLiteral("MovFornece")), teste::kFimConversao);
+    QCOMPARE(e.op.relatorio, QStringList());
+    const QStringList tiposAntes = e.tipos();
+    const QStringList documentosAntes = e.documentosETipos();
+    QCOMPARE(tiposAntes, (QStringList{"F9012C|F01", "F9021C|F02", "F9022D|F03", "F9023D|F04", "P9021FRC|P01"}));
+    // The invoice's stock rows: its own and the stock-only companion, whose
+    // type a later step makes.
+    QCOMPARE(documentosAntes, (QStringList{"5001|F9012C", "5002|F9021C", "5003|F9022D", "5004|F9023D",
+                                           "00000001|000000000000001|F9021C", "00000001|000000000000001|<nulo>"}));
+
+    e.documentos({{{"Num2", "9013"}, {"Tipo", "D"}, {"Num1", "5007"}, {"Desc", "Devolução"}}});
+    e.linhas({{{"Num2", "DF"}, {"Num3", "9013"}, {"Tipo", "C"}, {"Num1", "5007"}}});
+    // Before its type is made, the return is reported by its number.
+    QCOMPARE(e.corre(QStringLiteral("MovFornece")), teste::kFimConversao);
+    QCOMPARE(e.op.relatorio, QStringList{QStringLiteral("Tipo de Movimento não Encontrado-> F9013D nº 5007")});
+
+    QCOMPARE(e.corre(QStringLiteral("TabTipoMov"), eliminar), teste::kFimConversao);
+    QStringList codigosAntes;
+    for (const QString& t : tiposAntes)
+        codigosAntes << t.section(u'|', 1);
+    const QStringList novo =
+        teste::linhas(e.destino, QStringLiteral("SELECT Codigo FROM TabTipoMov WHERE Observa='F9013D'"));
+    QCOMPARE(novo.size(), 1);
+    QVERIFY2(!codigosAntes.contains(novo.first()), qPrintable(novo.first()));
+    QCOMPARE(novo.first(), QStringLiteral("F05")); // the next code of the suppliers' numbering
+    QStringList tiposDepois = e.tipos();
+    tiposDepois.removeAll(QStringLiteral("F9013D|") + novo.first());
+    QCOMPARE(tiposDepois, tiposAntes);
+    QCOMPARE(e.documentosETipos(), documentosAntes);
+
+    // The return now finds its type.
+    QCOMPARE(e.corre(QStringLiteral("MovFornece")), teste::kFimConversao);
+    QCOMPARE(e.op.relatorio, QStringList());
+    QCOMPARE(e.documentosETipos(),
+             (QStringList{"5001|F9012C", "5002|F9021C", "5003|F9022D", "5004|F9023D", "5007|F9013D",
+                          "00000001|000000000000001|F9021C", "00000001|000000000000001|<nulo>",
+                          "00000001|000000000000001|F9013D", "00000001|000000000000001|<nulo>"}));
+}
+
+// Whether the staging copy holds a kind that no type has: before the types
+// are made, after, once the files gain a kind, and after the type row again.
+// A stock line of a kind the types leave out counts for nothing, and a legacy
+// movement file the company lacked holds no kind.
+void TstTiposMovimento::tiposPorCriar()
+{
+    Ambiente a({{QStringLiteral("VqFr03"), Linhas{{"9021", "C", "Factura"}, {"9023", "D", "Pagamento"}}},
+                {QStringLiteral("VqPr03"), Linhas{{"9021", "FR", "C", "Compra"}, {"9021", "XX", "C", "Fora"}}},
+                {QStringLiteral("VqCx03"), Linhas{{"CX", "01", "D", "Recebimento"}}}});
+    QVERIFY(conv::tiposPorCriar(a.passagem, a.destino));
+    a.corre();
+    QCOMPARE(a.convertidos(), (QStringList{"F9021C|F01", "F9023D|F02", "P9021FRC|P01", "XCX01D|X01"}));
+    QVERIFY(!conv::tiposPorCriar(a.passagem, a.destino));
+
+    const auto acrescenta = [&](const QString& tabela, const QStringList& colunas, const QVariantList& valores) {
+        a.passagem.executa(a.passagem.dialecto().insere(tabela, QStringList{"CONVERTIDO"} + colunas),
+                           QVariantList{"N"} + valores);
+    };
+    acrescenta(QStringLiteral("VqFr03"), {"Num2", "Tipo", "Desc"}, {"9013", "D", "Devolução"});
+    QVERIFY(conv::tiposPorCriar(a.passagem, a.destino));
+    a.corre();
+    QCOMPARE(a.codigoDe(QStringLiteral("F9013D")), QStringLiteral("F03"));
+    QVERIFY(!conv::tiposPorCriar(a.passagem, a.destino));
+
+    acrescenta(QStringLiteral("VqCx03"), {"Num3", "Num2", "Tipo", "Desc"}, {"CX", "02", "C", "Pagamento"});
+    QVERIFY(conv::tiposPorCriar(a.passagem, a.destino));
+    a.passagem.executa(QStringLiteral("DROP TABLE VqCx03"));
+    QVERIFY(!conv::tiposPorCriar(a.passagem, a.destino));
 }
 
 QTEST_GUILESS_MAIN(TstTiposMovimento)

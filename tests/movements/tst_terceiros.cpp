@@ -187,9 +187,11 @@ void TstTerceiros::relatorios_data()
                                    << "Data Inválida -> VqCl03 NumRegisto 1 Data 31/02/2025";
     QTest::newRow("vencimento inválido") << cli << QVariantMap{{"Venc", "15/13/2025"}}
                                          << "Data Inválida -> VqCl03 NumRegisto 1 Venc 15/13/2025";
-    // No type, no number of its series.
+    // No type, no number of its series: the supplier's own number names it.
     QTest::newRow("tipo de fornecedor inexistente") << forn << QVariantMap{{"Tipo", "x"}}
-                                                    << "Tipo de Movimento não Encontrado-> F9021X nº ";
+                                                    << "Tipo de Movimento não Encontrado-> F9021X nº 777";
+    QTest::newRow("tipo de outro credor inexistente") << oc << QVariantMap{{"Num2", "9099"}}
+                                                      << "Tipo de Movimento não Encontrado-> O9099C nº 1";
     QTest::newRow("fornecedor sem data") << forn << QVariantMap{{"Data", ""}}
                                          << "Data Inválida -> VqFr03 NumRegisto 1 Data ";
     QTest::newRow("outro credor sem data") << oc << QVariantMap{{"Data", "1/1/2025"}}
