@@ -99,12 +99,12 @@ QString tabelaDoFicheiro(const QString& nome)
     return tabela;
 }
 
-void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
+bool ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
 {
     const QString tabela = tabelaDoFicheiro(nome);
     nome = tabela.isEmpty() ? nome.toUpper() : tabela;
     if (tabela.isEmpty())
-        return;
+        return true;
 
     const QString pasta = janela.caminhoDbf();
     Ligacao passagem;
@@ -175,9 +175,10 @@ void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
     static const QString logicoV = QStringLiteral("T");
     static const QString logicoF = QStringLiteral("F");
     qint64 j = 0;
+    bool inteiro = true;
     {
         // Committed at every yield: the rows of a file stop short of an error
-        // rather than vanish with it.
+        // or of an interruption rather than vanish with it.
         Lote lote(passagem, std::numeric_limits<int>::max());
         while (leitor.proximo()) {
             ++j;
@@ -187,6 +188,10 @@ void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
                 janela.progressoRedesenha();
                 lote.confirma();
                 janela.cede();
+                if (janela.interrupcaoPedida()) {
+                    inteiro = false;
+                    break;
+                }
             }
             ins.liga(0, u"N");
             for (int k = 0; k < copiados.size(); ++k) {
@@ -216,6 +221,7 @@ void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo)
         lote.termina();
     }
     janela.ocupado(false);
+    return inteiro;
 }
 
 } // namespace conv

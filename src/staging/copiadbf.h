@@ -30,8 +30,11 @@ struct ResumoCopia {
 // upper case without ".DBF": NumRegisto, CONVERTIDO ("N" on every row) and one
 // column per character, logical, date and numeric field; other kinds (memo,
 // ...) get no column. `nome` is upper-cased and loses its ".DBF" in the
-// caller's variable. "TEXT.DBF" is passed over. Errors rise.
-void ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo = nullptr);
+// caller's variable. "TEXT.DBF" is passed over. Errors rise. The window's
+// request to interrupt is looked at every thousand rows, as they are
+// committed: false when the copy stopped there, its table holding only the
+// rows before; true when every row was copied.
+bool ConverteFicheiroDBF(Janela& janela, QString& nome, ResumoCopia* resumo = nullptr);
 
 // Checks, for the DBF file of list row `nome` in the directory `pasta`, what
 // ConverteFicheiroDBF meets before its first row: the file is there, its

@@ -88,12 +88,25 @@ void semeiaDestino(Ligacao& destino)
     }
 }
 
-void preparaPassagem(Ligacao& passagem)
+// Prepares the copy for step 3; false when the operator asked to interrupt
+// first. The request is looked at before each statement: an index on a
+// million product lines takes seconds, and the statements before it are not
+// undone (the copy stays unfinished all the same).
+bool preparaPassagem(Janela& janela, Ligacao& passagem)
 {
+    const auto interrompida = [&janela] {
+        janela.cede();
+        return janela.interrupcaoPedida();
+    };
     const Dialecto& d = passagem.dialecto();
     const QString equivalencia = d.tipoTexto(3) + QStringLiteral(" NULL");
-    passagem.executa(d.adicionaColuna(QStringLiteral("VqTb10"), QStringLiteral("Equivalencia"), equivalencia));
-    passagem.executa(d.adicionaColuna(QStringLiteral("VqTb11"), QStringLiteral("Equivalencia"), equivalencia));
+    for (const QString& tabela : {QStringLiteral("VqTb10"), QStringLiteral("VqTb11")}) {
+        if (interrompida())
+            return false;
+        passagem.executa(d.adicionaColuna(tabela, QStringLiteral("Equivalencia"), equivalencia));
+    }
+    if (interrompida())
+        return false;
     // Each index sorts every product line's key in one go: sent as it is, so
     // that the window keeps answering while the engine sorts.
     passagem.executaDirecto(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4 ASC,%5 ASC,%6 ASC,%7 ASC,%8 ASC)")
@@ -118,12 +131,17 @@ void preparaPassagem(Ligacao& passagem)
                       + QStringLiteral(" ASC");
     if (comFornecedor)
         colunas += u',' + d.cita(QStringLiteral("FORN")) + QStringLiteral(" ASC");
+    if (interrompida())
+        return false;
     passagem.executaDirecto(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                                 .arg(d.sqlite() ? QString() : QStringLiteral("NONCLUSTERED "),
                                      d.cita(comFornecedor ? QStringLiteral("Num1_Convertido_Forn")
                                                           : QStringLiteral("Num1_Convertido")),
                                      d.cita(QStringLiteral("VQPR03")), colunas));
+    if (interrompida())
+        return false;
     indexaDocumentos(passagem);
+    return true;
 }
 
 // The files whose staging tables step 2 prepares for step 3 at its end (the
@@ -284,15 +302,14 @@ bool existeBaseDados(Ligacao& master, const QString& nome, const ErroBD& falha)
     return !master.colacaoDe(nome).isEmpty();
 }
 
-// Opens `lig` on database `nome` for the question before a new copy. False
-// when the database is not there: nothing of it is at stake. One that is
-// there and does not open (a refused or dropped login, a time-out) stops
-// step 2 with its failure, before anything is dropped: the question is never
-// skipped.
-bool abreParaPerguntar(Janela& janela, Ligacao& master, Ligacao& lig, const QString& nome)
+// Opens `lig` on database `nome` of the window's server. False when the
+// database is not there, which the caller gives its own meaning. One that is
+// there and does not open (a refused or dropped login, a time-out) rises as
+// the connection's failure: never taken for one that is not there.
+bool abreSeExistir(Janela& janela, Ligacao& master, Ligacao& lig, const QString& nome, int tempoLigacao = 60)
 {
     try {
-        AbreLigacaoDaJanela(janela, lig, nome, 120, 60);
+        AbreLigacaoDaJanela(janela, lig, nome, 120, tempoLigacao);
         return true;
     } catch (const ErroBD& e) {
         if (!existeBaseDados(master, nome, e))
@@ -304,16 +321,13 @@ bool abreParaPerguntar(Janela& janela, Ligacao& master, Ligacao& lig, const QStr
 // A new copy makes every staging row pending again. When the target holds
 // documents converted from the copy there now, the operator is told what
 // that means for step 3 before the copy is dropped. False when the copy is
-// to stay. Nothing is at stake when the staging database or the target is
-// not there yet.
-bool confirmaNovaCopia(Janela& janela, Ligacao& master, const QString& passagemNome)
+// to stay. Nothing is at stake when the staging database is not there yet.
+bool confirmaNovaCopia(Janela& janela, Ligacao& master, Ligacao& destino, const QString& passagemNome)
 {
     QSet<QString> linhas;
     {
         Ligacao passagem;
-        Ligacao destino;
-        if (!abreParaPerguntar(janela, master, passagem, passagemNome)
-            || !abreParaPerguntar(janela, master, destino, janela.baseDados()))
+        if (!abreSeExistir(janela, master, passagem, passagemNome))
             return true;
         linhas = LoteConversao::linhasDaCopiaActual(destino, passagem);
     }
@@ -339,24 +353,6 @@ bool confirmaNovaCopia(Janela& janela, Ligacao& master, const QString& passagemN
         + kCrLf + kCrLf + QStringLiteral("Fazer uma nova cópia?") + kCrLf
         + QStringLiteral("(Não: a cópia actual fica como está.)");
     return janela.mensagem(texto, Janela::Icone::Aviso, Janela::Botoes::SimNaoPadraoNao) == Janela::Resposta::Sim;
-}
-
-// What the closing message adds to its first line: the parts that were
-// skipped and what the copies met.
-QString notasFinais(const ResumoCopia& resumo, bool semSementes, bool semPreparacao)
-{
-    QString t;
-    if (semSementes)
-        t += kCrLf + kCrLf
-            + QStringLiteral("A base de dados destino não abriu: as taxas de IVA, os tipos de movimento e os grupos "
-                             "de fornecedores iniciais não foram criados.");
-    if (semPreparacao)
-        t += kCrLf + kCrLf
-            + QStringLiteral("A base de dados de passagem não abriu: as colunas Equivalencia de VqTb10 e VqTb11 e o "
-                             "índice de VqPr03 não foram criados.");
-    if (!resumo.texto().isEmpty())
-        t += kCrLf + kCrLf + resumo.texto();
-    return t;
 }
 
 // How far a press got: from `copiaIniciada` on, the staging database that was
@@ -388,6 +384,9 @@ void executa(Janela& janela, Andamento& andamento)
     if (recusaFicheiros(janela))
         return;
 
+    // The target, open from before the staging database is dropped until its
+    // seeds are written: a login that fails stops step 2 with nothing changed.
+    Ligacao destino;
     {
         Ligacao master;
         if (!AbreLigacao(janela, master, janela.servidor(), QStringLiteral("MASTER"), janela.login(),
@@ -400,26 +399,35 @@ void executa(Janela& janela, Andamento& andamento)
         if (janela.mensagem(QStringLiteral("Continuar a conversão?"), Janela::Icone::Nenhum, Janela::Botoes::SimNao)
             != Janela::Resposta::Sim)
             return;
-        if (!confirmaNovaCopia(janela, master, passagemNome))
+        // A copy for a target that is not there could never be converted:
+        // step 3 writes into the target, and reads the seeds step 2 writes
+        // there.
+        if (!abreSeExistir(janela, master, destino, base)) {
+            janela.mensagem(QStringLiteral("A base de dados destino %1 não existe: o Passo 2 escreve nela as taxas de "
+                                           "IVA, os tipos de movimento e os grupos de fornecedores iniciais, e o Passo "
+                                           "3 converte a empresa para ela.")
+                                    .arg(base)
+                                + kCrLf + kCrLf + kNadaAlterado
+                                + QStringLiteral("crie-a, ou corrija o nome em \"Base de Dados\", e repita o Passo 2."),
+                            Janela::Icone::Critico);
+            return;
+        }
+        if (!confirmaNovaCopia(janela, master, destino, passagemNome))
             return;
         // The staging database compares and keeps its text as the target does:
         // created with the target's collation, not the server's default.
         const QString colacao = master.colacaoDe(base);
         Ligacao sonda;
-        if (AbreLigacao(janela, sonda, janela.servidor(), passagemNome, janela.login(), janela.password(), 120, 10,
-                        true)) {
+        if (abreSeExistir(janela, master, sonda, passagemNome, 10)) {
             // Off the staging database before it is dropped, as a batch of its
             // own: inside a prepared call the change would end with the call.
             if (!sonda.sqlite())
                 sonda.executaDirecto(QStringLiteral("USE master"));
             sonda.fecha();
             master.apagaBaseDados(passagemNome);
-            andamento.copiaIniciada = true;
-            master.criaBaseDados(passagemNome, colacao);
-        } else {
-            andamento.copiaIniciada = true;
-            master.criaBaseDados(passagemNome, colacao);
         }
+        andamento.copiaIniciada = true;
+        master.criaBaseDados(passagemNome, colacao);
     }
     {
         // Before the first file: from here on, until the copy ends well.
@@ -431,60 +439,59 @@ void executa(Janela& janela, Andamento& andamento)
         passagem.executa(QStringLiteral("INSERT INTO %1 (Inicio) VALUES (%2)").arg(sinal, d.agora()));
     }
 
-    bool semSementes = true;
-    {
-        Ligacao destino;
-        if (AbreLigacao(janela, destino, janela.servidor(), base, janela.login(), janela.password(), 120, 60, true)) {
-            semeiaDestino(destino);
-            semSementes = false;
-        }
-    }
+    semeiaDestino(destino);
+    destino.fecha();
 
+    // Closing the window asks for the end of the run: a file is left at its
+    // next thousand rows, the preparation at its next statement; the files
+    // copied so far stay, the staging database unprepared and marked
+    // unfinished.
     QStringList copiados;
+    const auto interrompida = [&] {
+        janela.status(QStringLiteral("Cópia interrompida."));
+        janela.mensagem(QStringLiteral("Cópia interrompida: volte a executar o Passo 2 antes do Passo 3.") + kCrLf
+                            + kCrLf + QStringLiteral("Ficheiros copiados: ")
+                            + (copiados.isEmpty() ? QStringLiteral("nenhum") : copiados.join(QStringLiteral(", ")))
+                            + u'.' + (resumo.texto().isEmpty() ? QString() : kCrLf + kCrLf + resumo.texto()),
+                        Janela::Icone::Informacao);
+    };
     for (int i = 0; i < janela.ficheirosLinhas(); ++i) {
         janela.ficheiroSeleciona(i);
         janela.cede();
-        // Closing the window asked for the end of the run: the files copied
-        // so far stay, the staging database is left unprepared.
         if (janela.interrupcaoPedida())
             break;
         if (janela.ficheiroMarcado(i)) {
             QString nome = janela.ficheiroNome(i);
             janela.status(QStringLiteral("Cópia de ") + nome);
-            ConverteFicheiroDBF(janela, nome, &resumo);
+            // A file left midway is not among those copied.
+            if (!ConverteFicheiroDBF(janela, nome, &resumo))
+                break;
             // The copy leaves the table's name; "TEXT.DBF", passed over, keeps
             // its extension.
             if (!nome.endsWith(QStringLiteral(".DBF")))
                 copiados << nome;
         }
     }
-
     if (janela.interrupcaoPedida()) {
-        // Never the closing text of a copy that ended well: the staging
-        // database holds only part of the files, unprepared.
-        janela.status(QStringLiteral("Cópia interrompida."));
-        janela.mensagem(QStringLiteral("Cópia interrompida: volte a executar o Passo 2 antes do Passo 3.") + kCrLf
-                            + kCrLf + QStringLiteral("Ficheiros copiados: ")
-                            + (copiados.isEmpty() ? QStringLiteral("nenhum") : copiados.join(QStringLiteral(", ")))
-                            + u'.' + notasFinais(resumo, semSementes, false),
-                        Janela::Icone::Informacao);
+        interrompida();
         return;
     }
 
-    bool semPreparacao = true;
     {
+        janela.status(QStringLiteral("Preparação da base de passagem"));
         Ligacao passagem;
-        if (AbreLigacao(janela, passagem, janela.servidor(), passagemNome, janela.login(), janela.password(), 120, 60,
-                        true)) {
-            preparaPassagem(passagem);
-            passagem.executa(QStringLiteral("DROP TABLE %1").arg(passagem.dialecto().cita(kCopiaPorTerminar)));
-            semPreparacao = false;
+        AbreLigacaoDaJanela(janela, passagem, passagemNome, 120, 60);
+        if (!preparaPassagem(janela, passagem)) {
+            interrompida();
+            return;
         }
+        passagem.executa(QStringLiteral("DROP TABLE %1").arg(passagem.dialecto().cita(kCopiaPorTerminar)));
     }
 
     const QString fim = QStringLiteral("Fim de Conversão de DBF para SQL");
     janela.status(fim);
-    janela.mensagem(fim + notasFinais(resumo, semSementes, semPreparacao), Janela::Icone::Informacao);
+    janela.mensagem(fim + (resumo.texto().isEmpty() ? QString() : kCrLf + kCrLf + resumo.texto()),
+                    Janela::Icone::Informacao);
 }
 
 } // namespace
@@ -493,11 +500,24 @@ bool recusaCopiaPorTerminar(Janela& janela)
 {
     const QString passagemNome = QStringLiteral("VQ_") + janela.baseDados();
     {
-        // One that does not open is left to the rows, which say why.
         Ligacao passagem;
-        if (!AbreLigacao(janela, passagem, janela.servidor(), passagemNome, janela.login(), janela.password(), 10, 10,
-                         true)
-            || !temSinalPorTerminar(passagem))
+        try {
+            AbreLigacaoDaJanela(janela, passagem, passagemNome, 10, 10);
+        } catch (const ErroBD& e) {
+            // One that step 2 never made is left to the rows, which say to run
+            // it first. One that is there and did not open stops step 3 with
+            // its failure: it may be unfinished.
+            Ligacao master;
+            try {
+                AbreLigacaoDaJanela(janela, master, QStringLiteral("MASTER"), 10, 10);
+            } catch (const ErroBD&) {
+                throw e;
+            }
+            if (!existeBaseDados(master, passagemNome, e))
+                return false;
+            throw;
+        }
+        if (!temSinalPorTerminar(passagem))
             return false;
     }
     janela.mensagem(QStringLiteral("A cópia da base de passagem %1 não terminou (o Passo 2 foi interrompido ou parou "

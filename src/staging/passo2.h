@@ -9,20 +9,26 @@ namespace conv {
 // group, family and product-line tables for step 3. A DBF directory that is
 // not there, whose obligatory files are missing or not ticked, or with a
 // ticked file whose header the copy could not read, is refused before
-// anything is asked or dropped; a copy the target converted documents from
-// goes only after the operator is told what that means, and a connection
-// that this needs and that does not open stops the command there. Every
-// error ends the command with its description (and its number, where the
-// engine gave one); only a copy that ended well closes with "Fim de
-// Conversão de DBF para SQL", and until then the staging database carries
-// the sign that step 3 refuses (recusaCopiaPorTerminar).
+// anything is asked or dropped, and so is a target database that does not
+// exist; a copy the target converted documents from goes only after the
+// operator is told what that means. Every connection the command needs
+// opens, or its failure stops the command: before anything is dropped or
+// written where it can (the target's is opened before the staging database
+// is dropped), and as an unfinished copy after. Every error ends the
+// command with its description (and its number, where the engine gave one);
+// only a copy that ended well closes with "Fim de Conversão de DBF para
+// SQL", and until then the staging database carries the sign that step 3
+// refuses (recusaCopiaPorTerminar). A request to interrupt stops the copy
+// within a file (every thousand rows) or between the preparation's
+// statements.
 void cmdConverterDBF_SQL_Click(Janela& janela);
 
 // Step 3 begins here: true, once the operator is told, when the staging
 // database holds a copy that step 2 began and did not end (interrupted, or
 // stopped by an error or by the end of the process), whose tables and rows
-// are only part of the DBF files. A staging database that does not open
-// gives false: the rows that need it say why.
+// are only part of the DBF files. A staging database that does not exist
+// gives false: the rows that need it say why. One that is there and does not
+// open raises its connection failure (ErroBD), for step 3's error trap.
 bool recusaCopiaPorTerminar(Janela& janela);
 
 } // namespace conv

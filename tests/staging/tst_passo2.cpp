@@ -1,4 +1,5 @@
 #include "basedados.h"
+#include "dbfescrita.h"
 #include "operador.h"
 #include "passagem.h"
 #include "frame/diario.h"
@@ -178,13 +179,18 @@ private slots:
     void ficheiroDanificadoAntesDaCopia();
     void ligacaoQueFalhaNaoSaltaAPergunta_data();
     void ligacaoQueFalhaNaoSaltaAPergunta();
+    void ligacaoQueFalhaParaOPasso_data();
+    void ligacaoQueFalhaParaOPasso();
     void passo3RecusaCopiaPorTerminar_data();
     void passo3RecusaCopiaPorTerminar();
     void soUmaCopiaCompletaTerminaComFim_data();
     void soUmaCopiaCompletaTerminaComFim();
     void fecharAJanela();
+    void interrupcaoDentroDeUmaParte_data();
+    void interrupcaoDentroDeUmaParte();
     void nenhumFicheiroMarcado();
     void erroGuardaOResumo();
+    void destinoInexistente_data();
     void destinoInexistente();
     void recusasIniciais_data();
     void recusasIniciais();
@@ -640,29 +646,37 @@ void TstPasso2::novaCopiaDeEmpresaConvertida()
 void TstPasso2::ficheiroDanificadoAntesDaCopia_data()
 {
     QTest::addColumn<QStringList>("estragados"); // "NAME/2": cut to half its size; "NAME": to 20 bytes
+    QTest::addColumn<QString>("semColuna");      // a file added, with a field named as no column can be
     QTest::addColumn<QString>("inicio");
     QTest::addColumn<QString>("fim");
     const QString metade = QStringLiteral("Ficheiro VqCl03.dbf danificado: o cabeçalho indica 2500 registos e o ficheiro "
                                           "só tem ");
     const QString nada = kCrLf + kCrLf + QStringLiteral("Nada foi alterado: ");
     QTest::newRow("cortado a meio")
-        << QStringList{QStringLiteral("VqCl03.dbf/2")}
+        << QStringList{QStringLiteral("VqCl03.dbf/2")} << QString()
         << QStringLiteral("Um ficheiro marcado não pode ser copiado:") + kCrLf + QStringLiteral("    ") + metade
         << nada + QStringLiteral("substitua-o por uma cópia em bom estado, ou desmarque-o, e repita o Passo 2.");
     QTest::newRow("dois, um deles obrigatório")
-        << QStringList{QStringLiteral("VqCl03.dbf/2"), QStringLiteral("vqpr03.dbf")}
+        << QStringList{QStringLiteral("VqCl03.dbf/2"), QStringLiteral("vqpr03.dbf")} << QString()
         << QStringLiteral("Estes ficheiros marcados não podem ser copiados:") + kCrLf + QStringLiteral("    ") + metade
         << QStringLiteral(".") + kCrLf + QStringLiteral("    Ficheiro vqpr03.dbf danificado: cabeçalho incompleto.") + nada
                + QStringLiteral("substitua-os por cópias em bom estado, ou desmarque-os, e repita o Passo 2.");
+    QTest::newRow("campo que não pode ser coluna")
+        << QStringList() << QStringLiteral("VqVd01.dbf")
+        << QStringLiteral("Um ficheiro marcado não pode ser copiado:") + kCrLf
+               + QStringLiteral("    O ficheiro VqVd01.dbf tem um campo de nome inválido: \"1NOME\".") + nada
+        << QStringLiteral("substitua-o por uma cópia em bom estado, ou desmarque-o, e repita o Passo 2.");
 }
 
-// A converted company, and a ticked DBF file that the copy could not read:
-// step 2 names it before it asks or drops anything, with no number (the fault
-// is this program's finding), and the staging copy keeps its tables, its
-// marks and its identity, and the target its record of the copy.
+// A converted company, and a ticked DBF file that the copy could not read (or
+// one with a field whose name no column can take): step 2 names it before it
+// asks or drops anything, with no number (the fault is this program's
+// finding), and the staging copy keeps its tables, its marks and its
+// identity, and the target its record of the copy.
 void TstPasso2::ficheiroDanificadoAntesDaCopia()
 {
     QFETCH(QStringList, estragados);
+    QFETCH(QString, semColuna);
     QFETCH(QString, inicio);
     QFETCH(QString, fim);
     ServidorTeste s;
@@ -679,6 +693,14 @@ void TstPasso2::ficheiroDanificadoAntesDaCopia()
     for (const QString& e : estragados) {
         QFile f(pasta.filePath(e.section(u'/', 0, 0)));
         QVERIFY(f.resize(e.endsWith(QStringLiteral("/2")) ? f.size() / 2 : 20));
+    }
+    if (!semColuna.isEmpty()) {
+        // A whole file, whose second field begins with a digit.
+        demo::EscritorDbf f(pasta.filePath(semColuna),
+                            {demo::campoTexto(QStringLiteral("CODI"), 5), demo::campoTexto(QStringLiteral("1NOME"), 20)});
+        f << "01" << "Vendedor";
+        f.regista();
+        f.fecha();
     }
     op.caminhoTexto = pasta.path();
     txtCaminho_Change(op);
@@ -759,6 +781,143 @@ void TstPasso2::ligacaoQueFalhaNaoSaltaAPergunta()
     const QStringList depois = retrato(s);
     QVERIFY2(depois == antes, qPrintable(depois.join(u'|')));
     QCOMPARE(origens(s), origensAntes);
+}
+
+void TstPasso2::ligacaoQueFalhaParaOPasso_data()
+{
+    QTest::addColumn<QString>("passo");    // "2" or "3", pressed through the stand-in
+    QTest::addColumn<QString>("empresa");  // "convertida", "por terminar" (step 2 interrupted) or "nova"
+    QTest::addColumn<QString>("base");     // the database of the login that fails
+    QTest::addColumn<int>("vez");          // which login to it, counted from the press
+    QTest::addColumn<bool>("cortada");     // dropped by the server, or refused
+    QTest::addColumn<QString>("passagem"); // "antes": as it was; "nenhuma"; "por terminar": a new copy, unfinished
+    // Step 2's logins to the staging database of a converted company: the
+    // question before a new copy, the probe before the drop, the sign of an
+    // unfinished copy, one per file copied (five are ticked), then the
+    // preparation for step 3.
+    const int preparacao = 3 + 5 + 1;
+    for (const bool cortada : {false, true}) {
+        const char* como = cortada ? "cortada" : "recusada";
+        QTest::addRow("Passo 3, verificação da cópia por terminar, %s", como)
+            << QStringLiteral("3") << QStringLiteral("por terminar") << QStringLiteral("VQ_Destino") << 1 << cortada
+            << QStringLiteral("antes");
+        QTest::addRow("Passo 2, sonda da base de passagem, %s", como)
+            << QStringLiteral("2") << QStringLiteral("convertida") << QStringLiteral("VQ_Destino") << 2 << cortada
+            << QStringLiteral("antes");
+        QTest::addRow("Passo 2, base de dados destino sem sementes, %s", como)
+            << QStringLiteral("2") << QStringLiteral("nova") << QStringLiteral("Destino") << 1 << cortada
+            << QStringLiteral("nenhuma");
+        QTest::addRow("Passo 2, preparação depois da cópia, %s", como)
+            << QStringLiteral("2") << QStringLiteral("convertida") << QStringLiteral("VQ_Destino") << preparacao
+            << cortada << QStringLiteral("por terminar");
+    }
+}
+
+// A press through a server that refuses, or drops, one login at the moment a
+// connection is needed: the press stops with that connection's failure box,
+// before it writes anything (a copy already made stays unfinished, and says
+// so); never the closing text of a copy that ended well, never the question
+// of a step that goes on.
+void TstPasso2::ligacaoQueFalhaParaOPasso()
+{
+    QFETCH(QString, passo);
+    QFETCH(QString, empresa);
+    QFETCH(QString, base);
+    QFETCH(int, vez);
+    QFETCH(bool, cortada);
+    QFETCH(QString, passagem);
+    ServidorTeste s;
+    Operador op;
+    if (empresa == QStringLiteral("convertida")) {
+        copiaEConverte(op, s);
+    } else {
+        prepara(op, s);
+        if (empresa == QStringLiteral("por terminar")) {
+            op.aoCeder = [&op] {
+                if (op.selecionadosFicheiros.size() == 4 && !op.interromper) {
+                    op.respostas.push_back(Janela::Resposta::Sim);
+                    op.fecha();
+                }
+            };
+            op.respostas = {Janela::Resposta::Sim};
+            cmdConverterDBF_SQL_Click(op);
+            op.aoCeder = nullptr;
+            op.interromper = false;
+            QVERIFY(op.respostas.empty());
+        }
+    }
+    const QStringList antes = retrato(s);
+    const QStringList origensAntes = origens(s);
+    qint64 sementesAntes = 0;
+    {
+        Ligacao destino;
+        abre(destino, s, s.baseDestino());
+        sementesAntes = conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabIva"));
+    }
+
+    QJsonObject regra{{QStringLiteral("login"), cortada ? QStringLiteral("cortado") : QStringLiteral("recusado")},
+                      {QStringLiteral("base"), base},
+                      {QStringLiteral("vez"), vez}};
+    if (!cortada)
+        regra.insert(QStringLiteral("erro"), QJsonArray{18456, QStringLiteral("Login failed for user 'sa'.")});
+    teste::ServidorTds fio({regra}, {}, s.pasta());
+    EXIGE_SERVIDOR_TDS(fio);
+    op.servidorTexto = fio.servidor();
+    op.passwordTexto = QStringLiteral("x");
+    op.caixas.clear();
+    op.estados.clear();
+    QStringList chamadas;
+    if (passo == QStringLiteral("3")) {
+        op.usaCatalogo();
+        op.marcaCatalogo(QStringLiteral("TabVendedor"));
+        const auto regista = [&chamadas](Janela&, QString& destino, int&) { chamadas << destino; };
+        cmdConverteTabela_Click(op, {regista, regista}); // a question would fail the test: none is answered
+    } else {
+        op.respostas = {Janela::Resposta::Sim}; // "Continuar a conversão?"
+        if (empresa == QStringLiteral("convertida"))
+            op.respostas.push_back(Janela::Resposta::Sim); // a new copy of a converted company
+        cmdConverterDBF_SQL_Click(op);
+        QVERIFY(op.respostas.empty());
+    }
+
+    // The login failed where the row says.
+    QVERIFY2(!fio.eventos(cortada ? QStringLiteral("corte") : QStringLiteral("login")).isEmpty(), "no login");
+    QVERIFY(!op.caixas.isEmpty());
+    const Operador::Caixa& erro = op.caixas.last();
+    QCOMPARE(erro.icone, Janela::Icone::Critico);
+    QCOMPARE(erro.texto.section(kCrLf, 0, 0), QStringLiteral("Falnha na Ligação à Base de Dados (%1)").arg(fio.servidor()));
+    if (!cortada)
+        QCOMPARE(erro.texto.section(kCrLf, 1, 1), QStringLiteral("18456"));
+    const QString fim = QStringLiteral("Fim de Conversão de DBF para SQL");
+    for (const Operador::Caixa& c : op.caixas) {
+        QVERIFY2(!c.texto.contains(fim), qPrintable(c.texto));
+        QVERIFY2(c.texto != QStringLiteral("Confirma a Importação ?"), qPrintable(c.texto));
+    }
+    QVERIFY(!op.estados.contains(fim));
+    QVERIFY(!op.ocupadoAgora);
+    QVERIFY(chamadas.isEmpty());
+    QCOMPARE(origens(s), origensAntes);
+
+    const QStringList depois = retrato(s);
+    if (passagem == QStringLiteral("antes")) {
+        QVERIFY2(depois == antes, qPrintable(depois.join(u'|')));
+        QVERIFY(fio.instrucoes(QStringLiteral("DROP DATABASE")).isEmpty());
+        QVERIFY(fio.instrucoes(QStringLiteral("CREATE DATABASE")).isEmpty());
+    } else if (passagem == QStringLiteral("nenhuma")) {
+        QVERIFY2(depois.isEmpty(), qPrintable(depois.join(u'|')));
+        Ligacao destino;
+        abre(destino, s, s.baseDestino());
+        QCOMPARE(conta(destino, QStringLiteral("SELECT COUNT(*) FROM TabIva")), sementesAntes);
+    } else {
+        // Every file copied, the copy not prepared and marked unfinished:
+        // step 3 refuses it, and the box says so.
+        QVERIFY2(erro.texto.contains(QStringLiteral("A base de passagem VQ_Destino ficou incompleta: volte a executar o "
+                                                    "Passo 2 antes do Passo 3.")),
+                 qPrintable(erro.texto));
+        QVERIFY2(depois.contains(QStringLiteral("CopiaPorTerminar: 1")), qPrintable(depois.join(u'|')));
+        QCOMPARE(depois.filter(QStringLiteral("VQ")).size(), 5);
+        QVERIFY2(depois.filter(QStringLiteral("Clie_Convertido")).isEmpty(), qPrintable(depois.join(u'|')));
+    }
 }
 
 void TstPasso2::passo3RecusaCopiaPorTerminar_data()
@@ -956,6 +1115,73 @@ void TstPasso2::fecharAJanela()
                                              QStringLiteral("VQCL03")}));
 }
 
+void TstPasso2::interrupcaoDentroDeUmaParte_data()
+{
+    QTest::addColumn<QString>("quando");
+    QTest::addColumn<QString>("copiados"); // as the message lists them
+    QTest::newRow("durante um ficheiro") << QStringLiteral("ficheiro") << QStringLiteral("VQCL01");
+    QTest::newRow("durante a preparação")
+        << QStringLiteral("preparação") << QStringLiteral("VQCL01, VQCL03, VQPR03, VQTB10, VQTB11");
+}
+
+// "Sim" to interrupting while a file of 2 500 rows is being copied (when its
+// first thousand are in), or while the copy is being prepared for step 3:
+// step 2 stops there, not at the end of the file or of the preparation. The
+// file stopped is not among those copied, and the copy stays unfinished.
+void TstPasso2::interrupcaoDentroDeUmaParte()
+{
+    QFETCH(QString, quando);
+    QFETCH(QString, copiados);
+    ServidorTeste s;
+    Operador op;
+    prepara(op, s);
+    const QString preparacao = QStringLiteral("Preparação da base de passagem");
+    int cedenciasNaPreparacao = 0;
+    op.aoCeder = [&] {
+        if (op.interromper)
+            return;
+        bool agora = false;
+        if (quando == QStringLiteral("ficheiro")) {
+            agora = !op.selecionadosFicheiros.isEmpty()
+                    && op.ficheiros.at(op.selecionadosFicheiros.last()).texto == QStringLiteral("VqCl03.dbf")
+                    && !op.dicas.isEmpty() && op.dicas.last() == QStringLiteral("1000/2501");
+        } else if (!op.estados.isEmpty() && op.estados.last() == preparacao) {
+            // Not at its first turn: past its first statement.
+            agora = ++cedenciasNaPreparacao == 2;
+        }
+        if (agora) {
+            op.respostas.push_back(Janela::Resposta::Sim);
+            op.fecha();
+        }
+    };
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverterDBF_SQL_Click(op);
+    op.aoCeder = nullptr;
+    QVERIFY(op.respostas.empty());
+
+    const QString ultima = op.caixas.last().texto;
+    QVERIFY2(ultima.startsWith(QStringLiteral("Cópia interrompida: volte a executar o Passo 2 antes do Passo 3.") + kCrLf
+                               + kCrLf + QStringLiteral("Ficheiros copiados: ") + copiados + QStringLiteral(".")),
+             qPrintable(ultima));
+    QCOMPARE(op.estados.last(), QStringLiteral("Cópia interrompida."));
+    for (const Operador::Caixa& c : op.caixas)
+        QVERIFY2(!c.texto.contains(QStringLiteral("Fim de Conversão")), qPrintable(c.texto));
+    QVERIFY(!op.ocupadoAgora);
+    Ligacao passagem;
+    abre(passagem, s, QStringLiteral("VQ_Destino"));
+    QVERIFY(tabelas(passagem).contains(QStringLiteral("CopiaPorTerminar")));
+    if (quando == QStringLiteral("ficheiro")) {
+        // Stopped inside the file, its later rows never read.
+        QVERIFY(!tabelas(passagem).contains(QStringLiteral("VQPR03")));
+        QVERIFY(conta(passagem, QStringLiteral("SELECT COUNT(*) FROM VQCL03")) < 2500);
+    } else {
+        QVERIFY(op.estados.contains(preparacao));
+        QCOMPARE(conta(passagem, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND "
+                                                "name='Clie_Convertido_Num3_Num2_Num1'")),
+                 0);
+    }
+}
+
 void TstPasso2::nenhumFicheiroMarcado()
 {
     ServidorTeste s;
@@ -1001,25 +1227,46 @@ void TstPasso2::erroGuardaOResumo()
     QCOMPARE(Quantia::deVariant(passagem.valor(QStringLiteral("SELECT LCRE FROM VqCl01 WHERE CODI='3'"))), Quantia());
 }
 
+void TstPasso2::destinoInexistente_data()
+{
+    QTest::addColumn<bool>("peloFio"); // through the SQL Server stand-in
+    QTest::newRow("motor embutido") << false;
+    QTest::newRow("servidor") << true;
+}
+
+// A target database that does not exist: a copy for it could never be
+// converted (step 3 writes there, and reads the seeds step 2 writes there).
+// Told after the questions, before anything is made: no staging database,
+// no seed, no file copied.
 void TstPasso2::destinoInexistente()
 {
+    QFETCH(bool, peloFio);
     ServidorTeste s{QString()}; // a server folder without the target database
     Operador op;
     op.servidorTexto = s.servidor();
+    std::unique_ptr<teste::ServidorTds> fio;
+    if (peloFio) {
+        fio = std::make_unique<teste::ServidorTds>(QJsonArray(), QString(), s.pasta());
+        EXIGE_SERVIDOR_TDS(*fio);
+        op.servidorTexto = fio->servidor();
+        op.passwordTexto = QStringLiteral("x");
+    }
     op.baseDadosTexto = QStringLiteral("Outra");
     op.caminhoTexto = kPasta;
     txtCaminho_Change(op);
     op.respostas = {Janela::Resposta::Sim};
     cmdConverterDBF_SQL_Click(op);
     QCOMPARE(op.caixas.size(), 3);
-    const QString fim = op.caixas.last().texto;
-    QVERIFY(fim.startsWith(QStringLiteral("Fim de Conversão de DBF para SQL")));
-    // Nothing is skipped in silence.
-    QVERIFY2(fim.contains(QStringLiteral("base de dados destino não abriu")), qPrintable(fim));
-    Ligacao passagem;
-    abre(passagem, s, QStringLiteral("VQ_Outra"));
-    QCOMPARE(tabelas(passagem).size(), 5);
-    QVERIFY(!QFileInfo::exists(s.pasta() + QStringLiteral("/Outra.sqlite")));
+    QCOMPARE(op.caixas.at(1).texto, QStringLiteral("Continuar a conversão?"));
+    QCOMPARE(op.caixas.last().icone, Janela::Icone::Critico);
+    QCOMPARE(op.caixas.last().texto,
+             QStringLiteral("A base de dados destino Outra não existe: o Passo 2 escreve nela as taxas de IVA, os tipos "
+                            "de movimento e os grupos de fornecedores iniciais, e o Passo 3 converte a empresa para ela.")
+                 + kCrLf + kCrLf
+                 + QStringLiteral("Nada foi alterado: crie-a, ou corrija o nome em \"Base de Dados\", e repita o Passo 2."));
+    QVERIFY(op.selecionadosFicheiros.isEmpty());
+    QVERIFY(!op.ocupadoAgora);
+    QCOMPARE(QDir(s.pasta()).entryList({QStringLiteral("*.sqlite")}, QDir::Files), QStringList());
 }
 
 void TstPasso2::recusasIniciais_data()

@@ -79,6 +79,17 @@ regard to case) answers it:
                                                the call only
   {"login": "recusado", "base": "VQ_Empresa", "erro": [4060, "..."]}
                                                only the logins to that database
+  {"login": "recusado", "base": "VQ_Empresa", "vez": 2, "erro": [18456, "..."]}
+                                               only the 2nd login to that database
+                                               (counted over every connection; without
+                                               "base", the 2nd login of all): those
+                                               before and after it open
+  {"login": "cortado", "base": "VQ_Empresa", "vez": 2}
+                                               the 2nd login to that database gets no
+                                               answer: the server drops the connection
+                                               there and logs {"evento": "corte"}
+                                               ("base" and "vez" as above; without
+                                               "vez", every such login)
   {"ligacao": "recusada"}                      closes every connection as it arrives,
                                                before a word: nothing answers there
   {"ligacao": "muda"}                          keeps every connection open and answers
@@ -94,7 +105,8 @@ An error is sent with the number given and the text given (a text that
 says nothing of its cause leaves the client only the number): the ODBC state
 the client reports is the one its driver gives that number.
 Column types: int, bigint, numeric (18, 0), money, varchar, nvarchar, datetime.
-A "corta" or "bloqueia" rule also holds with --dados; the other rules do not.
+A "corta" or "bloqueia" rule, and a "login" rule, also hold with --dados; the
+other rules do not.
 
 With --dados DIR the server runs what it receives instead of answering from
 rules: database NAME is the SQLite file DIR/NAME.sqlite (the embedded
@@ -505,6 +517,26 @@ def corta_se_for_a_vez(sql):
             if vez:
                 escreve({'evento': 'corte', 'sql': sql})
                 raise LigacaoCortada()
+
+
+def login_desta_vez(base):
+    """The "login" rule that refuses or cuts this login to `base`, counting
+    the logins each rule with "vez" has seen; None when the login opens."""
+    achada = None
+    for r in regras:
+        if r.get('login') not in ('recusado', 'cortado'):
+            continue
+        if r.get('base', base or '').lower() != (base or '').lower():
+            continue
+        if 'vez' in r:
+            with trinco:
+                r['_logins'] = r.get('_logins', 0) + 1
+                desta = r['_logins'] == r['vez']
+        else:
+            desta = True
+        if desta and achada is None:
+            achada = r
+    return achada
 
 
 # ---- Texts read as dates --------------------------------------------------------
@@ -961,10 +993,12 @@ class Sessao:
                 base = texto_do_login(p, 68)
                 escreve({'evento': 'login', 'base': base, 'login': texto_do_login(p, 40),
                          'password': texto_do_login(p, 44, True)})
-                recusa = next((r for r in regras if r.get('login') == 'recusado'
-                               and r.get('base', base).lower() == (base or '').lower()), None)
-                if recusa is not None:
-                    self.c.sendall(pacote(4, erro_token(*recusa['erro']) + done(0xFD, 0x02)))
+                regra = login_desta_vez(base)
+                if regra is not None and regra['login'] == 'cortado':
+                    escreve({'evento': 'corte', 'base': base})
+                    raise LigacaoCortada()
+                if regra is not None:
+                    self.c.sendall(pacote(4, erro_token(*regra['erro']) + done(0xFD, 0x02)))
                     return
                 if self.dados:
                     try:
