@@ -784,10 +784,16 @@ void TstJanela::servidorEscrito_data()
         << QString() << QStringLiteral("escreve") << QString(60, u's') << QString(50, u's');
     QTest::newRow("sqlite: escrito") << QString() << QStringLiteral("escreve") << sqlite << sqlite;
     QTest::newRow("sqlite: colado") << QStringLiteral("") << QStringLiteral("cola") << sqlite << sqlite;
-    QTest::newRow("nome de servidor longo colado: recusado, não cortado")
-        << QStringLiteral("srv") << QStringLiteral("cola") << QString(60, u's') << QStringLiteral("srv");
+    // A name pasted is cut at 50, what was typed before it kept.
+    const QString colado = QStringLiteral("servidor-da-empresa.rede-interna.exemplo.pt\\INSTANCIA01");
+    QTest::newRow("nome de servidor longo colado: cortado nos 50")
+        << QStringLiteral("srv") << QStringLiteral("cola") << colado << QStringLiteral("srv") + colado.left(47);
+    QTest::newRow("nome de servidor longo colado numa caixa vazia")
+        << QString() << QStringLiteral("cola") << colado << colado.left(50);
     QTest::newRow("nome longo lembrado: encurta-se, não cresce")
         << QString(60, u's') << QStringLiteral("apaga") << QStringLiteral("xy") << QString(59, u's');
+    QTest::newRow("nome longo lembrado: nada colado lhe cresce")
+        << QString(60, u's') << QStringLiteral("cola") << QStringLiteral("xy") << QString(60, u's');
 }
 
 // What the operator types or pastes into "Servidor SQL": a server name stops
