@@ -954,6 +954,7 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
         return false;
     }
     m_executando = true;
+    m_progressoNoPasso5 = false;
     m_relatorioNestaExecucao = false;
     m_paradaPorErro = false;
     bloqueiaEntradas(true);
@@ -989,6 +990,7 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
     m_relatorioNestaExecucao = false;
     m_paradaPorErro = false;
     m_interromper = false;
+    m_progressoNoPasso5 = false;
     return terminou;
 }
 
@@ -1190,6 +1192,11 @@ QString frmConversor::relatorioTexto() const
 
 void frmConversor::status(const QString& texto)
 {
+    // A "Passo 5" repair shows its progress on its page's own label, which
+    // also says where an error stopped it: the status line, on "Passo 3",
+    // keeps what step 2 or step 3 left there.
+    if (m_progressoNoPasso5)
+        return;
     // A section sets its status for every row it converts: the label takes the
     // last one when the window next gets its events, which is all anyone sees.
     m_statusPendente = texto;
@@ -1203,6 +1210,10 @@ QString frmConversor::statusTexto() const
 
 void frmConversor::progressoMaximo(double maximo)
 {
+    // A new count begins: the tooltip told the numbers of the one before it
+    // (a step's "0/7" would stay through the next step, whose bar it does
+    // not describe).
+    m_prgBarra->setToolTip(QString());
     m_progressoMaximo = maximo;
     m_barraPendente = true;
     agendaMostra();
@@ -1701,6 +1712,8 @@ void frmConversor::statusFinal(const QString& texto)
     // A run sets a caption per line: the label takes the latest one when the
     // window next processes its events, not a layout pass per line.
     m_statusFinalPendente = texto;
+    if (m_executando)
+        m_progressoNoPasso5 = true;
     if (!m_statusFinalTemporizador->isActive())
         m_statusFinalTemporizador->start();
 }

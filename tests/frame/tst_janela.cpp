@@ -1101,6 +1101,10 @@ void TstJanela::statusEBarra()
     QCOMPARE(barra->maximum(), 1001);
     j->progressoDica(QStringLiteral("1000/1001"));
     QCOMPARE(barra->toolTip(), QStringLiteral("1000/1001"));
+    // The next count (the next step's, say) is no longer the one the tooltip
+    // tells.
+    j->progressoMaximo(8);
+    QCOMPARE(barra->toolTip(), QString());
 
     // A command ends with them shown, whatever it set last.
     QVERIFY(j->executaComando([&j] {
