@@ -295,9 +295,10 @@ private:
 // "Servidor SQL": a SQL Server name holds at most 50 characters, while the
 // embedded engine's "sqlite:FOLDER" (the demo's, the tests') holds a folder
 // of any length. The operator's typing or pasting never makes a server name
-// longer than that; a value put in the box otherwise (a remembered one) is
-// never cut: a longer one shows whole, to be read, used and saved back as it
-// is, and the operator may shorten it.
+// longer than that: what goes past it is cut, as a box with a maximum length
+// cuts it. A value put in the box otherwise (a remembered one) is never cut:
+// a longer one shows whole, to be read, used and saved back as it is, and
+// the operator may shorten it, never lengthen it.
 constexpr int kMaximoServidor = 50;
 
 bool formaSqlite(const QString& servidor)
@@ -313,15 +314,35 @@ public:
         connect(caixa, &QLineEdit::textChanged, this, [this](const QString& texto) { m_anterior = texto; });
     }
 
-    State validate(QString& texto, int&) const override
+    State validate(QString& texto, int& posicao) const override
     {
         if (formaSqlite(texto) || texto.size() <= kMaximoServidor)
             return Acceptable;
-        // A text the program put there stands as it is; the operator may
-        // shorten a server name that is too long, never lengthen it.
-        if (!m_caixa->isModified() || (!formaSqlite(m_anterior) && texto.size() < m_anterior.size()))
+        // A text the program put there stands as it is.
+        if (!m_caixa->isModified())
             return Intermediate;
-        return Invalid;
+        // What the operator typed or pasted ends at the cursor, after what
+        // the edit kept of the start of the text before it.
+        qsizetype inicio = 0;
+        while (inicio < posicao && inicio < m_anterior.size() && texto.at(inicio) == m_anterior.at(inicio))
+            ++inicio;
+        const qsizetype posto = posicao - inicio;
+        // It may fill the name up to the limit; a name already longer (a
+        // remembered one) keeps its own characters and takes no more.
+        const qsizetype limite = formaSqlite(m_anterior)
+                                     ? kMaximoServidor
+                                     : qMax<qsizetype>(kMaximoServidor, texto.size() - posto);
+        if (texto.size() <= limite)
+            return Intermediate;
+        // The part past the limit goes, as a maximum length drops it; when
+        // nothing of the edit is left (a key pressed at the limit), the edit
+        // is refused.
+        const qsizetype excesso = texto.size() - limite;
+        if (excesso >= posto)
+            return Invalid;
+        texto.remove(posicao - excesso, excesso);
+        posicao -= int(excesso);
+        return texto.size() <= kMaximoServidor ? Acceptable : Intermediate;
     }
 
 private:
@@ -933,6 +954,7 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
         return false;
     }
     m_executando = true;
+    m_progressoNoPasso5 = false;
     m_relatorioNestaExecucao = false;
     m_paradaPorErro = false;
     bloqueiaEntradas(true);
@@ -968,6 +990,7 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
     m_relatorioNestaExecucao = false;
     m_paradaPorErro = false;
     m_interromper = false;
+    m_progressoNoPasso5 = false;
     return terminou;
 }
 
@@ -1169,6 +1192,11 @@ QString frmConversor::relatorioTexto() const
 
 void frmConversor::status(const QString& texto)
 {
+    // A "Passo 5" repair shows its progress on its page's own label, which
+    // also says where an error stopped it: the status line, on "Passo 3",
+    // keeps what step 2 or step 3 left there.
+    if (m_progressoNoPasso5)
+        return;
     // A section sets its status for every row it converts: the label takes the
     // last one when the window next gets its events, which is all anyone sees.
     m_statusPendente = texto;
@@ -1182,6 +1210,10 @@ QString frmConversor::statusTexto() const
 
 void frmConversor::progressoMaximo(double maximo)
 {
+    // A new count begins: the tooltip told the numbers of the one before it
+    // (a step's "0/7" would stay through the next step, whose bar it does
+    // not describe).
+    m_prgBarra->setToolTip(QString());
     m_progressoMaximo = maximo;
     m_barraPendente = true;
     agendaMostra();
@@ -1680,6 +1712,8 @@ void frmConversor::statusFinal(const QString& texto)
     // A run sets a caption per line: the label takes the latest one when the
     // window next processes its events, not a layout pass per line.
     m_statusFinalPendente = texto;
+    if (m_executando)
+        m_progressoNoPasso5 = true;
     if (!m_statusFinalTemporizador->isActive())
         m_statusFinalTemporizador->start();
 }

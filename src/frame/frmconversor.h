@@ -175,6 +175,7 @@ private:
     QLabel* m_lblStatusFinal = nullptr;
     QString m_statusFinalPendente;        // the caption the label takes when the window next gets its events
     QTimer* m_statusFinalTemporizador = nullptr;
+    bool m_progressoNoPasso5 = false;     // the running command shows its progress on lblStatusFinal
 
     double m_progressoMaximo = 100;
     double m_progressoValor = 0;

@@ -69,7 +69,9 @@ public:
     virtual void progressoValor(double valor) = 0;
     virtual double progressoValorAtual() const = 0;
     virtual double progressoMaximoAtual() const = 0;
-    virtual void progressoDica(const QString& dica) = 0;    // the bar's tooltip
+    // The bar's tooltip, for the count under way: a new maximum (a new
+    // count) clears it.
+    virtual void progressoDica(const QString& dica) = 0;
     virtual void progressoRedesenha() = 0;
     virtual void ocupado(bool sim) = 0;                     // busy pointer (11) or default (0)
 
@@ -144,7 +146,9 @@ public:
 
     // ---- Passo 5: the price procedures' progress label ----
     // Shows lblStatusFinal with `texto` as its caption; the window paints it at
-    // its next yield.
+    // its next yield. A command that shows its progress there leaves the
+    // status line (status()) as the steps before it left it: this label
+    // also says where an error stopped it.
     virtual void statusFinal(const QString& texto) = 0;
 };
 

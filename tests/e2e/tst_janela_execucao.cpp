@@ -9,6 +9,7 @@
 #include "app/ligacoes.h"
 #include "frame/ligacao.h"
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -92,6 +93,7 @@ private slots:
     void relatorioInterrompidoFica();
     void relatorioParadoPorErroFica();
     void passo2DeNovo();
+    void enterNaPerguntaDasAlcancadas();
 
 private:
     QTemporaryDir m_definicoes;
@@ -322,6 +324,46 @@ void TstJanelaExecucao::passo2DeNovo()
              qPrintable(m_op.caixas.last()));
     QVERIFY2(m_op.premidos.contains(QStringLiteral("Não")), qPrintable(m_op.caixas.join(u'|')));
     QVERIFY2(m_op.grandes.isEmpty(), qPrintable(m_op.grandes.join(u'\n')));
+}
+
+// A converted company, the banks' movements pressed again with the delete
+// box, whose delete step reaches the bank balances: Enter on "Confirma a
+// Importação ?" and Enter again, out of habit, on the question whether to
+// convert the balances too answers "Não", and nothing is written.
+void TstJanelaExecucao::enterNaPerguntaDasAlcancadas()
+{
+    QTemporaryDir pasta;
+    const QString demo =
+        teste::criaDemo(QStringLiteral(DEMO_EXE), pasta.path(), 12, 30, 300, 60000, {QStringLiteral("--formas")});
+    QVERIFY2(demo.isEmpty(), qPrintable(demo));
+    frmConversor janela;
+    teste::abreDemo(janela, pasta.path());
+    auto* converte = janela.findChild<QPushButton*>(QStringLiteral("cmdConverteTabela"));
+    converte->click();
+    QCOMPARE(m_op.caixas.last(), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+
+    auto* tabelas = janela.findChild<QTreeWidget*>(QStringLiteral("lvwTabelas"));
+    for (int i = 0; i < tabelas->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* linha = tabelas->topLevelItem(i);
+        linha->setCheckState(0, linha->text(1) == QStringLiteral("MovBanco") ? Qt::Checked : Qt::Unchecked);
+    }
+    janela.findChild<QCheckBox*>(QStringLiteral("chkDeleteTabDetino"))->setChecked(true);
+    Ligacao destino, passagem;
+    destino.abre(janela.servidor(), QStringLiteral("Demo"), QStringLiteral("sa"), QString());
+    passagem.abre(janela.servidor(), QStringLiteral("VQ_Demo"), QStringLiteral("sa"), QString());
+    const QStringList antes = teste::fotografiaConversao(destino, passagem);
+
+    const QString pergunta = QStringLiteral("Converter também estas tabelas?");
+    m_op.caixas.clear();
+    m_op.premidos.clear();
+    m_op.respostas[QStringLiteral("Confirma a Importação ?")] = QStringLiteral("Enter");
+    m_op.respostas[pergunta] = QStringLiteral("Enter");
+    converte->click();
+    QCOMPARE(m_op.premidos, (QStringList{QStringLiteral("Sim"), QStringLiteral("Não")}));
+    QCOMPARE(m_op.caixas.first(), QStringLiteral("Confirma a Importação ?"));
+    QVERIFY2(m_op.caixas.last().contains(pergunta), qPrintable(m_op.caixas.last()));
+    const QStringList depois = teste::fotografiaConversao(destino, passagem);
+    QVERIFY2(depois == antes, qPrintable(teste::diferenca(antes, depois)));
 }
 
 QTEST_MAIN(TstJanelaExecucao)

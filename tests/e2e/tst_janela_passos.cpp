@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -76,6 +77,9 @@ void TstJanelaPassos::passos2e3()
         QCOMPARE(passagem.valor(QStringLiteral("SELECT COUNT(*) FROM VqCl03")).toInt(), 2500);
     }
     QCOMPARE(QApplication::overrideCursor(), nullptr);
+    auto* barra = janela.findChild<QProgressBar*>(QStringLiteral("prgBarra"));
+    const QString dicaDoPasso2 = barra->toolTip();
+    QVERIFY(!dicaDoPasso2.isEmpty());
 
     // Step 3 on a movement row, the substitute product created beforehand as
     // the window's note asks.
@@ -103,6 +107,11 @@ void TstJanelaPassos::passos2e3()
     QVERIFY2(janela.relatorioTexto().contains(QStringLiteral("Cliente não Encontrado-> 0000000003 no Doc nº 00000001")),
              qPrintable(janela.relatorioTexto()));
     QCOMPARE(tabelas->currentItem(), tabelas->topLevelItem(35));
+    // The bar's tooltip tells no longer step 2's numbers: the bar's own, or
+    // none.
+    QVERIFY2(barra->toolTip().isEmpty()
+                 || barra->toolTip() == QStringLiteral("%1/%2").arg(barra->value()).arg(barra->maximum()),
+             qPrintable(dicaDoPasso2 + QStringLiteral(" | ") + barra->toolTip()));
 }
 
 void TstJanelaPassos::directorioMudaDuranteOPasso2()

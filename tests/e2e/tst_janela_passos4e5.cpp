@@ -31,6 +31,8 @@ private slots:
     void entradaDuranteOutroComando();
     void recodificacoes();
     void interromperNaEsperaEPremirDeNovo();
+    void erroNoPasso5_data();
+    void erroNoPasso5();
 
 private:
     void abreJanela(frmConversor& janela, const teste::ServidorTeste& s);
@@ -254,6 +256,49 @@ void TstJanelaPassos4e5::interromperNaEsperaEPremirDeNovo()
     QCOMPARE(m_caixas, QStringList{QStringLiteral("Conversor: Verificação terminada.")});
     QCOMPARE(d.valor(QStringLiteral("SELECT Grupo FROM Clientes")).toString(), QStringLiteral("000"));
     QVERIFY(janela.close());
+}
+
+void TstJanelaPassos4e5::erroNoPasso5_data()
+{
+    QTest::addColumn<QString>("botao");
+    QTest::newRow("2ª Execução") << QStringLiteral("cmdCalcularPMC");
+    QTest::newRow("3ª Execução") << QStringLiteral("cmdCalculaPrecos");
+    QTest::newRow("4ª Execução") << QStringLiteral("cmdAcertaGuiasRemessa");
+}
+
+// A repair of "Passo 5" that an error stops (a target that can only be read)
+// says where it stopped on its page's label, where it showed its progress;
+// the status line of "Passo 3", which it never wrote, keeps what was there.
+void TstJanelaPassos4e5::erroNoPasso5()
+{
+    QFETCH(QString, botao);
+    teste::ServidorTeste s;
+    {
+        Ligacao d;
+        d.abre(s.servidor(), s.baseDestino(), QStringLiteral("sa"), QString());
+        d.executa(QStringLiteral("UPDATE ParamGeral SET FormulaPrecoMedioCusto=2"));
+        d.executa(QStringLiteral("INSERT INTO Produtos (Codigo,Descricao) VALUES ('P1','Produto 1')"));
+        d.executa(QStringLiteral("INSERT INTO MovProduto (Codigo,Data,Tipo,Numero,AfectaStk,QuantNormal,ValorIliq,"
+                                 "Preco,Identifica) VALUES ('P1','2024-01-02','FF1','00000001','E+',4,10,2.5,'{A}'),"
+                                 "('P1','2024-01-03','GR+','00000001','S+',1,9,9,'{B}')"));
+    }
+    s.soLeitura(s.baseDestino());
+    frmConversor janela;
+    abreJanela(janela, s);
+    auto* status = janela.findChild<QLabel*>(QStringLiteral("lblStatus"));
+    const QString antes = status->text();
+    janela.findChild<QTabWidget*>(QStringLiteral("tabPagina"))->setCurrentIndex(4);
+    m_caixas.clear();
+    janela.findChild<QPushButton*>(botao)->click();
+
+    QCOMPARE(m_caixas.size(), 1);
+    QVERIFY2(m_caixas.first().contains(QStringLiteral("readonly")), qPrintable(m_caixas.first()));
+    QTRY_VERIFY2(janela.findChild<QLabel*>(QStringLiteral("lblStatusFinal"))
+                     ->text()
+                     .startsWith(QStringLiteral("Parou com um erro")),
+                 qPrintable(janela.findChild<QLabel*>(QStringLiteral("lblStatusFinal"))->text()));
+    QCOMPARE(status->text(), antes);
+    QCOMPARE(janela.statusTexto(), antes);
 }
 
 QTEST_MAIN(TstJanelaPassos4e5)

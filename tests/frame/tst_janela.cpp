@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -61,6 +62,7 @@ struct CaixaVista {
     QString titulo;
     QMessageBox::Icon icone = QMessageBox::NoIcon;
     QStringList botoes;
+    QString padrao; // the default button's caption
 };
 
 // Answers the next modal box when it shows: `accao` gets the box and closes it.
@@ -90,6 +92,7 @@ void respondeCaixa(const QString& botao, CaixaVista* vista)
         vista->icone = caixa->icon();
         for (QAbstractButton* b : caixa->buttons())
             vista->botoes << b->text();
+        vista->padrao = caixa->defaultButton() ? caixa->defaultButton()->text() : QString();
         if (botao == QStringLiteral("Enter") || botao == QStringLiteral("Escape")) {
             QTest::keyClick(caixa->focusWidget() ? caixa->focusWidget() : caixa,
                             botao == QStringLiteral("Enter") ? Qt::Key_Return : Qt::Key_Escape);
@@ -124,6 +127,33 @@ QString legenda(QWidget* w)
     if (auto* g = qobject_cast<QGroupBox*>(w))
         return g->title();
     return QString();
+}
+
+// Where the end of a message box's text, `fim`, shows, in the screen's
+// coordinates: the label of the box that holds it, or the lines that hold it
+// in the box's scrolling area; an empty rectangle when any of it is out of
+// sight (below the box, scrolled away, clipped).
+QRect fimAVista(const QMessageBox& caixa, const QString& fim)
+{
+    for (const QLabel* l : caixa.findChildren<QLabel*>()) {
+        if (l->isVisible() && l->text().endsWith(fim))
+            return l->visibleRegion().boundingRect() == l->rect() ? QRect(l->mapToGlobal(QPoint(0, 0)), l->size())
+                                                                  : QRect();
+    }
+    for (const QPlainTextEdit* area : caixa.findChildren<QPlainTextEdit*>()) {
+        const QString texto = area->toPlainText();
+        if (!area->isVisible() || !texto.endsWith(fim))
+            continue;
+        QTextCursor inicio(area->document()), ultimo(area->document());
+        inicio.setPosition(int(texto.size() - fim.size()));
+        ultimo.setPosition(int(texto.size()));
+        const QRect linhas = area->cursorRect(inicio).united(area->cursorRect(ultimo));
+        const QWidget* vista = area->viewport();
+        if (!vista->visibleRegion().boundingRect().contains(linhas))
+            return QRect();
+        return QRect(vista->mapToGlobal(linhas.topLeft()), linhas.size());
+    }
+    return QRect();
 }
 
 } // namespace
@@ -177,6 +207,8 @@ private slots:
     void mensagem();
     void caixaComTextoLongo_data();
     void caixaComTextoLongo();
+    void perguntaDeCaixaLongaAVista_data();
+    void perguntaDeCaixaLongaAVista();
     void pedeTexto_data();
     void pedeTexto();
     void comandoRecusaSegundo();
@@ -784,10 +816,16 @@ void TstJanela::servidorEscrito_data()
         << QString() << QStringLiteral("escreve") << QString(60, u's') << QString(50, u's');
     QTest::newRow("sqlite: escrito") << QString() << QStringLiteral("escreve") << sqlite << sqlite;
     QTest::newRow("sqlite: colado") << QStringLiteral("") << QStringLiteral("cola") << sqlite << sqlite;
-    QTest::newRow("nome de servidor longo colado: recusado, não cortado")
-        << QStringLiteral("srv") << QStringLiteral("cola") << QString(60, u's') << QStringLiteral("srv");
+    // A name pasted is cut at 50, what was typed before it kept.
+    const QString colado = QStringLiteral("servidor-da-empresa.rede-interna.exemplo.pt\\INSTANCIA01");
+    QTest::newRow("nome de servidor longo colado: cortado nos 50")
+        << QStringLiteral("srv") << QStringLiteral("cola") << colado << QStringLiteral("srv") + colado.left(47);
+    QTest::newRow("nome de servidor longo colado numa caixa vazia")
+        << QString() << QStringLiteral("cola") << colado << colado.left(50);
     QTest::newRow("nome longo lembrado: encurta-se, não cresce")
         << QString(60, u's') << QStringLiteral("apaga") << QStringLiteral("xy") << QString(59, u's');
+    QTest::newRow("nome longo lembrado: nada colado lhe cresce")
+        << QString(60, u's') << QStringLiteral("cola") << QStringLiteral("xy") << QString(60, u's');
 }
 
 // What the operator types or pastes into "Servidor SQL": a server name stops
@@ -1095,6 +1133,10 @@ void TstJanela::statusEBarra()
     QCOMPARE(barra->maximum(), 1001);
     j->progressoDica(QStringLiteral("1000/1001"));
     QCOMPARE(barra->toolTip(), QStringLiteral("1000/1001"));
+    // The next count (the next step's, say) is no longer the one the tooltip
+    // tells.
+    j->progressoMaximo(8);
+    QCOMPARE(barra->toolTip(), QString());
 
     // A command ends with them shown, whatever it set last.
     QVERIFY(j->executaComando([&j] {
@@ -1117,32 +1159,36 @@ void TstJanela::mensagem_data()
     QTest::addColumn<int>("resposta");
     QTest::addColumn<int>("iconeQt");
     QTest::addColumn<QString>("tituloQt");
+    QTest::addColumn<QString>("padrao"); // the default button, which Enter presses
 
     using B = Janela::Botoes;
     using R = Janela::Resposta;
     using I = Janela::Icone;
     QTest::newRow("ok") << int(B::Ok) << int(I::Informacao) << QString() << QStringList{QStringLiteral("OK")}
-                        << QStringLiteral("OK") << int(R::Ok) << int(QMessageBox::Information) << QStringLiteral("Conversor");
+                        << QStringLiteral("OK") << int(R::Ok) << int(QMessageBox::Information) << QStringLiteral("Conversor")
+                        << QStringLiteral("OK");
     QTest::newRow("ok cancelar") << int(B::OkCancelar) << int(I::Aviso) << QStringLiteral("Atenção")
                                  << QStringList{QStringLiteral("OK"), QStringLiteral("Cancelar")} << QStringLiteral("Cancelar")
-                                 << int(R::Cancelar) << int(QMessageBox::Warning) << QStringLiteral("Atenção");
+                                 << int(R::Cancelar) << int(QMessageBox::Warning) << QStringLiteral("Atenção")
+                                 << QStringLiteral("OK");
     QTest::newRow("sim") << int(B::SimNao) << int(I::Pergunta) << QString()
                          << QStringList{QStringLiteral("Sim"), QStringLiteral("Não")} << QStringLiteral("Sim") << int(R::Sim)
-                         << int(QMessageBox::Question) << QStringLiteral("Conversor");
+                         << int(QMessageBox::Question) << QStringLiteral("Conversor") << QStringLiteral("Sim");
     QTest::newRow("não") << int(B::SimNao) << int(I::Pergunta) << QString()
                          << QStringList{QStringLiteral("Sim"), QStringLiteral("Não")} << QStringLiteral("Não") << int(R::Nao)
-                         << int(QMessageBox::Question) << QStringLiteral("Conversor");
-    // "Sim" destroys data: Enter, as Escape, answers "Não".
+                         << int(QMessageBox::Question) << QStringLiteral("Conversor") << QStringLiteral("Sim");
+    // "Sim" destroys data: "Não" is the default button, and Enter, as
+    // Escape, answers it.
     for (const char* carrega : {"Enter", "Escape", "Sim"})
         QTest::newRow(qPrintable(QStringLiteral("sim não, padrão não: %1").arg(QString::fromLatin1(carrega))))
             << int(B::SimNaoPadraoNao) << int(I::Aviso) << QString()
             << QStringList{QStringLiteral("Sim"), QStringLiteral("Não")} << QString::fromLatin1(carrega)
             << int(QString::fromLatin1(carrega) == QStringLiteral("Sim") ? R::Sim : R::Nao)
-            << int(QMessageBox::Warning) << QStringLiteral("Conversor");
+            << int(QMessageBox::Warning) << QStringLiteral("Conversor") << QStringLiteral("Não");
     QTest::newRow("sim não cancelar") << int(B::SimNaoCancelar) << int(I::Critico) << QString()
                                       << QStringList{QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Cancelar")}
                                       << QStringLiteral("Cancelar") << int(R::Cancelar) << int(QMessageBox::Critical)
-                                      << QStringLiteral("Conversor");
+                                      << QStringLiteral("Conversor") << QStringLiteral("Sim");
 }
 
 void TstJanela::mensagem()
@@ -1155,6 +1201,7 @@ void TstJanela::mensagem()
     QFETCH(int, resposta);
     QFETCH(int, iconeQt);
     QFETCH(QString, tituloQt);
+    QFETCH(QString, padrao);
 
     auto j = janelaArrancada();
     CaixaVista vista;
@@ -1168,6 +1215,7 @@ void TstJanela::mensagem()
     std::sort(vista.botoes.begin(), vista.botoes.end());
     std::sort(legendas.begin(), legendas.end());
     QCOMPARE(vista.botoes, legendas);
+    QCOMPARE(vista.padrao, padrao);
 }
 
 void TstJanela::caixaComTextoLongo_data()
@@ -1225,6 +1273,57 @@ void TstJanela::caixaComTextoLongo()
     }
     QCOMPARE(padrao, QStringLiteral("Sim"));
     QCOMPARE(r, Janela::Resposta::Sim);
+}
+
+void TstJanela::perguntaDeCaixaLongaAVista_data()
+{
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<QString>("pergunta"); // the text's last paragraph
+    QTest::newRow("60 linhas") << 60 << QStringLiteral("Parar a conversão agora?");
+    QTest::newRow("400 linhas, pergunta em duas") << 400
+                                                  << QStringLiteral("Converter também estas tabelas?\r\n(Não: a "
+                                                                    "conversão pára sem alterar nada.)");
+}
+
+// A box whose list would make it taller than a screen of 1024x768: the
+// question the list leads to, its last paragraph, is in sight, inside the
+// box and above its buttons, and the buttons are on the screen.
+void TstJanela::perguntaDeCaixaLongaAVista()
+{
+    QFETCH(int, linhas);
+    QFETCH(QString, pergunta);
+
+    auto j = janelaArrancada();
+    j->show();
+    const QScreen* ecra = j->screen();
+    if (ecra->geometry().size() != QSize(1024, 768))
+        QSKIP("O ecrã não é de 1024x768.");
+    QStringList lista;
+    for (int i = 1; i <= linhas; ++i)
+        lista << QStringLiteral("    Movimentos de Clientes/Produtos da cópia %1").arg(i);
+    const QString texto = QStringLiteral("Estas tabelas ainda têm de ser convertidas:\r\n") + lista.join(QStringLiteral("\r\n"))
+                          + QStringLiteral("\r\n\r\n") + pergunta;
+    QRect aVista, caixaNoEcra;
+    QList<QRect> botoes;
+    quandoAbrirModal([&](QWidget* modal) {
+        auto* caixa = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(caixa);
+        aVista = fimAVista(*caixa, QString(pergunta).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        caixaNoEcra = caixa->geometry();
+        for (const QAbstractButton* b : caixa->buttons())
+            botoes << QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+        QTest::keyClick(caixa->focusWidget() ? caixa->focusWidget() : caixa, Qt::Key_Escape);
+    });
+    j->mensagem(texto, Janela::Icone::Aviso, Janela::Botoes::SimNaoPadraoNao);
+
+    QVERIFY2(!aVista.isEmpty(), "a pergunta não está à vista");
+    QVERIFY(caixaNoEcra.contains(aVista));
+    QVERIFY(ecra->availableGeometry().contains(aVista));
+    QCOMPARE(botoes.size(), 2);
+    for (const QRect& b : std::as_const(botoes)) {
+        QVERIFY(ecra->availableGeometry().contains(b));
+        QVERIFY(aVista.bottom() < b.top());
+    }
 }
 
 void TstJanela::pedeTexto_data()
@@ -1370,5 +1469,26 @@ void TstJanela::comandoComErro()
     QVERIFY(correu);
 }
 
-QTEST_MAIN(TstJanela)
+// The window is made for a screen of 1024x768: offscreen, the tests get one
+// of that size, where the platform's own would be smaller.
+int main(int argc, char* argv[])
+{
+    QTemporaryDir pasta;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && pasta.isValid()) {
+        const QString ecra = pasta.filePath(QStringLiteral("ecra.json"));
+        QFile f(ecra);
+        if (f.open(QIODevice::WriteOnly)
+            && f.write(R"({"screens": [{"name": "ecra", "x": 0, "y": 0, "width": 1024, "height": 768,
+                                        "logicalDpi": 96, "dpr": 1}]})")
+                   > 0) {
+            f.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(ecra));
+        }
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TstJanela t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_janela.moc"
