@@ -1,4 +1,5 @@
 #include "catalogo.h"
+#include <QHash>
 
 namespace conv {
 
@@ -273,6 +274,24 @@ const QList<DocumentosDaLinha>& documentosDasLinhas()
          {t("MovBanco", tiposAbertura("TipoSIBanD", "TipoSIBanC"))}, {t("VqBc02")}},
     };
     return linhas;
+}
+
+QString linhaDosTipos()
+{
+    return QStringLiteral("TABTIPOMOV");
+}
+
+QStringList ficheirosDeTipos(const QString& linha)
+{
+    // The client and supplier documents: their lines are what the direct and
+    // the leftover rows take when the document stays pending. A bank, cash or
+    // other creditor's document of a legacy type without a type waits
+    // pending, reported, for the type.
+    static const QHash<QString, QStringList> ficheiros = {
+        {QStringLiteral("MOVCLIENTE"), {QStringLiteral("VQCL03")}},
+        {QStringLiteral("MOVFORNECE"), {QStringLiteral("VQFR03")}},
+    };
+    return ficheiros.value(linha.trimmed().toUpper());
 }
 
 const DocumentosDaLinha* documentosDaLinha(const QString& destino)

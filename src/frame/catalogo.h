@@ -104,6 +104,15 @@ struct ChavesDocumento {
 };
 const QList<ChavesDocumento>& chavesDosDocumentos();
 
+// The row that makes the target's movement types from the legacy movement
+// files (its key, upper-case), and the legacy movement files whose types a
+// row that writes documents finds its documents' types by: while one of
+// their legacy types has no type in the target, the row leaves those
+// documents pending, and the rows after it may take their lines as movements
+// of no party. Empty for a row that reads no legacy type.
+QString linhaDosTipos();
+QStringList ficheirosDeTipos(const QString& linha);
+
 // Those of every row that writes documents, in catalogue order.
 const QList<DocumentosDaLinha>& documentosDasLinhas();
 // Those of the row of key `destino` (case and blanks around it aside), or

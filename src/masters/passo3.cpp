@@ -3,12 +3,14 @@
 #include "tabelabase.h"
 #include "tesouraria.h"
 #include "alcance.h"
+#include "seccoes.h"
 #include "frame/catalogo.h"
 #include "frame/diario.h"
 #include "frame/erros.h"
 #include "frame/main.h"
 #include "staging/passo2.h"
 #include <QSet>
+#include <optional>
 
 namespace conv {
 
@@ -72,6 +74,10 @@ struct Plano {
     QSet<int> linhas;
     QSet<int> comEliminacao;
     bool planeado = false;
+    // The movement type row (catalogue index), not ticked, that converts
+    // first, without the delete box, because rows of the press have documents
+    // of legacy types the target has no type for yet; -1 when none.
+    int tipos = -1;
     // The rows left out because the target holds documents of an earlier
     // staging copy that they would write again, and those to convert again
     // with the delete box, in catalogue order, to convert them.
@@ -127,6 +133,7 @@ bool confirmaAlcancadas(Janela& janela, const QStringList& alcancadas, const QSt
         if (razoes.ordem)
             porque << QStringLiteral("estas vêm antes na lista e ainda têm linhas por converter que as tabelas a "
                                      "converter também lêem (convertem-se primeiro, pela ordem da lista)");
+
         QString r = porque.join(QStringLiteral("; "));
         if (!r.isEmpty())
             r[0] = r.at(0).toUpper();
@@ -139,6 +146,26 @@ bool confirmaAlcancadas(Janela& janela, const QStringList& alcancadas, const QSt
     texto += QStringLiteral("Converter também ") + (alcancadas.isEmpty() ? QStringLiteral("essas") : QStringLiteral("estas"))
              + QStringLiteral(" tabelas?") + kCrLf + QStringLiteral("(Não: a conversão pára sem alterar nada.)");
     return janela.mensagem(texto, Janela::Icone::Aviso, Janela::Botoes::SimNaoPadraoNao) == Janela::Resposta::Sim;
+}
+
+// The question of a press whose rows (`documentos`) have documents still to
+// convert of legacy types that the target has no type for, when rows after
+// them in the press would take those documents' lines as movements of no
+// document: "Sim" converts the movement type row first (`tipos`), which makes
+// the missing types and changes none of those there; "Não" leaves those
+// documents pending, each with its report line.
+bool confirmaTipos(Janela& janela, const QStringList& documentos, const QStringList& tipos)
+{
+    const QString texto =
+        QStringLiteral("A base de passagem tem documentos por converter de tipos de movimento que a base de dados "
+                       "destino ainda não tem, destas tabelas:")
+        + kCrLf + lista(documentos) + kCrLf + kCrLf
+        + QStringLiteral("Sem esses tipos, os documentos ficam por converter e as tabelas seguintes desta conversão "
+                         "convertem as suas linhas como movimentos sem documento. Esta tabela cria os tipos que "
+                         "faltam, sem alterar nenhum dos que já existem:")
+        + kCrLf + lista(tipos) + kCrLf + kCrLf + QStringLiteral("Converter primeiro a tabela de tipos?") + kCrLf
+        + QStringLiteral("(Não: esses documentos ficam por converter, cada um numa linha do relatório.)");
+    return janela.mensagem(texto, Janela::Icone::Aviso, Janela::Botoes::SimNao) == Janela::Resposta::Sim;
 }
 
 // The rows to convert again with the delete box, in catalogue order, so that
@@ -308,6 +335,12 @@ bool planeia(Janela& janela, Plano& plano)
     // on every run: a press of those alone has nothing to work out.
     if (marcadas.isEmpty())
         return true;
+    int linhaTipos = -1;
+    for (int i = 0; i < janela.catalogoLinhas() && linhaTipos < 0; ++i) {
+        if (janela.catalogoDestino(i).trimmed().toUpper() == linhaDosTipos())
+            linhaTipos = i;
+    }
+    const bool tiposMarcada = linhaTipos >= 0 && janela.catalogoMarcada(linhaTipos);
     plano.planeado = true;
     // Reading both databases takes a moment on a large company.
     janela.status(QStringLiteral("A preparar a conversão das tabelas seleccionadas..."));
@@ -328,27 +361,83 @@ bool planeia(Janela& janela, Plano& plano)
     // line records which row took it, before anything reads them.
     LoteConversao::acertaPassagem(destino, origem);
     const bool caixa = janela.eliminar() == 1;
+    // The legacy movement files with documents still to convert of a legacy
+    // type that has no type in the target (a kind the company began to use
+    // after the types were converted, say), read once when asked.
+    std::optional<QSet<QString>> semTipo;
+    const auto precisaTipos = [&](const QString& k) {
+        const QStringList ficheiros = ficheirosDeTipos(k);
+        if (ficheiros.isEmpty() || linhaTipos < 0)
+            return false;
+        if (!semTipo) {
+            QSet<QString> lidos;
+            for (auto it = indice.cbegin(); it != indice.cend(); ++it) {
+                for (const QString& f : ficheirosDeTipos(it.key()))
+                    lidos.insert(f);
+            }
+            semTipo = ficheirosComTiposPorCriar(origem, destino, lidos);
+        }
+        for (const QString& f : ficheiros) {
+            if (semTipo->contains(f))
+                return true;
+        }
+        return false;
+    };
     const auto junta = [&](const QString& k, bool eliminacao) {
         plano.linhas.insert(indice.value(k));
         if (eliminacao && documentosDaLinha(k)->temEliminacao())
             plano.comEliminacao.insert(indice.value(k));
     };
-    // Whether a row before `k` may take what `k` reads but is not pressed.
-    const auto faltaAntes = [&](const QString& k, const QSet<QString>& pressionadas) {
+    // Whether row `k` reads staging rows of a table row `e` converts.
+    const auto le = [&](const QString& k, const QString& e) {
         for (const RegistosTabela& rk : documentosDaLinha(k)->lidas()) {
-            for (auto it = indice.cbegin(); it != indice.cend(); ++it) {
-                if (*it >= indice.value(k) || pressionadas.contains(it.key()))
-                    continue;
-                for (const RegistosTabela& re : documentosDaLinha(it.key())->convertidas()) {
-                    if (re.tabela.compare(rk.tabela, Qt::CaseInsensitive) == 0)
-                        return true;
-                }
+            for (const RegistosTabela& re : documentosDaLinha(e)->convertidas()) {
+                if (re.tabela.compare(rk.tabela, Qt::CaseInsensitive) == 0)
+                    return true;
             }
         }
         return false;
     };
+    // Whether a row before `k` may take what `k` reads but is not pressed.
+    const auto faltaAntes = [&](const QString& k, const QSet<QString>& pressionadas) {
+        for (auto it = indice.cbegin(); it != indice.cend(); ++it) {
+            if (*it < indice.value(k) && !pressionadas.contains(it.key()) && le(k, it.key()))
+                return true;
+        }
+        return false;
+    };
+    // The rows with documents still to convert of a legacy type with no type
+    // in the target (a kind the company began to use after the types were
+    // converted, say). When the movement type row makes them in this press,
+    // those rows convert them before the rows after them that read their
+    // lines; when a row of the press after one of them would read their
+    // lines, the press asks to convert the type row first.
+    Alcance alcance(destino, origem);
+    QSet<QString> semTipos;
+    for (auto it = indice.cbegin(); it != indice.cend(); ++it) {
+        if (precisaTipos(it.key()))
+            semTipos.insert(it.key());
+    }
+    bool tiposNestaPressao = tiposMarcada && !semTipos.isEmpty();
+    if (!tiposMarcada && !semTipos.isEmpty()) {
+        QSet<QString> pressionadas = marcadas;
+        for (auto it = pendentes.cbegin(); it != pendentes.cend(); ++it)
+            pressionadas.insert(it.key());
+        QSet<QString> lidas;
+        for (const QString& e : std::as_const(semTipos)) {
+            for (const QString& k : std::as_const(pressionadas)) {
+                if (indice.value(k) > indice.value(e) && alcance.convertePrimeiro(e, k))
+                    lidas.insert(e);
+            }
+        }
+        if (!lidas.isEmpty()) {
+            tiposNestaPressao = confirmaTipos(janela, legendas(janela, lidas), legendas(janela, {linhaDosTipos()}));
+            if (tiposNestaPressao)
+                plano.tipos = linhaTipos;
+        }
+    }
     if (!caixa && pendentes.isEmpty() && LoteConversao::linhasDeOutraCopia(destino, origem).isEmpty()) {
-        bool falta = false;
+        bool falta = tiposNestaPressao && !(semTipos - marcadas).isEmpty();
         for (const QString& k : std::as_const(marcadas))
             falta = falta || faltaAntes(k, marcadas);
         if (!falta) {
@@ -358,13 +447,11 @@ bool planeia(Janela& janela, Plano& plano)
         }
     }
 
-    Alcance alcance(destino, origem);
     // The rows converted with the delete box: the ticked ones with the box,
     // the rows of a stopped press whose delete step had not run, and what
-    // they reach.
-    // A row of a stopped press whose delete step ran already (or that had
-    // none to run) goes on without it, ticked with the box or not: running it
-    // again would remove and renumber what that press converted.
+    // they reach. A row of a stopped press whose delete step ran already (or
+    // that had none to run) goes on without it, ticked with the box or not:
+    // running it again would remove and renumber what that press converted.
     QSet<QString> semEliminacaoPendente;
     QSet<QString> comEliminacao;
     if (caixa)
@@ -381,7 +468,13 @@ bool planeia(Janela& janela, Plano& plano)
         convertidas += marcadas;
     for (auto it = pendentes.cbegin(); it != pendentes.cend(); ++it)
         convertidas.insert(it.key());
-    const QSet<QString> terminadas = LoteConversao::linhasTerminadas(destino, origem);
+    // A row that ran to its end, leaving documents of a legacy type with no
+    // type in the target, has them to convert once the type row has made it
+    // in this press: it converts first again, before a row that would take
+    // their lines as movements of no document.
+    QSet<QString> terminadas = LoteConversao::linhasTerminadas(destino, origem);
+    if (tiposNestaPressao)
+        terminadas -= semTipos;
     // The catalogue's order. A row that must convert first and holds
     // documents of an earlier copy goes with the rows converted with the box
     // when the row after it is one of them; else it is left out, and so are
@@ -550,9 +643,13 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
         QString destino = janela.catalogoDestino(i);
         const QString chave = destino.trimmed().toUpper();
         const bool documentos = plano.planeado && documentosDaLinha(chave);
-        if (documentos ? !plano.linhas.contains(i) || plano.deixadas.contains(i) : !janela.catalogoMarcada(i))
+        // The movement type row that the press brought in runs without the
+        // delete box.
+        const bool tipos = i == plano.tipos;
+        if (documentos ? !plano.linhas.contains(i) || plano.deixadas.contains(i)
+                       : !janela.catalogoMarcada(i) && !tipos)
             continue;
-        int eliminar = documentos ? (plano.comEliminacao.contains(i) ? 1 : 0) : janela.eliminar();
+        int eliminar = documentos ? (plano.comEliminacao.contains(i) ? 1 : 0) : tipos ? 0 : janela.eliminar();
         try {
             if (texto.left(10).toUpper() == QStringLiteral("MOVIMENTOS")) {
                 conversores.movimentos(janela, destino, eliminar);
@@ -560,7 +657,7 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
                 conversores.saldos(janela, destino, eliminar);
             } else {
                 ConverteTabelaBase(janela, destino, eliminar);
-                eliminar = janela.eliminar();
+                eliminar = tipos ? 0 : janela.eliminar();
                 ConverteTesouraria(janela, destino, eliminar);
             }
         } catch (const ErroBD& e) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "seccao.h"
+#include <QSet>
 
 // The sections of the master-table converter, one per key it knows.
 namespace conv {
@@ -17,10 +18,12 @@ void ConverteProdutos(Seccao& s);
 void ConverteUnidades(Seccao& s);
 void ConverteTiposMovimento(Seccao& s);
 
-// Whether the staging copy (`origem`) holds a legacy movement type whose key
-// no type of the target (`destino`) has: the movement type row then has types
-// to make before the movement rows can find them. A legacy movement file the
-// company lacked holds none.
-bool tiposPorCriar(Ligacao& origem, Ligacao& destino);
+// The legacy movement files of the staging copy (`origem`; names as the
+// catalogue's declarations give them, upper-case) holding a pending movement
+// of a legacy type whose key no type of the target (`destino`) has: the
+// movement type row has types to make before the movement rows of those files
+// can find them. A legacy movement file the company lacked holds none. Only
+// the files `ficheiros` names (upper-case) are read, when it names any.
+QSet<QString> ficheirosComTiposPorCriar(Ligacao& origem, Ligacao& destino, const QSet<QString>& ficheiros = {});
 
 } // namespace conv

@@ -1,6 +1,7 @@
 #include "formas.h"
 #include "passagem.h"
 #include "seccoes.h"
+#include "frame/erros.h"
 #include "frame/main.h"
 #include "frame/tipomov.h"
 #include <QHash>
@@ -348,25 +349,38 @@ void ConverteTiposMovimento(Seccao& s)
         converteSubSeccao(s, ss, convertidos);
 }
 
-bool tiposPorCriar(Ligacao& origem, Ligacao& destino)
+QSet<QString> ficheirosComTiposPorCriar(Ligacao& origem, Ligacao& destino, const QSet<QString>& ficheiros)
 {
+    QSet<QString> r;
     Consulta& porChave = sondaPorChave(destino);
     for (const SubSeccao& ss : kSubSeccoes) {
         const QString tabela = QString::fromLatin1(ss.tabela);
-        if (!existeTabela(origem, tabela))
+        if ((!ficheiros.isEmpty() && !ficheiros.contains(tabela.toUpper())) || !existeTabela(origem, tabela))
             continue;
-        const Linhas chaves = leLinhas(origem, QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3")
-                                                   .arg(colunasChave(ss).join(u','), origem.dialecto().cita(tabela),
-                                                        QString::fromLatin1(ss.filtro)));
+        // Only what is still to convert: a kind of converted movements alone
+        // has nothing left waiting for its type. A file without a column the
+        // key joins gives no type (the type row fails on it and says so).
+        Linhas chaves;
+        try {
+            chaves = leLinhas(origem, QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE CONVERTIDO='N' AND (%3)")
+                                          .arg(colunasChave(ss).join(u','), origem.dialecto().cita(tabela),
+                                               QString::fromLatin1(ss.filtro)));
+        } catch (const ErroBD& e) {
+            if (falhaDaLigacao(e))
+                throw;
+            continue;
+        }
         for (const QVariantList& l : chaves) {
             QStringList codigos;
             for (const QVariant& v : l)
                 codigos << v.toString();
-            if (!temLinha(porChave, {chaveTipoMovimento(QLatin1Char(ss.prefixo), codigos)}))
-                return true;
+            if (!temLinha(porChave, {chaveTipoMovimento(QLatin1Char(ss.prefixo), codigos)})) {
+                r.insert(tabela.toUpper());
+                break;
+            }
         }
     }
-    return false;
+    return r;
 }
 
 } // namespace conv

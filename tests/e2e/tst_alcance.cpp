@@ -45,6 +45,8 @@ private slots:
     void paragemEmCadaCommit_data();
     void paragemEmCadaCommit();
     void conselhoSemLigacao();
+    void tipoNovoNaPassagem_data();
+    void tipoNovoNaPassagem();
 
 private:
     QString pasta(const QString& copia) const
@@ -665,6 +667,143 @@ void TstAlcance::conselhoSemLigacao()
     QVERIFY2(fim.texto.contains(QStringLiteral("Falnha na Ligação à Base de Dados (")), qPrintable(fim.texto));
     const QStringList mais = duplicados(m_documentos, p);
     QVERIFY2(mais.isEmpty(), qPrintable(mais.mid(0, 4).join(u'\n')));
+}
+
+namespace {
+
+// The legacy files of the company in `pasta` gain a kind the conversion has
+// no type for: a supplier return (VqFr03 Num2 "9013", Tipo "D", nº 5007) of
+// the supplier and date of its first receipt, with its product line (VqPr03
+// Num2 "DF", Num3 "9013", Tipo "C"), as a copy made after the company began
+// to use it holds them.
+void acrescentaDevolucao(const QString& pasta)
+{
+    Ligacao destino, passagem;
+    teste::abreDemoDe(pasta, destino, &passagem);
+    const auto colunas = [&](const QString& tabela) {
+        QStringList r;
+        Consulta c(passagem, QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(tabela));
+        c.executa();
+        for (int i = 0; i < c.registo().count(); ++i) {
+            const QString n = c.registo().fieldName(i);
+            if (n.compare(QStringLiteral("NumRegisto"), Qt::CaseInsensitive) != 0)
+                r << n;
+        }
+        c.termina();
+        return r;
+    };
+    // A copy of row `numRegisto` of `tabela` with the columns of `valores`
+    // changed.
+    const auto copiaLinha = [&](const QString& tabela, qint64 numRegisto, const QHash<QString, QVariant>& valores) {
+        QStringList origem;
+        QVariantList v;
+        const QStringList cs = colunas(tabela);
+        for (const QString& c : cs) {
+            if (valores.contains(c.toUpper())) {
+                origem << QStringLiteral("?");
+                v << valores.value(c.toUpper());
+            } else {
+                origem << c;
+            }
+        }
+        v << numRegisto;
+        passagem.executa(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE NumRegisto=?")
+                             .arg(tabela, cs.join(u','), origem.join(u',')),
+                         v);
+    };
+    const qint64 recibo =
+        passagem.valor(QStringLiteral("SELECT MIN(NumRegisto) FROM VqFr03 WHERE Num2='9012'")).toLongLong();
+    const QString fornecedor =
+        passagem.valor(QStringLiteral("SELECT Codi FROM VqFr03 WHERE NumRegisto=?"), {recibo}).toString();
+    const QString numero = passagem.valor(QStringLiteral("SELECT Num1 FROM VqFr03 WHERE NumRegisto=?"), {recibo}).toString();
+    const QString data = passagem.valor(QStringLiteral("SELECT Data FROM VqFr03 WHERE NumRegisto=?"), {recibo}).toString();
+    const qint64 linha = passagem
+                             .valor(QStringLiteral("SELECT MIN(NumRegisto) FROM VqPr03 WHERE Forn=? AND Num1=? AND "
+                                                   "Num3='9012'"),
+                                    {fornecedor, numero})
+                             .toLongLong();
+    QVERIFY(recibo > 0 && linha > 0);
+    copiaLinha(QStringLiteral("VqFr03"), recibo,
+               {{"CONVERTIDO", "N"}, {"NUM2", "9013"}, {"TIPO", "D"}, {"NUM1", "5007"}, {"DESC", "Devolução"}});
+    copiaLinha(QStringLiteral("VqPr03"), linha,
+               {{"CONVERTIDO", "N"}, {colunaDono().toUpper(), QVariant()}, {"NUM1", "5007"}, {"NUM2", "DF"},
+                {"NUM3", "9013"}, {"TIPO", "C"}, {"DATA", data}});
+}
+
+QStringList tiposDe(const QString& pasta)
+{
+    Ligacao destino;
+    teste::abreDemoDe(pasta, destino);
+    return teste::linhas(destino, QStringLiteral("SELECT Observa || '=' || Codigo FROM TabTipoMov ORDER BY Observa"));
+}
+
+} // namespace
+
+void TstAlcance::tipoNovoNaPassagem_data()
+{
+    QTest::addColumn<QString>("copia");
+    QTest::addColumn<QStringList>("pressao");
+    QStringList documentos{QStringLiteral("linhas"), QStringLiteral("--eliminar")};
+    for (const DocumentosDaLinha& d : documentosDasLinhas())
+        documentos << d.destino;
+    // Step 2 again after the company began to use the kind: every document
+    // row with the box.
+    QTest::newRow("nova cópia, todas as tabelas de documentos com a marca") << "nova" << documentos;
+    // The same copy, the kind among its documents still to convert: the
+    // supplier and direct rows, without the box.
+    QTest::newRow("mesma cópia, fornecedores e directos sem a marca")
+        << "limpa" << QStringList{"linhas", "MovFornece", "MovProduto"};
+}
+
+// A kind of document the target has no type for, in a press whose rows after
+// its document's row read its lines: the press asks to convert the type row
+// first, which gives it a code no type held while every type keeps its code,
+// and the document converts under it, with its line; none of it goes in as a
+// stock movement of no document.
+void TstAlcance::tipoNovoNaPassagem()
+{
+    QFETCH(QString, copia);
+    QFETCH(QStringList, pressao);
+    QTemporaryDir t;
+    const QString p = ::copia(pasta(copia), t);
+    acrescentaDevolucao(p);
+    const QStringList tiposAntes = tiposDe(m_limpa);
+    qint64 semTerceiro = 0;
+    {
+        Ligacao destino;
+        teste::abreDemoDe(m_limpa, destino);
+        semTerceiro = destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovProduto WHERE CliFor=''")).toLongLong();
+    }
+
+    const Corrida c = corre(p, pressao);
+    QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
+    const QStringList b = caixas(c);
+    QCOMPARE(b.size(), 3);
+    QCOMPARE(listas(b.at(1)).value(0), legendas({QStringLiteral("MovFornece")}));
+    QCOMPARE(listas(b.at(1)).value(1), legendas({QStringLiteral("TabTipoMov")}));
+    QCOMPARE(b.last(), kFim);
+    for (const QString& l : relatorio(c))
+        QVERIFY2(!l.contains(QStringLiteral("F9013D")), qPrintable(l));
+
+    const QStringList tipos = tiposDe(p);
+    for (const QString& t : tiposAntes)
+        QVERIFY2(tipos.contains(t), qPrintable(t));
+    QCOMPARE(tipos.size(), tiposAntes.size() + 1);
+    QString codigo;
+    for (const QString& t : tipos) {
+        if (t.startsWith(QStringLiteral("F9013D=")))
+            codigo = t.mid(7);
+    }
+    QVERIFY(!codigo.isEmpty());
+    for (const QString& t : tiposAntes)
+        QVERIFY2(!t.endsWith(u'=' + codigo), qPrintable(t));
+
+    Ligacao destino;
+    teste::abreDemoDe(p, destino);
+    QCOMPARE(destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovFornece WHERE Tipo=?"), {codigo}).toLongLong(), 1);
+    QCOMPARE(destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovProduto WHERE Tipo=?"), {codigo}).toLongLong(), 1);
+    QCOMPARE(destino.valor(QStringLiteral("SELECT COUNT(*) FROM MovProduto WHERE CliFor=''")).toLongLong(),
+             semTerceiro);
 }
 
 QTEST_GUILESS_MAIN(TstAlcance)

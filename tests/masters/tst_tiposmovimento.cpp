@@ -174,7 +174,7 @@ private slots:
     void novaChaveAntesDasOutras();
     void novoTipoEntreCopias_data();
     void novoTipoEntreCopias();
-    void tiposPorCriar();
+    void ficheirosComTiposPorCriar();
 };
 
 void TstTiposMovimento::decisao_data()
@@ -501,30 +501,34 @@ void TstTiposMovimento::novoTipoEntreCopias()
 // are made, after, once the files gain a kind, and after the type row again.
 // A stock line of a kind the types leave out counts for nothing, and a legacy
 // movement file the company lacked holds no kind.
-void TstTiposMovimento::tiposPorCriar()
+void TstTiposMovimento::ficheirosComTiposPorCriar()
 {
     Ambiente a({{QStringLiteral("VqFr03"), Linhas{{"9021", "C", "Factura"}, {"9023", "D", "Pagamento"}}},
                 {QStringLiteral("VqPr03"), Linhas{{"9021", "FR", "C", "Compra"}, {"9021", "XX", "C", "Fora"}}},
                 {QStringLiteral("VqCx03"), Linhas{{"CX", "01", "D", "Recebimento"}}}});
-    QVERIFY(conv::tiposPorCriar(a.passagem, a.destino));
+    QCOMPARE(conv::ficheirosComTiposPorCriar(a.passagem, a.destino), (QSet<QString>{"VQFR03", "VQPR03", "VQCX03"}));
     a.corre();
     QCOMPARE(a.convertidos(), (QStringList{"F9021C|F01", "F9023D|F02", "P9021FRC|P01", "XCX01D|X01"}));
-    QVERIFY(!conv::tiposPorCriar(a.passagem, a.destino));
+    QVERIFY(conv::ficheirosComTiposPorCriar(a.passagem, a.destino).isEmpty());
 
     const auto acrescenta = [&](const QString& tabela, const QStringList& colunas, const QVariantList& valores) {
         a.passagem.executa(a.passagem.dialecto().insere(tabela, QStringList{"CONVERTIDO"} + colunas),
                            QVariantList{"N"} + valores);
     };
     acrescenta(QStringLiteral("VqFr03"), {"Num2", "Tipo", "Desc"}, {"9013", "D", "Devolução"});
-    QVERIFY(conv::tiposPorCriar(a.passagem, a.destino));
+    QCOMPARE(conv::ficheirosComTiposPorCriar(a.passagem, a.destino), QSet<QString>{"VQFR03"});
     a.corre();
     QCOMPARE(a.codigoDe(QStringLiteral("F9013D")), QStringLiteral("F03"));
-    QVERIFY(!conv::tiposPorCriar(a.passagem, a.destino));
+    QVERIFY(conv::ficheirosComTiposPorCriar(a.passagem, a.destino).isEmpty());
 
+    // A kind whose movements are all converted waits for nothing.
     acrescenta(QStringLiteral("VqCx03"), {"Num3", "Num2", "Tipo", "Desc"}, {"CX", "02", "C", "Pagamento"});
-    QVERIFY(conv::tiposPorCriar(a.passagem, a.destino));
+    QCOMPARE(conv::ficheirosComTiposPorCriar(a.passagem, a.destino), QSet<QString>{"VQCX03"});
+    a.passagem.executa(QStringLiteral("UPDATE VqCx03 SET CONVERTIDO='S'"));
+    QVERIFY(conv::ficheirosComTiposPorCriar(a.passagem, a.destino).isEmpty());
+    a.passagem.executa(QStringLiteral("UPDATE VqCx03 SET CONVERTIDO='N'"));
     a.passagem.executa(QStringLiteral("DROP TABLE VqCx03"));
-    QVERIFY(!conv::tiposPorCriar(a.passagem, a.destino));
+    QVERIFY(conv::ficheirosComTiposPorCriar(a.passagem, a.destino).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstTiposMovimento)

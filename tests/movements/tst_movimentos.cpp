@@ -65,6 +65,11 @@ struct Empresa : teste::EmpresaSeccoes {
 };
 
 const QString& kFim = teste::kFimConversao;
+// A press whose document rows left documents pending for want of their types
+// asks to convert the type row first: "Não" leaves those documents pending
+// and their lines to the rows after them, as a conversion that did not ask
+// left them (how these tests come to a line posted before its document).
+const std::deque<Janela::Resposta> kSemTipos{Janela::Resposta::Nao};
 
 } // namespace
 
@@ -244,7 +249,7 @@ void TstMovimentos::eliminaLinhaDeCabecalhoPosterior()
     QCOMPARE(e.corre(seccao), kFim);
     QVERIFY2(e.op.relatorio.join(u'|').contains(QStringLiteral("Tipo de Movimento não Encontrado-> ")),
              qPrintable(e.op.relatorio.join(u'|')));
-    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
+    QCOMPARE(e.corre(QStringLiteral("MovProduto"), 0, kSemTipos), kFim);
     const QStringList directos = e.movimentos();
     QCOMPARE(directos, QStringList{fornecedor ? "TFC 00000006 000000000000001 4 ST " : "T01 00000005 000000000000001 4 ST "});
 
@@ -341,7 +346,7 @@ void TstMovimentos::eliminaDocumentosDoMesmoNumero()
     documento(segundo, QStringLiteral("D"), 2, linhas);
     const QStringList documentos{"MovCliente", "MovFornece"};
     QCOMPARE(e.corre(documentos), kFim);
-    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
+    QCOMPARE(e.corre(QStringLiteral("MovProduto"), 0, kSemTipos), kFim);
     tipo(segundo, "D");
     QCOMPARE(e.corre(documentos), kFim);
     QCOMPARE(e.pendentes(), QString());
@@ -390,8 +395,8 @@ void TstMovimentos::eliminaLinhaAcertadaAntesDoCabecalho()
     e.linhas({{{"Num1", "5"}, {"Clie", "7"}, {"Tipo", "02"}, {"Data", "02/03/2025"}, {"Codi", produto}},
               {{"Num1", "05"}, {"Tipo", "02"}, {"Data", "03/03/2025"}, {"Codi", produto}}});
     QCOMPARE(e.corre(QStringLiteral("MovCliente")), kFim);
-    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
-    QCOMPARE(e.corre(QStringLiteral("MovProduto_Inconsistencia")), kFim);
+    QCOMPARE(e.corre(QStringLiteral("MovProduto"), 0, kSemTipos), kFim);
+    QCOMPARE(e.corre(QStringLiteral("MovProduto_Inconsistencia"), 0, kSemTipos), kFim);
     QCOMPARE(e.pendentes(), QStringLiteral("2"));
     teste::poeTipoMov(e.destino, {.chave = "P1TF02", .codigo = "T02", .descricao = "Transferência", .modulo = "ST",
                                   .stk = "S-"});
@@ -427,7 +432,7 @@ void TstMovimentos::eliminaDocumentoComLinhasDeAmbos()
     e.linhas({{{"Num1", "5"}, {"Clie", "7"}, {"Tipo", "01"}, {"Data", "02/03/2025"}},
               {{"Num1", "5"}, {"Clie", "7"}, {"Tipo", "02"}, {"Data", "02/03/2025"}}});
     QCOMPARE(e.corre(QStringLiteral("MovCliente")), kFim);
-    QCOMPARE(e.corre(QStringLiteral("MovProduto")), kFim);
+    QCOMPARE(e.corre(QStringLiteral("MovProduto"), 0, kSemTipos), kFim);
     QCOMPARE(e.pendentes(), QStringLiteral("2"));
     teste::poeTipoMov(e.destino, {.chave = "C1TFE", .codigo = "CTE", .descricao = "Transferência", .modulo = "CL",
                                   .cli = "D+"});
