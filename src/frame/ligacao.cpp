@@ -671,12 +671,23 @@ ErroBD Ligacao::erroOdbc() const
     return odbc::erro(SQL_HANDLE_DBC, m_odbc, QStringLiteral("A transacção falhou."));
 }
 
+namespace {
+
+// Every transaction the program opens writes. On the embedded engine it takes
+// the write lock as it begins: a transaction that has read and then wants to
+// write while another connection writes is refused at once, without the busy
+// handler (two such readers waiting for each other would never end), whereas
+// the begin waits for the lock as a statement does.
+const QString kIniciaEscrita = QStringLiteral("BEGIN IMMEDIATE");
+
+} // namespace
+
 void Ligacao::iniciaTransacao()
 {
     if (!aberta())
         throw ligacaoFechada();
     if (m_sqlite) {
-        directo(QStringLiteral("BEGIN"));
+        directo(kIniciaEscrita);
     } else if (!SQL_SUCCEEDED(SQLSetConnectAttr(m_odbc, SQL_ATTR_AUTOCOMMIT,
                                                 reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))) {
         throw erroOdbc();
@@ -713,7 +724,7 @@ void Ligacao::confirmaEContinua()
         directo(QStringLiteral("COMMIT"), true);
         m_emTransacao = false;
         confirmado();
-        directo(QStringLiteral("BEGIN"));
+        directo(kIniciaEscrita);
     } else if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_odbc, SQL_COMMIT))) {
         // Still without automatic commits: the driver begins the next
         // transaction itself.

@@ -106,6 +106,12 @@ public:
     // table sorts all its keys in one go) and goes through semParar().
     void executaDirecto(const QString& sql);
 
+    // Begins a transaction. On the embedded engine it takes the database's
+    // write lock at once, waited for as a statement's lock is (in slices,
+    // given up at a request to interrupt, the same error when it outlasts the
+    // wait): a transaction that reads before it writes never meets another
+    // program's lock halfway, which the engine would refuse without waiting.
+    // Every transaction the program opens writes.
     void iniciaTransacao();
     void confirma();
     void desfaz();

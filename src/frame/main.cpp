@@ -71,11 +71,13 @@ bool ExecutaSQL(Ligacao& lig, const QString& sql, const QVariantList& valores)
     try {
         lig.executa(sql, valores);
         return true;
-    } catch (const ErroBD&) {
+    } catch (const ErroBD& e) {
         // An error that took the open transaction with it is no statement
         // refused alone: what was written before it is gone, and the caller
-        // must not go on as if only this statement failed.
-        if (lig.transaccaoPerdida())
+        // must not go on as if only this statement failed. Nor is one that the
+        // next statement would meet too (the database held by another program
+        // beyond the wait, a connection lost).
+        if (lig.transaccaoPerdida() || falhaDaLigacao(e))
             throw;
         return false;
     }

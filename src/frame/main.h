@@ -34,7 +34,10 @@ bool AbreLigacao(Janela& janela, Ligacao& lig, const QString& servidor, const QS
 void AbreLigacaoDaJanela(Janela& janela, Ligacao& lig, const QString& baseDados, int commandTimeout,
                          int connectionTimeout);
 
-// Runs a statement without result; false (and nothing shown) when it fails.
+// Runs a statement without result; false (and nothing shown) when the
+// database refuses it (a key already there, say). A failure of the connection
+// itself (falhaDaLigacao: the database held by another program beyond the
+// wait, say), or one that ended the open transaction, rises.
 bool ExecutaSQL(Ligacao& lig, const QString& sql, const QVariantList& valores = {});
 
 // The value of `campo` in the first row of `sql`, as stored (a Null stays Null);

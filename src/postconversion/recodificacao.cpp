@@ -30,8 +30,9 @@ public:
         m_lig.iniciaTransacao();
         m_transaccao = true;
         // Rows of every run accumulate in the report table; it is created only
-        // the first time (a failure here means that it exists).
-        ExecutaSQL(m_lig, criaRelatorio());
+        // the first time. A failure to tell or to create it ends the run.
+        if (!existeTabela(m_lig, QStringLiteral("ProdutosRecodificados")))
+            m_lig.executa(criaRelatorio());
     }
 
     void conclui()

@@ -1,5 +1,6 @@
 #include "tesouraria.h"
 #include "colunasiva.h"
+#include "frame/erros.h"
 #include "frame/main.h"
 #include "masters/passagem.h"
 #include <QDate>
@@ -132,6 +133,10 @@ bool LancaMovBanco(Lancador& l, const MovimentoBanco& m, QString* erro)
             l.destino.voltaAoPonto(kPontoBanco);
             l.destino.libertaPonto(kPontoBanco);
         }
+        // A failure that the next row would meet too (the database held by
+        // another program beyond the wait, a connection lost) is no refused row.
+        if (falhaDaLigacao(e))
+            throw;
         if (erro)
             *erro = e.descricao();
         return false;

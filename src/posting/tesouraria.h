@@ -47,7 +47,8 @@ struct MovimentoBanco {
 
 // Writes the MovBanco row of `m`, not yet reconciled, and says whether it did.
 // A database error writes nothing of the row and gives false, with its
-// description in `erro` when given; the type's last number is not raised.
+// description in `erro` when given; the type's last number is not raised. A
+// failure of the connection itself (falhaDaLigacao) rises instead.
 bool LancaMovBanco(Lancador& l, const MovimentoBanco& m, QString* erro = nullptr);
 
 } // namespace conv

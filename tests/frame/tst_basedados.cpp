@@ -38,6 +38,7 @@ private slots:
     void trataCodigoPostal_data();
     void trataCodigoPostal();
     void trataCodigoPostalRegista();
+    void trataCodigoPostalComDestinoPreso();
     void criaTipoMov();
     void criaTipoMovLinhaInteira_data();
     void criaTipoMovLinhaInteira();
@@ -657,6 +658,30 @@ void TstBaseDados::trataCodigoPostalRegista()
     QCOMPARE(c.valor(2).toString(), QString());
     QCOMPARE(c.valor(3).toString(), QStringLiteral("00"));
     QVERIFY(!c.valor(4).isNull());
+}
+
+// Another program holds the target for longer than the wait: a postal code
+// that could not be recorded for the lock is no code already there; the
+// failure rises with its cause, and the run that records it stops there.
+void TstBaseDados::trataCodigoPostalComDestinoPreso()
+{
+    qputenv("CONVERSOR_ESPERA_BLOQUEIO", "300");
+    ServidorTeste s;
+    Ligacao lig, outra;
+    abre(lig, s);
+    abre(outra, s);
+    qunsetenv("CONVERSOR_ESPERA_BLOQUEIO");
+    outra.executaDirecto(QStringLiteral("BEGIN IMMEDIATE"));
+    std::optional<ErroBD> erro;
+    try {
+        TrataCodigoPostal(&lig, QStringLiteral("2000-001 Sant'Ana"), true, false, true);
+    } catch (const ErroBD& e) {
+        erro = e;
+    }
+    outra.executaDirecto(QStringLiteral("ROLLBACK"));
+    QVERIFY2(erro, "the lock was taken for a code already recorded");
+    QCOMPARE(causaErro(*erro), CausaErro::Bloqueada);
+    QCOMPARE(ContaRegistos(lig, QStringLiteral("TabPostal")), 0);
 }
 
 void TstBaseDados::criaTipoMov()

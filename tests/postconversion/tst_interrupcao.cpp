@@ -22,6 +22,8 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kCliente = QStringLiteral("0000000001");
+const QString kDicaBloqueada =
+    QStringLiteral("Outro programa tem a base de dados aberta: feche-o (ou espere que termine) e repita.");
 
 struct Ambiente : ContasCorrentes {
     // Yields counted from here, for the runs whose units show nowhere else.
@@ -367,6 +369,24 @@ const QMap<QString, Caso>& casos()
     return c;
 }
 
+// The procedures that write, for a target that another program holds: those
+// of casos() and "Retirar Dígitos" with no code to change, whose state tells
+// whether the run left its report table behind.
+Caso casoBloqueio(const QString& nome)
+{
+    if (nome != QLatin1String("Retirar digitos, nenhum a alterar"))
+        return casos().value(nome);
+    Caso c = casos().value(QStringLiteral("Retirar digitos"));
+    c.prepara = [](Ambiente& a) { produtosARecodificar(a, {QStringLiteral("30A01"), QStringLiteral("31A01")}); };
+    c.estado = [](Ambiente& a) {
+        return estadoRecodificacao(a)
+            << QString::number(a.conta(QStringLiteral("SELECT COUNT(*) FROM sqlite_master "
+                                                      "WHERE name='ProdutosRecodificados'")));
+    };
+    c.fins = {QStringLiteral("Não foi alterado qualquer produto!")};
+    return c;
+}
+
 // Every text the run showed: boxes, the status line and the page's label.
 QStringList textos(const teste::Operador& op)
 {
@@ -400,6 +420,8 @@ private slots:
     void interrompidoEPremidoDeNovo();
     void bloqueioDeOutroPrograma_data();
     void bloqueioDeOutroPrograma();
+    void cadaProcedimentoEsperaPeloBloqueio_data();
+    void cadaProcedimentoEsperaPeloBloqueio();
     void primeiraExecucaoParaNoBloqueio();
     void primeiraExecucaoParaNaLigacao();
     void primeiraExecucaoInterrompidaDepoisDeFalhar();
@@ -541,6 +563,104 @@ void TstInterrupcao::bloqueioDeOutroPrograma()
         QCOMPARE(a.conta(QStringLiteral("SELECT COUNT(*) FROM Clientes WHERE Grupo=''")), 1);
     else
         QCOMPARE(a.conta(QStringLiteral("SELECT COUNT(*) FROM MovProduto WHERE UPCompra IS NOT NULL")), 0);
+}
+
+void TstInterrupcao::cadaProcedimentoEsperaPeloBloqueio_data()
+{
+    QTest::addColumn<QString>("caso");
+    // While the run waits, after a while: nothing happens ("preso até ao
+    // fim"), the other program lets go, or the operator asks to interrupt.
+    QTest::addColumn<QString>("durante");
+    const char* nomes[] = {"Passo 4, lista",
+                           "Passo 4, Actualizar Tipo Movimento",
+                           "1a Execucao",
+                           "2a Execucao, formula 1",
+                           "2a Execucao, formula 2",
+                           "2a Execucao, formula 3",
+                           "3a Execucao, passo 1/2",
+                           "4a Execucao",
+                           "Recodificar 26 a 29",
+                           "Retirar digitos",
+                           "Retirar digitos, nenhum a alterar",
+                           "Passo 6, Actualizar Saldo Doc. (Todos)",
+                           "Passo 6, Acertar",
+                           "Atribuicoes por antiguidade"};
+    for (const char* nome : nomes)
+        for (const char* durante : {"preso até ao fim", "libertado", "interrompido"})
+            QTest::addRow("%s, %s", nome, durante) << QString::fromUtf8(nome) << QString::fromUtf8(durante);
+}
+
+// Another program holds a write lock on the target when a procedure that
+// writes is pressed. Every one waits for it alike: held for longer than the
+// wait, the run ends in the lock's error box (its number, description and
+// hint), never in its closing message, with nothing written; let go while
+// the run waits, the run goes on and ends as it would have on a free target;
+// asked to interrupt while it waits, it ends as interrupted, nothing written.
+void TstInterrupcao::cadaProcedimentoEsperaPeloBloqueio()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, durante);
+    const bool libertado = durante == QLatin1String("libertado");
+    const bool interrompe = durante == QLatin1String("interrompido");
+    const Caso c = casoBloqueio(caso);
+    const bool recodifica = caso.startsWith(QStringLiteral("Recodificar")) || caso.startsWith(QStringLiteral("Retirar"));
+
+    Ambiente livre;
+    c.prepara(livre);
+    c.corre(livre);
+    const QStringList referencia = c.estado(livre);
+
+    // A short wait when it runs out; else one far longer than the run waits
+    // before the other program lets go or the operator asks to interrupt.
+    qputenv("CONVERSOR_ESPERA_BLOQUEIO", libertado || interrompe ? "20000" : "300");
+    Ambiente a;
+    c.prepara(a);
+    const QStringList inicio = c.estado(a);
+    Ligacao outra;
+    bloqueia(outra, a);
+    bool largou = false;
+    QElapsedTimer relogio;
+    relogio.start();
+    a.op.aoCeder = [&] {
+        if (relogio.elapsed() < 100)
+            return;
+        if (libertado && !largou) {
+            outra.executaDirecto(QStringLiteral("ROLLBACK"));
+            outra.fecha();
+            largou = true;
+        }
+        if (interrompe)
+            a.op.interromper = true;
+    };
+    c.corre(a);
+    if (outra.aberta())
+        outra.executaDirecto(QStringLiteral("ROLLBACK"));
+
+    QVERIFY(!a.op.ocupadoAgora);
+    QVERIFY2(interrompida(a.op) == interrompe, qPrintable(textos(a.op).join(u'|')));
+    if (interrompe) {
+        QCOMPARE(a.op.caixas.size(), qsizetype(1) + recodifica);
+        QCOMPARE(c.estado(a), inicio);
+        return;
+    }
+    if (libertado) {
+        // The run was still waiting when the lock went.
+        QVERIFY2(largou, qPrintable(textos(a.op).join(u'|')));
+        for (const QString& t : textos(a.op))
+            QVERIFY2(!t.contains(QStringLiteral("database is locked")), qPrintable(t));
+        for (const QString& fim : c.fins)
+            QVERIFY2(textos(a.op).join(u'|').contains(fim), qPrintable(textos(a.op).join(u'|')));
+        QCOMPARE(c.estado(a), referencia);
+        return;
+    }
+    QCOMPARE(a.op.caixas.size(), qsizetype(1) + recodifica);
+    const QString erro = a.op.caixas.last().texto;
+    QVERIFY2(erro.startsWith(QStringLiteral("5") + kCrLf + QStringLiteral("database is locked") + kCrLf + kDicaBloqueada),
+             qPrintable(erro));
+    for (const QString& t : textos(a.op))
+        for (const QString& fim : c.fins)
+            QVERIFY2(!t.contains(fim), qPrintable(t));
+    QCOMPARE(c.estado(a), inicio);
 }
 
 // Another program takes the target midway through "1ª Execução": what was

@@ -29,6 +29,7 @@ private slots:
     void colunasDaCaixa();
     void banco();
     void bancoRecusado();
+    void bancoComDestinoPreso();
 };
 
 namespace {
@@ -288,6 +289,30 @@ void TstAbertura::bancoRecusado()
     QCOMPARE(p.registos(QStringLiteral("MovBanco")).size(), 0);
     QCOMPARE(p.registos(QStringLiteral("MovCaixa")).size(), 1);
     QVERIFY(p.op.relatorio.isEmpty());
+}
+
+// Another program holds the target for longer than the wait: the bank
+// movement is not told as one the database refused (a report line, and the
+// next movement waiting as long): the failure rises with its cause.
+void TstAbertura::bancoComDestinoPreso()
+{
+    qputenv("CONVERSOR_ESPERA_BLOQUEIO", "300");
+    Posto p;
+    qunsetenv("CONVERSOR_ESPERA_BLOQUEIO");
+    Ligacao outra;
+    outra.abre(p.servidor.servidor(), p.servidor.baseDestino(), QStringLiteral("sa"), QString());
+    outra.executaDirecto(QStringLiteral("BEGIN IMMEDIATE"));
+    QString erro;
+    std::optional<ErroBD> falha;
+    try {
+        LancaMovBanco(p.l, p.banco(), &erro);
+    } catch (const ErroBD& e) {
+        falha = e;
+    }
+    outra.executaDirecto(QStringLiteral("ROLLBACK"));
+    QVERIFY2(falha, qPrintable(erro));
+    QCOMPARE(causaErro(*falha), CausaErro::Bloqueada);
+    QCOMPARE(p.registos(QStringLiteral("MovBanco")).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstAbertura)
