@@ -117,6 +117,28 @@ QStringList relatorio(const Corrida& c)
     return r;
 }
 
+// A scripted operator on the company in `pasta`, its catalogue listed, that
+// can take the file of its database `base` away while a press runs and put
+// it back: a connection that needs it in between does not open, as a login
+// refused or dropped at that moment.
+struct OperadorSemBase : teste::Operador {
+    QString ficheiro, fora;
+    OperadorSemBase(const QString& pasta, const QString& base)
+        : ficheiro(QDir(pasta).filePath(QStringLiteral("servidor/%1.sqlite").arg(base)))
+        , fora(ficheiro + QStringLiteral(".fora"))
+    {
+        teste::usaDemo(*this, pasta);
+        usaCatalogo();
+    }
+    ~OperadorSemBase() override { devolve(); }
+    void afasta() { QFile::rename(ficheiro, fora); }
+    void devolve()
+    {
+        if (QFile::exists(fora))
+            QFile::rename(fora, ficheiro);
+    }
+};
+
 // Every line of `depois` beyond those of a conversion of the whole company:
 // a document, line or settlement converted twice.
 QStringList duplicados(const QStringList& limpa, const QString& pasta)
@@ -423,37 +445,29 @@ void TstAlcance::ligacaoQueFalha()
     QFETCH(QString, base);
     QTemporaryDir t;
     const QString p = ::copia(m_nova, t);
-    const QString ficheiro = QDir(p).filePath(QStringLiteral("servidor/%1.sqlite").arg(base));
-    const QString fora = ficheiro + QStringLiteral(".fora");
 
     // The file is away from the press's confirmation until the loop over
     // the rows begins.
-    struct Operador : teste::Operador {
-        QString ficheiro, fora;
+    struct Operador : OperadorSemBase {
+        using OperadorSemBase::OperadorSemBase;
         Resposta mensagem(const QString& texto, Icone icone, Botoes botoes, const QString& titulo) override
         {
             if (texto == QStringLiteral("Confirma a Importação ?"))
-                QFile::rename(ficheiro, fora);
+                afasta();
             return teste::Operador::mensagem(texto, icone, botoes, titulo);
         }
         void catalogoSeleciona(int i) override
         {
-            if (QFile::exists(fora))
-                QFile::rename(fora, ficheiro);
+            devolve();
             teste::Operador::catalogoSeleciona(i);
         }
-    } op;
-    op.ficheiro = ficheiro;
-    op.fora = fora;
-    teste::usaDemo(op, p);
-    op.usaCatalogo();
+    } op(p, base);
     for (auto& l : op.catalogo)
         l.marcada = true;
     op.respostas = {Janela::Resposta::Sim};
     const QStringList antes = teste::conversaoDe(p);
     cmdConverteTabela_Click(op, conversoresPasso3());
-    if (QFile::exists(fora))
-        QFile::rename(fora, ficheiro);
+    op.devolve();
     QCOMPARE(op.caixas.size(), 2);
     QCOMPARE(op.caixas.at(1).icone, Janela::Icone::Critico);
     QVERIFY2(op.caixas.at(1).texto.startsWith(QStringLiteral("Falnha na Ligação à Base de Dados (")),
@@ -638,27 +652,22 @@ void TstAlcance::conselhoSemLigacao()
 {
     QTemporaryDir t;
     const QString p = ::copia(m_nova, t);
-    const QString ficheiro = QDir(p).filePath(QStringLiteral("servidor/Demo.sqlite"));
-    const QString fora = ficheiro + QStringLiteral(".fora");
     // The target is away once the loop over the rows has passed them all.
-    struct Operador : teste::Operador {
-        QString ficheiro, fora;
+    struct Operador : OperadorSemBase {
+        using OperadorSemBase::OperadorSemBase;
         void catalogoSeleciona(int i) override
         {
             teste::Operador::catalogoSeleciona(i);
             if (i == catalogoLinhas() - 1)
-                QFile::rename(ficheiro, fora);
+                afasta();
         }
-    } op;
-    op.ficheiro = ficheiro;
-    op.fora = fora;
-    teste::usaDemo(op, p);
-    op.usaCatalogo();
+    } op(p, QStringLiteral("Demo"));
     for (auto& l : op.catalogo)
         l.marcada = l.destino == QStringLiteral("MovFornece");
     op.respostas = {Janela::Resposta::Sim, Janela::Resposta::Nao};
     cmdConverteTabela_Click(op, conversoresPasso3());
-    QVERIFY(QFile::rename(fora, ficheiro));
+    QVERIFY(QFile::exists(op.fora));
+    op.devolve();
     QCOMPARE(op.caixas.size(), 3);
     const teste::Operador::Caixa& fim = op.caixas.last();
     QCOMPARE(fim.icone, Janela::Icone::Aviso);

@@ -56,6 +56,16 @@ qint64 conta(Ligacao& lig, const QString& sql)
     return lig.valor(sql).toLongLong();
 }
 
+// The stand-in running what it receives on the databases of `s`, which `op`
+// talks to from now on, through the real ODBC stack.
+std::unique_ptr<teste::ServidorTds> servidorPeloFio(const ServidorTeste& s, Operador& op)
+{
+    auto fio = std::make_unique<teste::ServidorTds>(QJsonArray(), QString(), s.pasta());
+    op.servidorTexto = fio->servidor();
+    op.passwordTexto = QStringLiteral("x");
+    return fio;
+}
+
 void abre(Ligacao& lig, const ServidorTeste& s, const QString& base)
 {
     lig.abre(s.servidor(), base, QStringLiteral("sa"), QString());
@@ -958,13 +968,9 @@ void TstPasso2::passo3RecusaCopiaPorTerminar()
     op.interromper = false; // the window forgets the request when the run ends
     QVERIFY(op.respostas.empty());
 
-    std::unique_ptr<teste::ServidorTds> fio;
-    if (peloFio) {
-        fio = std::make_unique<teste::ServidorTds>(QJsonArray(), QString(), s.pasta());
+    const std::unique_ptr<teste::ServidorTds> fio = peloFio ? servidorPeloFio(s, op) : nullptr;
+    if (fio)
         EXIGE_SERVIDOR_TDS(*fio);
-        op.servidorTexto = fio->servidor();
-        op.passwordTexto = QStringLiteral("x");
-    }
     op.caixas.clear();
     op.usaCatalogo();
     op.marcaCatalogo(QStringLiteral("TabVendedor"));
@@ -1244,13 +1250,9 @@ void TstPasso2::destinoInexistente()
     ServidorTeste s{QString()}; // a server folder without the target database
     Operador op;
     op.servidorTexto = s.servidor();
-    std::unique_ptr<teste::ServidorTds> fio;
-    if (peloFio) {
-        fio = std::make_unique<teste::ServidorTds>(QJsonArray(), QString(), s.pasta());
+    const std::unique_ptr<teste::ServidorTds> fio = peloFio ? servidorPeloFio(s, op) : nullptr;
+    if (fio)
         EXIGE_SERVIDOR_TDS(*fio);
-        op.servidorTexto = fio->servidor();
-        op.passwordTexto = QStringLiteral("x");
-    }
     op.baseDadosTexto = QStringLiteral("Outra");
     op.caminhoTexto = kPasta;
     txtCaminho_Change(op);
