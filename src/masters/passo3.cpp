@@ -10,7 +10,6 @@
 #include "frame/main.h"
 #include "staging/passo2.h"
 #include <QSet>
-#include <optional>
 
 namespace conv {
 
@@ -133,7 +132,6 @@ bool confirmaAlcancadas(Janela& janela, const QStringList& alcancadas, const QSt
         if (razoes.ordem)
             porque << QStringLiteral("estas vêm antes na lista e ainda têm linhas por converter que as tabelas a "
                                      "converter também lêem (convertem-se primeiro, pela ordem da lista)");
-
         QString r = porque.join(QStringLiteral("; "));
         if (!r.isEmpty())
             r[0] = r.at(0).toUpper();
@@ -361,48 +359,22 @@ bool planeia(Janela& janela, Plano& plano)
     // line records which row took it, before anything reads them.
     LoteConversao::acertaPassagem(destino, origem);
     const bool caixa = janela.eliminar() == 1;
-    // The legacy movement files with documents still to convert of a legacy
-    // type that has no type in the target (a kind the company began to use
-    // after the types were converted, say), read once when asked.
-    std::optional<QSet<QString>> semTipo;
-    const auto precisaTipos = [&](const QString& k) {
-        const QStringList ficheiros = ficheirosDeTipos(k);
-        if (ficheiros.isEmpty() || linhaTipos < 0)
-            return false;
-        if (!semTipo) {
-            QSet<QString> lidos;
-            for (auto it = indice.cbegin(); it != indice.cend(); ++it) {
-                for (const QString& f : ficheirosDeTipos(it.key()))
-                    lidos.insert(f);
-            }
-            semTipo = ficheirosComTiposPorCriar(origem, destino, lidos);
-        }
-        for (const QString& f : ficheiros) {
-            if (semTipo->contains(f))
-                return true;
-        }
-        return false;
-    };
     const auto junta = [&](const QString& k, bool eliminacao) {
         plano.linhas.insert(indice.value(k));
         if (eliminacao && documentosDaLinha(k)->temEliminacao())
             plano.comEliminacao.insert(indice.value(k));
     };
-    // Whether row `k` reads staging rows of a table row `e` converts.
-    const auto le = [&](const QString& k, const QString& e) {
-        for (const RegistosTabela& rk : documentosDaLinha(k)->lidas()) {
-            for (const RegistosTabela& re : documentosDaLinha(e)->convertidas()) {
-                if (re.tabela.compare(rk.tabela, Qt::CaseInsensitive) == 0)
-                    return true;
-            }
-        }
-        return false;
-    };
     // Whether a row before `k` may take what `k` reads but is not pressed.
     const auto faltaAntes = [&](const QString& k, const QSet<QString>& pressionadas) {
-        for (auto it = indice.cbegin(); it != indice.cend(); ++it) {
-            if (*it < indice.value(k) && !pressionadas.contains(it.key()) && le(k, it.key()))
-                return true;
+        for (const RegistosTabela& rk : documentosDaLinha(k)->lidas()) {
+            for (auto it = indice.cbegin(); it != indice.cend(); ++it) {
+                if (*it >= indice.value(k) || pressionadas.contains(it.key()))
+                    continue;
+                for (const RegistosTabela& re : documentosDaLinha(it.key())->convertidas()) {
+                    if (re.tabela.compare(rk.tabela, Qt::CaseInsensitive) == 0)
+                        return true;
+                }
+            }
         }
         return false;
     };
@@ -414,9 +386,19 @@ bool planeia(Janela& janela, Plano& plano)
     // lines, the press asks to convert the type row first.
     Alcance alcance(destino, origem);
     QSet<QString> semTipos;
-    for (auto it = indice.cbegin(); it != indice.cend(); ++it) {
-        if (precisaTipos(it.key()))
-            semTipos.insert(it.key());
+    if (linhaTipos >= 0) {
+        QSet<QString> ficheiros;
+        for (auto it = indice.cbegin(); it != indice.cend(); ++it) {
+            for (const QString& f : ficheirosDeTipos(it.key()))
+                ficheiros.insert(f);
+        }
+        const QSet<QString> semTipo = ficheirosComTiposPorCriar(origem, destino, ficheiros);
+        for (auto it = indice.cbegin(); it != indice.cend(); ++it) {
+            for (const QString& f : ficheirosDeTipos(it.key())) {
+                if (semTipo.contains(f))
+                    semTipos.insert(it.key());
+            }
+        }
     }
     bool tiposNestaPressao = tiposMarcada && !semTipos.isEmpty();
     if (!tiposMarcada && !semTipos.isEmpty()) {
@@ -436,7 +418,7 @@ bool planeia(Janela& janela, Plano& plano)
                 plano.tipos = linhaTipos;
         }
     }
-    if (!caixa && pendentes.isEmpty() && LoteConversao::linhasDeOutraCopia(destino, origem).isEmpty()) {
+    if (!caixa && pendentes.isEmpty() && alcance.deOutraCopia().isEmpty()) {
         bool falta = tiposNestaPressao && !(semTipos - marcadas).isEmpty();
         for (const QString& k : std::as_const(marcadas))
             falta = falta || faltaAntes(k, marcadas);
