@@ -18,11 +18,7 @@ const QString kDiario = QStringLiteral("ConversaoDiario");
 const QString kEstado = QStringLiteral("ConversaoEstado");
 const QString kOrigens = QStringLiteral("ConversaoOrigem");
 const QString kPendentes = QStringLiteral("ConversaoPendente");
-// ConversaoPendente.Eliminada: the row's delete step is still to run (0), has
-// run or there is none (1), the row ran to its end (2). The plan goes when
-// every row of it has.
-constexpr int kPorEliminar = 0;
-constexpr int kTerminada = 2;
+// ConversaoPendente.Eliminada: a row's PlanoPressao::Estado.
 const QString kTerminadas = QStringLiteral("ConversaoTerminada");
 constexpr quint32 kVersao = 1;
 
@@ -422,50 +418,6 @@ void LoteConversao::acertaPassagem(Ligacao& destino, Ligacao& origem)
     acertaMarcas(destino, origem, identidade, confirmado);
 }
 
-QHash<QString, bool> LoteConversao::linhasPendentes(Ligacao& destino)
-{
-    QHash<QString, bool> r;
-    if (!existeTabela(destino, kPendentes))
-        return r;
-    Consulta& c = destino.prepara(QStringLiteral("SELECT Linha, Eliminada FROM %1 WHERE Eliminada<>?").arg(kPendentes));
-    c.executa({kTerminada});
-    while (c.proxima())
-        r.insert(c.valor(0).toString().trimmed().toUpper(), c.valor(1).toInt() != kPorEliminar);
-    c.termina();
-    return r;
-}
-
-QSet<QString> LoteConversao::linhasTerminadasDoPlano(Ligacao& destino)
-{
-    QSet<QString> r;
-    if (!existeTabela(destino, kPendentes))
-        return r;
-    Consulta& c = destino.prepara(QStringLiteral("SELECT Linha FROM %1 WHERE Eliminada=?").arg(kPendentes));
-    c.executa({kTerminada});
-    while (c.proxima())
-        r.insert(c.valor(0).toString().trimmed().toUpper());
-    c.termina();
-    return r;
-}
-
-void LoteConversao::registaPendentes(Ligacao& destino, const QHash<QString, bool>& linhas)
-{
-    if (!existeTabela(destino, kPendentes))
-        destino.executa(QStringLiteral("CREATE TABLE %1 (Linha %2 NOT NULL, Eliminada %3 NOT NULL)")
-                            .arg(kPendentes, destino.dialecto().tipoTexto(40), destino.dialecto().tipoInteiro()));
-    destino.iniciaTransacao();
-    try {
-        destino.executa(QStringLiteral("DELETE FROM %1").arg(kPendentes));
-        for (auto it = linhas.cbegin(); it != linhas.cend(); ++it)
-            destino.executa(QStringLiteral("INSERT INTO %1 (Linha, Eliminada) VALUES (?, ?)").arg(kPendentes),
-                            {it.key(), it.value() ? 1 : 0});
-        destino.confirma();
-    } catch (...) {
-        destino.desfaz();
-        throw;
-    }
-}
-
 namespace {
 
 // The identity of the staging copy `origem` holds; empty when nothing was
@@ -478,6 +430,94 @@ QString identidadeDaCopia(Ligacao& origem)
 }
 
 } // namespace
+
+// ---- PlanoPressao -------------------------------------------------------------
+
+namespace {
+
+// The plan's table, made on first use; a plan an earlier version stored has
+// no column for the copy its rows joined on, and gets it (those rows read as
+// of another copy).
+void criaPlano(Ligacao& destino)
+{
+    const Dialecto& d = destino.dialecto();
+    if (!existeTabela(destino, kPendentes)) {
+        destino.executa(QStringLiteral("CREATE TABLE %1 (Linha %2 NOT NULL, Eliminada %3 NOT NULL, Origem %4 NULL)")
+                            .arg(kPendentes, d.tipoTexto(40), d.tipoInteiro(), d.tipoTexto(40)));
+        return;
+    }
+    bool tem = false;
+    {
+        Consulta c(destino, QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(kPendentes));
+        c.executa();
+        tem = c.registo().indexOf(QStringLiteral("Origem")) >= 0;
+        c.termina();
+    }
+    if (!tem)
+        destino.executa(d.adicionaColuna(kPendentes, QStringLiteral("Origem"), d.tipoTexto(40) + QStringLiteral(" NULL")));
+}
+
+} // namespace
+
+QHash<QString, PlanoPressao::Linha> PlanoPressao::le(Ligacao& destino, Ligacao& origem)
+{
+    QHash<QString, Linha> r;
+    if (!existeTabela(destino, kPendentes))
+        return r;
+    criaPlano(destino);
+    const QString identidade = identidadeDaCopia(origem);
+    Consulta& c = destino.prepara(QStringLiteral("SELECT Linha, Eliminada, Origem FROM %1").arg(kPendentes));
+    c.executa();
+    while (c.proxima()) {
+        const QString chave = c.valor(0).toString().trimmed().toUpper();
+        Linha l{c.valor(1).toInt(), !identidade.isEmpty() && c.valor(2).toString().trimmed() == identidade};
+        // A row met twice keeps the furthest state it reached.
+        auto it = r.find(chave);
+        if (it == r.end())
+            r.insert(chave, l);
+        else if (l.estado > it->estado)
+            *it = l;
+    }
+    c.termina();
+    return r;
+}
+
+void PlanoPressao::acrescenta(Ligacao& destino, Ligacao& origem, const QHash<QString, int>& linhas)
+{
+    criaPlano(destino);
+    const QString identidade = identidadeDaCopia(origem);
+    const QHash<QString, Linha> guardadas = le(destino, origem);
+    bool novas = false;
+    for (auto it = linhas.cbegin(); it != linhas.cend() && !novas; ++it)
+        novas = !guardadas.contains(it.key());
+    if (!novas)
+        return;
+    destino.iniciaTransacao();
+    try {
+        for (auto it = linhas.cbegin(); it != linhas.cend(); ++it) {
+            if (guardadas.contains(it.key()))
+                continue;
+            destino.executa(QStringLiteral("INSERT INTO %1 (Linha, Eliminada, Origem) VALUES (?, ?, ?)").arg(kPendentes),
+                            {it.key(), it.value(), identidade.isEmpty() ? QVariant() : QVariant(identidade)});
+        }
+        destino.confirma();
+    } catch (...) {
+        destino.desfaz();
+        throw;
+    }
+}
+
+void PlanoPressao::avanca(Ligacao& destino, const QString& linha, int estado)
+{
+    if (!existeTabela(destino, kPendentes))
+        return;
+    destino.executa(QStringLiteral("UPDATE %1 SET Eliminada=? WHERE Linha=? AND Eliminada<?").arg(kPendentes),
+                    {estado, linha.trimmed().toUpper(), estado});
+    if (estado == Terminada)
+        destino.executa(QStringLiteral("DELETE FROM %1 WHERE (SELECT COUNT(*) FROM %1 WHERE Eliminada<>?)=0")
+                            .arg(kPendentes),
+                        {int(Terminada)});
+}
 
 QSet<QString> LoteConversao::linhasTerminadas(Ligacao& destino, Ligacao& origem)
 {
@@ -588,7 +628,7 @@ void LoteConversao::depoisDeEliminar()
     QSet<QString> plano;
     if (existeTabela(m_destino, kPendentes)) {
         Consulta& c = m_destino.prepara(QStringLiteral("SELECT Linha FROM %1 WHERE Eliminada<>?").arg(kPendentes));
-        c.executa({kTerminada});
+        c.executa({int(PlanoPressao::Terminada)});
         while (c.proxima())
             plano.insert(c.valor(0).toString().trimmed().toUpper());
         c.termina();
@@ -639,8 +679,7 @@ void LoteConversao::depoisDeEliminar()
     }
     // Pressed again after a stop, the row goes on from here without its
     // delete step: the target holds nothing of it that this one did not remove.
-    if (existeTabela(m_destino, kPendentes))
-        m_destino.executa(QStringLiteral("UPDATE %1 SET Eliminada=1 WHERE Linha=?").arg(kPendentes), {m_linha});
+    PlanoPressao::avanca(m_destino, m_linha, PlanoPressao::SemEliminacao);
     // The row's next batch records the copy it converts from now.
     m_origemRegistada = false;
 }
@@ -737,15 +776,9 @@ void LoteConversao::terminaLinha()
 // the press and is recorded as run to its end on this staging copy.
 void LoteConversao::registaFim()
 {
-    if (existeTabela(m_destino, kPendentes)) {
-        // A row done stays in the plan, so that the press that finishes a
-        // stopped one does not run it again; the plan goes with its last row.
-        m_destino.executa(QStringLiteral("UPDATE %1 SET Eliminada=? WHERE Linha=?").arg(kPendentes),
-                          {kTerminada, m_linha});
-        m_destino.executa(QStringLiteral("DELETE FROM %1 WHERE (SELECT COUNT(*) FROM %1 WHERE Eliminada<>?)=0")
-                              .arg(kPendentes),
-                          {kTerminada});
-    }
+    // A row done stays in the plan, so that the press that finishes a stopped
+    // one does not run it again; the plan goes with its last row.
+    PlanoPressao::avanca(m_destino, m_linha, PlanoPressao::Terminada);
     m_destino.executa(QStringLiteral("DELETE FROM %1 WHERE Linha=?").arg(kTerminadas), {m_linha});
     m_destino.executa(QStringLiteral("INSERT INTO %1 (Linha, Origem) VALUES (?, ?)").arg(kTerminadas),
                       {m_linha, m_identidade});

@@ -50,6 +50,36 @@ void preparaDonos(Ligacao& origem);
 // only those not indexed yet.
 void indexaDocumentos(Ligacao& origem);
 
+// The plan of a step-3 press, kept by the target (ConversaoPendente) from the
+// moment the press has worked it out until every row of it has ended: every
+// catalogue row the press runs, with how far it got. A press stopped at any
+// instant (a kill, a refused login, the operator, an engine rollback), pressed
+// again, reads it and runs what is left, each row as the plan says: the plan
+// is the press. A row's state only moves forward; no later press rewrites it.
+class PlanoPressao {
+public:
+    enum Estado {
+        ComEliminacao = 0, // to run, its delete step still to run
+        SemEliminacao = 1, // to run, without a delete step (it ran, or there is none)
+        Terminada = 2,     // ran to its end: not run again while the plan lasts
+    };
+    struct Linha {
+        int estado = ComEliminacao;
+        // The row joined the plan on the staging copy the staging database
+        // holds now (step 2 was not run again since).
+        bool destaCopia = false;
+    };
+    // Every row of the stored plan (keys, upper-case); empty when there is none.
+    static QHash<QString, Linha> le(Ligacao& destino, Ligacao& origem);
+    // Adds to the plan the rows it does not hold yet, with their state, on
+    // the staging copy `origem` holds; a row it holds keeps its state.
+    // Committed at once, before any row writes.
+    static void acrescenta(Ligacao& destino, Ligacao& origem, const QHash<QString, int>& linhas);
+    // Moves `linha` forward to `estado` (never back), on `destino`'s open
+    // transaction when there is one; the plan goes once every row ended.
+    static void avanca(Ligacao& destino, const QString& linha, int estado);
+};
+
 // The one owner of step 3's commits, on the target (destino) and the staging
 // (origem) database together. Documents are committed a batch at a time, and
 // a batch's staging marks can never part from the target rows they record:
@@ -114,20 +144,6 @@ public:
     // reads them (a run stopped between the two commits of a batch left the
     // target ahead), as a batch does when it opens; outside any transaction.
     static void acertaPassagem(Ligacao& destino, Ligacao& origem);
-
-    // The rows of a press with the delete box that are still to be converted
-    // (step 3's plan of that press, kept by the target until each row ends):
-    // a press stopped midway leaves them for the next press, which converts
-    // them first. True by a row: its delete step has run already (or it has
-    // none), so it goes on without the box.
-    static QHash<QString, bool> linhasPendentes(Ligacao& destino);
-    // The rows of that plan that ran to their end already: the press that
-    // finishes it does not run them again.
-    static QSet<QString> linhasTerminadasDoPlano(Ligacao& destino);
-    // The plan of a press: `linhas` (keys) to be converted, with whether each
-    // runs its delete step; committed at once, before any row writes. A row
-    // leaves it when it runs to its end (terminaLinha).
-    static void registaPendentes(Ligacao& destino, const QHash<QString, bool>& linhas);
 
     // The catalogue rows (keys, upper-case) whose conversion ran to its end
     // on the staging copy `origem` holds now, since their delete step last

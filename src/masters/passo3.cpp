@@ -83,7 +83,16 @@ struct Plano {
     QSet<int> deixadas;
     QStringList legendasDeixadas;
     QSet<QString> detentoras;
+    // The rows that write no documents (catalogue indices) in the plan the
+    // target keeps, with their PlanoPressao::Estado: they run as it says,
+    // ticked or not.
+    QHash<int, int> outras;
 };
+
+// How the planning of a press ended: the press goes on, the operator's
+// answer stopped it before anything was written, or a request to stop came
+// while it read.
+enum class Planeamento { Segue, Cancelada, Interrompida };
 
 // The catalogue rows whose keys `chaves` holds, as the window names them, in
 // catalogue order.
@@ -191,15 +200,19 @@ QStringList aConverter(Janela& janela, const Plano& plano)
 void deixadasPorOutraCopia(Janela& janela, Alcance& alcance, const QSet<QString>& comEliminacao,
                            const QSet<QString>& semEliminacao, const QHash<QString, QSet<QString>>& antes,
                            const QSet<QString>& porOrdem, const QSet<QString>& terminadas,
-                           const QHash<QString, int>& indice, Plano& plano)
+                           const QHash<QString, int>& indice, const QSet<QString>& doPlano, Plano& plano)
 {
     const QSet<QString>& outras = alcance.deOutraCopia();
     // The rows converted with the delete box (those without a delete step
     // among them after the rows whose delete steps remove what they hold)
-    // hold nothing of the earlier copy once their turn comes.
-    const QSet<QString> detentorasFora = outras - comEliminacao;
+    // hold nothing of the earlier copy once their turn comes. Nor do the rows
+    // of a plan stored on this copy: the press that stored it settled what
+    // they hold, and each runs as it says (never left out).
+    const QSet<QString> detentorasFora = outras - comEliminacao - doPlano;
     QSet<QString> deixadas;
     for (const QString& k : semEliminacao) {
+        if (doPlano.contains(k))
+            continue;
         // A row that already converted documents from this copy, and holds
         // none of another, goes on with what it began: it met these rows'
         // documents then, and began only with its delete box, whose step
@@ -217,7 +230,7 @@ void deixadasPorOutraCopia(Janela& janela, Alcance& alcance, const QSet<QString>
     for (bool mais = !deixadas.isEmpty(); mais;) {
         mais = false;
         for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
-            if (!deixadas.contains(it.key()) && it.value().intersects(deixadas)) {
+            if (!deixadas.contains(it.key()) && !doPlano.contains(it.key()) && it.value().intersects(deixadas)) {
                 deixadas.insert(it.key());
                 mais = true;
             }
@@ -227,7 +240,7 @@ void deixadasPorOutraCopia(Janela& janela, Alcance& alcance, const QSet<QString>
         // left-out row would have converted first are still pending, and the
         // later row would take them as its own.
         for (const QString& k : comEliminacao + semEliminacao) {
-            if (deixadas.contains(k))
+            if (deixadas.contains(k) || doPlano.contains(k))
                 continue;
             bool depois = false;
             for (const QString& e : std::as_const(deixadas)) {
@@ -245,7 +258,7 @@ void deixadasPorOutraCopia(Janela& janela, Alcance& alcance, const QSet<QString>
         // copy: with one of those left out, it would write that again.
         for (const QString& k : comEliminacao) {
             const DocumentosDaLinha* d = documentosDaLinha(k);
-            if (deixadas.contains(k) || d->temEliminacao() || !outras.contains(k))
+            if (deixadas.contains(k) || d->temEliminacao() || !outras.contains(k) || doPlano.contains(k))
                 continue;
             for (const QString& e : d->eliminadaPor) {
                 if (deixadas.contains(e.trimmed().toUpper())) {
@@ -305,19 +318,24 @@ bool confirmaDeixadas(Janela& janela, const Plano& plano)
 }
 
 // What the press converts and how, before any row writes:
+//  - a plan a stopped press stored is the press: its rows run as it says
+//    (a row's delete step only while it is still to run, a row that ran to
+//    its end not at all), first, and no question it answered is asked again;
 //  - with the delete box, the ticked rows and every row they reach (Alcance),
 //    each with its delete step;
-//  - first, the rows a press with the box stopped midway left to convert;
 //  - before a row, a row that comes before it in the catalogue and has
 //    pending staging rows it would read, if that row converted nothing from
 //    this copy yet (the catalogue's order);
+//  - the movement type row first, when rows of the press have documents of
+//    legacy types the target has no type for and later rows of the press
+//    would take their lines;
 //  - without the box, the rows that would write documents of an earlier
 //    staging copy a second time are left out, with the rows that must
 //    convert after them.
 // Rows beyond the ticked ones are asked about once. A database this needs
 // that does not open stops the press with the connection's error (it rises
-// to the error trap). False when the press stops.
-bool planeia(Janela& janela, Plano& plano)
+// to the error trap); a stop asked while it reads ends it before any question.
+Planeamento planeia(Janela& janela, Plano& plano)
 {
     QSet<QString> marcadas;
     QHash<QString, int> indice;
@@ -332,7 +350,7 @@ bool planeia(Janela& janela, Plano& plano)
     // The master rows and the points rows read every staging row they take
     // on every run: a press of those alone has nothing to work out.
     if (marcadas.isEmpty())
-        return true;
+        return Planeamento::Segue;
     int linhaTipos = -1;
     for (int i = 0; i < janela.catalogoLinhas() && linhaTipos < 0; ++i) {
         if (janela.catalogoDestino(i).trimmed().toUpper() == linhaDosTipos())
@@ -347,17 +365,38 @@ bool planeia(Janela& janela, Plano& plano)
     Ligacao origem;
     const QString base = janela.baseDados();
     AbreLigacaoDaJanela(janela, destino, base, 60, 60);
-    const QHash<QString, bool> pendentes = LoteConversao::linhasPendentes(destino);
-    // The rows a stopped press ran to their end already, ticked again: the
-    // press that finishes it does not convert them a second time (with the
-    // box, their delete steps would remove and renumber what it converted).
-    if (!pendentes.isEmpty())
-        marcadas -= LoteConversao::linhasTerminadasDoPlano(destino);
     AbreLigacaoDaJanela(janela, origem, QStringLiteral("VQ_") + base, 60, 60);
     // The staging marks are read as the target has them (a run stopped
     // between a batch's two commits left the target ahead), and each shared
     // line records which row took it, before anything reads them.
     LoteConversao::acertaPassagem(destino, origem);
+    const auto parou = [&] { return janela.interrupcaoPedida(); };
+
+    // The plan a stopped press stored. Its rows that write documents and are
+    // still to run, with whether their delete step has run (or there is
+    // none); those that ran to their end, which nothing in this press runs
+    // again (with the box, their delete steps would remove and renumber what
+    // that press converted); and those that joined it on this staging copy,
+    // whose questions that press answered.
+    const QHash<QString, PlanoPressao::Linha> guardado = PlanoPressao::le(destino, origem);
+    QHash<QString, bool> pendentes;
+    QSet<QString> terminadasDoPlano;
+    QSet<QString> doPlano;
+    QSet<QString> outrasPendentes; // rows that write no documents, still to run
+    for (auto it = guardado.cbegin(); it != guardado.cend(); ++it) {
+        if (!indice.contains(it.key())) {
+            if (it->estado != PlanoPressao::Terminada)
+                outrasPendentes.insert(it.key());
+            continue;
+        }
+        if (it->estado == PlanoPressao::Terminada)
+            terminadasDoPlano.insert(it.key());
+        else
+            pendentes.insert(it.key(), it->estado != PlanoPressao::ComEliminacao);
+        if (it->destaCopia)
+            doPlano.insert(it.key());
+    }
+    marcadas -= terminadasDoPlano;
     const bool caixa = janela.eliminar() == 1;
     const auto junta = [&](const QString& k, bool eliminacao) {
         plano.linhas.insert(indice.value(k));
@@ -380,10 +419,7 @@ bool planeia(Janela& janela, Plano& plano)
     };
     // The rows with documents still to convert of a legacy type with no type
     // in the target (a kind the company began to use after the types were
-    // converted, say). When the movement type row makes them in this press,
-    // those rows convert them before the rows after them that read their
-    // lines; when a row of the press after one of them would read their
-    // lines, the press asks to convert the type row first.
+    // converted, say).
     Alcance alcance(destino, origem);
     QSet<QString> semTipos;
     if (linhaTipos >= 0) {
@@ -400,97 +436,108 @@ bool planeia(Janela& janela, Plano& plano)
             }
         }
     }
-    bool tiposNestaPressao = tiposMarcada && !semTipos.isEmpty();
-    if (!tiposMarcada && !semTipos.isEmpty()) {
-        QSet<QString> pressionadas = marcadas;
-        for (auto it = pendentes.cbegin(); it != pendentes.cend(); ++it)
-            pressionadas.insert(it.key());
+
+    // The rows converted with the delete box: the ticked ones with the box,
+    // the rows of the stored plan whose delete step had not run, and what
+    // they reach. A row of the plan whose delete step ran already (or that
+    // had none to run) goes on without it, ticked with the box or not, and
+    // one that ran to its end does not run.
+    QSet<QString> fora = terminadasDoPlano;
+    QSet<QString> comEliminacaoPedida;
+    if (caixa)
+        comEliminacaoPedida = marcadas;
+    for (auto it = pendentes.cbegin(); it != pendentes.cend(); ++it) {
+        if (!it.value())
+            comEliminacaoPedida.insert(it.key());
+        else
+            fora.insert(it.key());
+    }
+    const QSet<QString> comEliminacaoBase = alcance.fecho(comEliminacaoPedida - fora) - fora;
+    QSet<QString> convertidasBase = comEliminacaoBase;
+    if (!caixa)
+        convertidasBase += marcadas;
+    for (auto it = pendentes.cbegin(); it != pendentes.cend(); ++it)
+        convertidasBase.insert(it.key());
+    // The catalogue's order, given the rows that ran to their end on this
+    // copy (`terminadas`: what they left pending, rows after them may take).
+    // A row that must convert first and holds documents of an earlier copy
+    // goes with the rows converted with the box when the row after it is one
+    // of them; else it is left out, and so are the rows after it that it
+    // must convert before.
+    struct Ordem {
+        QSet<QString> convertidas;
+        QSet<QString> comEliminacao;
+        QHash<QString, QSet<QString>> antes;
+        QSet<QString> porOrdem;
+    };
+    const auto ordena = [&](const QSet<QString>& terminadas) {
+        Ordem o{convertidasBase, comEliminacaoBase, {}, {}};
+        for (bool mais = true; mais;) {
+            mais = false;
+            for (const QString& k : QSet<QString>(o.convertidas)) {
+                if (!faltaAntes(k, o.convertidas))
+                    continue;
+                for (auto it = indice.cbegin(); it != indice.cend(); ++it) {
+                    const QString& e = it.key();
+                    if (*it >= indice.value(k) || o.convertidas.contains(e) || terminadas.contains(e)
+                        || fora.contains(e) || !alcance.convertePrimeiro(e, k))
+                        continue;
+                    if (o.comEliminacao.contains(k) && alcance.deOutraCopia().contains(e)) {
+                        o.comEliminacao = alcance.fecho(o.comEliminacao + QSet<QString>{e}) - fora;
+                        o.convertidas += o.comEliminacao;
+                    } else {
+                        o.antes[k].insert(e);
+                        o.porOrdem.insert(e);
+                        o.convertidas.insert(e);
+                    }
+                    mais = true;
+                }
+            }
+        }
+        return o;
+    };
+    QSet<QString> terminadas = LoteConversao::linhasTerminadas(destino, origem);
+    Ordem ordem = ordena(terminadas);
+
+    // When rows of the press would take, as movements of no document, the
+    // lines of documents whose legacy type has no type in the target (every
+    // row the press runs counts: ticked, brought in by the box or by the
+    // catalogue's order, or left by a stopped press), the movement type row
+    // converts first; then those document rows, even one that ran to its
+    // end, convert them before the rows that read their lines.
+    const bool tiposDoPlano = guardado.contains(linhaDosTipos())
+                              && guardado.value(linhaDosTipos()).estado != PlanoPressao::Terminada;
+    bool tiposNestaPressao = (tiposMarcada || tiposDoPlano) && !semTipos.isEmpty();
+    if (!tiposMarcada && !tiposDoPlano && !semTipos.isEmpty()) {
         QSet<QString> lidas;
         for (const QString& e : std::as_const(semTipos)) {
-            for (const QString& k : std::as_const(pressionadas)) {
+            for (const QString& k : std::as_const(ordem.convertidas)) {
                 if (indice.value(k) > indice.value(e) && alcance.convertePrimeiro(e, k))
                     lidas.insert(e);
             }
         }
         if (!lidas.isEmpty()) {
+            if (parou())
+                return Planeamento::Interrompida;
             tiposNestaPressao = confirmaTipos(janela, legendas(janela, lidas), legendas(janela, {linhaDosTipos()}));
             if (tiposNestaPressao)
                 plano.tipos = linhaTipos;
         }
     }
-    if (!caixa && pendentes.isEmpty() && alcance.deOutraCopia().isEmpty()) {
-        bool falta = tiposNestaPressao && !(semTipos - marcadas).isEmpty();
-        for (const QString& k : std::as_const(marcadas))
-            falta = falta || faltaAntes(k, marcadas);
-        if (!falta) {
-            for (const QString& k : std::as_const(marcadas))
-                junta(k, false);
-            return true;
-        }
+    if (tiposNestaPressao) {
+        terminadas -= semTipos;
+        ordem = ordena(terminadas);
     }
 
-    // The rows converted with the delete box: the ticked ones with the box,
-    // the rows of a stopped press whose delete step had not run, and what
-    // they reach. A row of a stopped press whose delete step ran already (or
-    // that had none to run) goes on without it, ticked with the box or not:
-    // running it again would remove and renumber what that press converted.
-    QSet<QString> semEliminacaoPendente;
-    QSet<QString> comEliminacao;
-    if (caixa)
-        comEliminacao = marcadas;
-    for (auto it = pendentes.cbegin(); it != pendentes.cend(); ++it) {
-        if (!it.value())
-            comEliminacao.insert(it.key());
-        else
-            semEliminacaoPendente.insert(it.key());
-    }
-    comEliminacao = alcance.fecho(comEliminacao - semEliminacaoPendente) - semEliminacaoPendente;
-    QSet<QString> convertidas = comEliminacao;
-    if (!caixa)
-        convertidas += marcadas;
-    for (auto it = pendentes.cbegin(); it != pendentes.cend(); ++it)
-        convertidas.insert(it.key());
-    // A row that ran to its end, leaving documents of a legacy type with no
-    // type in the target, has them to convert once the type row has made it
-    // in this press: it converts first again, before a row that would take
-    // their lines as movements of no document.
-    QSet<QString> terminadas = LoteConversao::linhasTerminadas(destino, origem);
-    if (tiposNestaPressao)
-        terminadas -= semTipos;
-    // The catalogue's order. A row that must convert first and holds
-    // documents of an earlier copy goes with the rows converted with the box
-    // when the row after it is one of them; else it is left out, and so are
-    // the rows after it that it must convert before.
-    QHash<QString, QSet<QString>> antes;
-    QSet<QString> porOrdem;
-    for (bool mais = true; mais;) {
-        mais = false;
-        for (const QString& k : QSet<QString>(convertidas)) {
-            if (!faltaAntes(k, convertidas))
-                continue;
-            for (auto it = indice.cbegin(); it != indice.cend(); ++it) {
-                const QString& e = it.key();
-                if (*it >= indice.value(k) || convertidas.contains(e) || terminadas.contains(e)
-                    || !alcance.convertePrimeiro(e, k))
-                    continue;
-                if (comEliminacao.contains(k) && alcance.deOutraCopia().contains(e)) {
-                    comEliminacao = alcance.fecho(comEliminacao + QSet<QString>{e});
-                    convertidas += comEliminacao;
-                } else {
-                    antes[k].insert(e);
-                    porOrdem.insert(e);
-                    convertidas.insert(e);
-                }
-                mais = true;
-            }
-        }
-    }
-    const QSet<QString> semEliminacao = convertidas - comEliminacao;
-    for (const QString& k : std::as_const(comEliminacao))
+    const QSet<QString> semEliminacao = ordem.convertidas - ordem.comEliminacao;
+    for (const QString& k : std::as_const(ordem.comEliminacao))
         junta(k, true);
     for (const QString& k : semEliminacao)
         junta(k, false);
-    deixadasPorOutraCopia(janela, alcance, comEliminacao, semEliminacao, antes, porOrdem, terminadas, indice, plano);
+    deixadasPorOutraCopia(janela, alcance, ordem.comEliminacao, semEliminacao, ordem.antes, ordem.porOrdem,
+                          terminadas, indice, doPlano, plano);
+    if (parou())
+        return Planeamento::Interrompida;
 
     QSet<QString> chavesDeixadas;
     for (const int i : std::as_const(plano.deixadas))
@@ -500,32 +547,56 @@ bool planeia(Janela& janela, Plano& plano)
         if (!marcadas.contains(it.key()) || (!caixa && !it.value()))
             pendentesDeFora.insert(it.key());
     }
-    const QSet<QString> alcancadas = ((comEliminacao - marcadas) + porOrdem) - pendentesDeFora - chavesDeixadas;
+    for (int i = 0; i < janela.catalogoLinhas(); ++i) {
+        const QString k = janela.catalogoDestino(i).trimmed().toUpper();
+        if (outrasPendentes.contains(k) && !janela.catalogoMarcada(i))
+            pendentesDeFora.insert(k);
+    }
+    const QSet<QString> alcancadas =
+        ((ordem.comEliminacao - marcadas) + ordem.porOrdem) - pendentesDeFora - chavesDeixadas;
     if (!alcancadas.isEmpty() || !pendentesDeFora.isEmpty()) {
         Razoes razoes;
-        razoes.eliminacao = alcancadas.intersects(comEliminacao);
+        razoes.eliminacao = alcancadas.intersects(ordem.comEliminacao);
         razoes.outraCopia = !alcance.deOutraCopia().isEmpty();
-        razoes.ordem = alcancadas.intersects(porOrdem);
+        razoes.ordem = alcancadas.intersects(ordem.porOrdem);
         if (!confirmaAlcancadas(janela, legendas(janela, alcancadas), legendas(janela, pendentesDeFora), razoes))
-            return false;
+            return Planeamento::Cancelada;
     }
     if (!confirmaDeixadas(janela, plano))
-        return false;
+        return Planeamento::Cancelada;
     // Kept by the target until each row ends, when the press converts with
     // the delete box, brings in rows beyond the ticked ones or finishes a
-    // stopped press: every row it converts, with whether its delete step is
-    // still to run. Stopped, the next press converts what is left of it
-    // first, so that the rows brought in run whole before the ticked rows,
-    // as in one uninterrupted press.
-    if (!comEliminacao.isEmpty() || !pendentes.isEmpty() || !porOrdem.isEmpty()) {
-        QHash<QString, bool> registo;
+    // stopped press: every row it runs, with whether its delete step is still
+    // to run; the rows that write no documents among them (the masters, the
+    // movement type row) too. Stopped, the same press again runs what is left
+    // of it first, as in one uninterrupted press; a row the plan holds keeps
+    // the state it reached.
+    if (!ordem.comEliminacao.isEmpty() || !guardado.isEmpty() || !ordem.porOrdem.isEmpty()) {
+        QHash<QString, int> registo;
         for (const int i : std::as_const(plano.linhas)) {
             if (!plano.deixadas.contains(i))
-                registo.insert(janela.catalogoDestino(i).trimmed().toUpper(), !plano.comEliminacao.contains(i));
+                registo.insert(janela.catalogoDestino(i).trimmed().toUpper(),
+                               plano.comEliminacao.contains(i) ? PlanoPressao::ComEliminacao
+                                                               : PlanoPressao::SemEliminacao);
         }
-        LoteConversao::registaPendentes(destino, registo);
+        for (int i = 0; i < janela.catalogoLinhas(); ++i) {
+            const QString k = janela.catalogoDestino(i).trimmed().toUpper();
+            if (!documentosDaLinha(k) && janela.catalogoMarcada(i))
+                registo.insert(k, caixa ? PlanoPressao::ComEliminacao : PlanoPressao::SemEliminacao);
+        }
+        if (plano.tipos >= 0)
+            registo.insert(linhaDosTipos(), PlanoPressao::SemEliminacao);
+        PlanoPressao::acrescenta(destino, origem, registo);
+        // The rows that write no documents run as the plan has them.
+        const QHash<QString, PlanoPressao::Linha> agora = PlanoPressao::le(destino, origem);
+        for (int i = 0; i < janela.catalogoLinhas(); ++i) {
+            const QString k = janela.catalogoDestino(i).trimmed().toUpper();
+            const auto it = agora.constFind(k);
+            if (!documentosDaLinha(k) && it != agora.cend())
+                plano.outras.insert(i, it->estado);
+        }
     }
-    return true;
+    return Planeamento::Segue;
 }
 
 // The closing message: with the rows left out, in catalogue order, and how
@@ -574,6 +645,15 @@ void mostraFim(Janela& janela, const Plano& plano)
     janela.mensagem(t, Janela::Icone::Informacao);
 }
 
+// A row of the plan the target keeps that writes no documents ran to its end:
+// the same press, stopped after this, does not run it again.
+void terminaNoPlano(Janela& janela, const QString& chave)
+{
+    Ligacao destino;
+    AbreLigacaoDaJanela(janela, destino, janela.baseDados(), 60, 60);
+    PlanoPressao::avanca(destino, chave, PlanoPressao::Terminada);
+}
+
 void executa(Janela& janela, const ConversoresPasso3& conversores)
 {
     if (janela.catalogoLinhas() == 0)
@@ -603,8 +683,23 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
     } relata{janela, recolha};
 
     Plano plano;
-    if (!planeia(janela, plano)) {
+    Planeamento planeamento = Planeamento::Segue;
+    try {
+        planeamento = planeia(janela, plano);
+    } catch (const ErroBD& e) {
+        // A wait for another program's lock that the operator cut short ends
+        // the press there, before its questions: nothing was written.
+        if (!esperaInterrompida(janela, e))
+            throw;
+        planeamento = Planeamento::Interrompida;
+    }
+    if (planeamento == Planeamento::Cancelada) {
         janela.status(QStringLiteral("Conversão cancelada: nada foi alterado."));
+        return;
+    }
+    if (planeamento == Planeamento::Interrompida) {
+        janela.status(QStringLiteral("Conversão interrompida."));
+        janela.mensagem(mensagemInterrupcao({}, {}), Janela::Icone::Informacao);
         return;
     }
     // The rows say what they do from here on.
@@ -628,10 +723,18 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
         // The movement type row that the press brought in runs without the
         // delete box.
         const bool tipos = i == plano.tipos;
+        // A row that writes no documents and is in the plan the target keeps
+        // runs as the plan says, with the box it had there.
+        const auto guardada = documentos ? plano.outras.cend() : plano.outras.constFind(i);
+        const bool doPlano = guardada != plano.outras.cend();
         if (documentos ? !plano.linhas.contains(i) || plano.deixadas.contains(i)
+            : doPlano  ? *guardada == PlanoPressao::Terminada
                        : !janela.catalogoMarcada(i) && !tipos)
             continue;
-        int eliminar = documentos ? (plano.comEliminacao.contains(i) ? 1 : 0) : tipos ? 0 : janela.eliminar();
+        const auto caixaDaLinha = [&] {
+            return doPlano ? (*guardada == PlanoPressao::ComEliminacao ? 1 : 0) : tipos ? 0 : janela.eliminar();
+        };
+        int eliminar = documentos ? (plano.comEliminacao.contains(i) ? 1 : 0) : caixaDaLinha();
         try {
             if (texto.left(10).toUpper() == QStringLiteral("MOVIMENTOS")) {
                 conversores.movimentos(janela, destino, eliminar);
@@ -639,7 +742,7 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
                 conversores.saldos(janela, destino, eliminar);
             } else {
                 ConverteTabelaBase(janela, destino, eliminar);
-                eliminar = tipos ? 0 : janela.eliminar();
+                eliminar = caixaDaLinha();
                 ConverteTesouraria(janela, destino, eliminar);
             }
         } catch (const ErroBD& e) {
@@ -657,7 +760,10 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
         }
         // A row that ran to its end recorded it with its last batch (and
         // left the plan of the press): a press stopped after this does not
-        // convert it again, and the rows after it may take what it left.
+        // convert it again, and the rows after it may take what it left. A
+        // row that writes no documents records it in the plan now.
+        if (doPlano)
+            terminaNoPlano(janela, chave);
         convertidas << texto;
     }
     if (janela.interrupcaoPedida()) {

@@ -18,6 +18,7 @@
 #include "masters/passo3.h"
 #include "app/ligacoes.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,7 +45,10 @@ private slots:
     void deixadaComQuemDelaDepende();
     void paragemEmCadaCommit_data();
     void paragemEmCadaCommit();
+    void paragemComTodas_data();
+    void paragemComTodas();
     void conselhoSemLigacao();
+    void paragemAoPlanear();
     void tipoNovoNaPassagem_data();
     void tipoNovoNaPassagem();
 
@@ -90,8 +94,11 @@ QStringList registos(const QString& pasta)
     teste::abreDemoDe(pasta, destino, &passagem);
     QStringList r;
     if (existeTabela(destino, QStringLiteral("ConversaoTerminada"))) {
+        // A staging copy nothing was converted from yet has no identity.
         const QString identidade =
-            passagem.valor(QStringLiteral("SELECT Identidade FROM ConversaoEstado")).toString();
+            existeTabela(passagem, QStringLiteral("ConversaoEstado"))
+                ? passagem.valor(QStringLiteral("SELECT Identidade FROM ConversaoEstado")).toString()
+                : QString();
         for (const QString& l :
              teste::linhas(destino, QStringLiteral("SELECT Linha || ' ' || (CASE WHEN Origem=? THEN 'desta cópia' "
                                                    "ELSE 'de outra cópia' END) FROM ConversaoTerminada"),
@@ -567,33 +574,90 @@ void TstAlcance::paragemEmCadaCommit_data()
     QTest::addColumn<QString>("copia");
     QTest::addColumn<QStringList>("pressao");
     QTest::addColumn<QString>("base"); // the database after whose Nth commit the process ends
+    QTest::addColumn<int>("passo");    // every how many commits it is stopped
+    QTest::addColumn<int>("segunda");  // the commit after which the same press again stops too; 0: none
 
     // The leftover-lines row alone, without the box, on a copy whose
     // documents are still to convert: the question of order brings in the
     // client, supplier, direct, work-order and delivery-note rows, which run
     // whole before it (the direct row's lines of no party among them).
     const QStringList sobras{"linhas", "MovProduto_Inconsistencia"};
-    QTest::newRow("linhas por converter, sem a marca, destino") << "mestres" << sobras << "Demo";
-    QTest::newRow("linhas por converter, sem a marca, passagem") << "mestres" << sobras << "VQ_Demo";
+    QTest::newRow("linhas por converter, sem a marca, destino") << "mestres" << sobras << "Demo" << 1 << 0;
+    QTest::newRow("linhas por converter, sem a marca, passagem") << "mestres" << sobras << "VQ_Demo" << 1 << 0;
     // The supplier row with the box and every row it reaches: pressed again,
     // a delete step that ran is not run again (the documents keep the numbers
     // the stopped press gave them).
     const QStringList fornecedores{"linhas", "--eliminar", "MovFornece"};
-    QTest::newRow("fornecedores com a marca, destino") << "limpa" << fornecedores << "Demo";
-    QTest::newRow("fornecedores com a marca, passagem") << "limpa" << fornecedores << "VQ_Demo";
+    QTest::newRow("fornecedores com a marca, destino") << "limpa" << fornecedores << "Demo" << 1 << 0;
+    QTest::newRow("fornecedores com a marca, passagem") << "limpa" << fornecedores << "VQ_Demo" << 1 << 0;
+    // Stopped twice: the press that finishes the first stop is stopped too,
+    // early and late in what it has left; the rows that ran to their end
+    // before either stop are not run again by the third press.
+    QTest::newRow("fornecedores com a marca, duas paragens cedo") << "limpa" << fornecedores << "Demo" << 3 << 2;
+    QTest::newRow("fornecedores com a marca, duas paragens tarde") << "limpa" << fornecedores << "Demo" << 3 << 6;
 }
 
-// A press stopped after each of its commits in turn, then the same press
-// again, ends as one uninterrupted press: every target row (numbers
-// included), every staging mark, the records of the rows that ran to their
-// end, and no report line that one press does not write.
+void TstAlcance::paragemComTodas_data()
+{
+    QTest::addColumn<QString>("copia");
+    QTest::addColumn<QStringList>("pressao");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<int>("passo");
+    QTest::addColumn<int>("segunda");
+    // Every row with the box after step 2 again (the masters, the movement
+    // types and every document row): the plan the press stored is finished
+    // as it is, with no question of a press without the box, and every type
+    // keeps the last number its documents reached.
+    const QStringList todas{"linhas", "--eliminar", "--todas"};
+    QTest::newRow("todas com a marca, nova cópia") << "nova" << todas << "Demo" << 3 << 0;
+    QTest::newRow("todas com a marca, nova cópia, duas paragens") << "nova" << todas << "Demo" << 7 << 3;
+}
+
+// As paragemEmCadaCommit, for the press of the whole catalogue.
+void TstAlcance::paragemComTodas()
+{
+    paragemEmCadaCommit();
+}
+
+namespace {
+
+// The types whose last number is below the highest number made of digits of
+// the documents (and lines) that carry them: the next document the target
+// numbers would repeat one.
+QStringList numerosAbaixo(const QString& pasta)
+{
+    Ligacao destino;
+    teste::abreDemoDe(pasta, destino);
+    QStringList r;
+    for (const QString& t : {QStringLiteral("MovCliente"), QStringLiteral("MovFornece"), QStringLiteral("MovProduto")}) {
+        r += teste::linhas(
+            destino,
+            QStringLiteral("SELECT '%1 ' || m.Tipo || ' ' || m.Maior || ' > ' || COALESCE(t.UltNumero, '<sem tipo>') "
+                           "FROM (SELECT Tipo, MAX(CAST(Numero AS INTEGER)) AS Maior FROM %1 WHERE Numero<>'' AND "
+                           "Numero NOT GLOB '*[^0-9]*' GROUP BY Tipo) m LEFT JOIN TabTipoMov t ON t.Codigo=m.Tipo "
+                           "WHERE t.Codigo IS NOT NULL AND CAST(t.UltNumero AS INTEGER)<m.Maior")
+                .arg(t));
+    }
+    return r;
+}
+
+} // namespace
+
+// A press stopped after each of its commits in turn (or every `passo`), then
+// the same press again (itself stopped once more after its `segunda` commit,
+// and pressed again), ends as one uninterrupted press: every target row
+// (numbers included), every staging mark, the records of the rows that ran to
+// their end, no question and no report line that one press does not ask or
+// write, and no type's last number below its documents'.
 void TstAlcance::paragemEmCadaCommit()
 {
     QFETCH(QString, copia);
     QFETCH(QStringList, pressao);
     QFETCH(QString, base);
+    QFETCH(int, passo);
+    QFETCH(int, segunda);
 
-    QStringList esperado, esperadoNoDestino, relatorioEsperado, registosAntes;
+    QStringList esperado, esperadoNoDestino, relatorioEsperado, registosAntes, caixasEsperadas;
     {
         QTemporaryDir t;
         const QString p = ::copia(pasta(copia), t);
@@ -601,18 +665,26 @@ void TstAlcance::paragemEmCadaCommit()
         const Corrida c = corre(p, pressao);
         QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
         QCOMPARE(caixas(c).last(), kFim);
+        caixasEsperadas = caixas(c);
         esperado = teste::conversaoDe(p) + registos(p);
         esperadoNoDestino = teste::fotografiaDoDestino(p) + registos(p);
         relatorioEsperado = relatorio(c);
+        QVERIFY2(numerosAbaixo(p).isEmpty(), qPrintable(numerosAbaixo(p).join(u'\n')));
     }
     // One press keeps the record of every row that had run to its end and
     // that it did not convert again.
     for (const QString& r : std::as_const(registosAntes)) {
-        if (r.startsWith(QStringLiteral("terminada: ")))
-            QVERIFY2(esperado.contains(r), qPrintable(r));
+        if (!r.startsWith(QStringLiteral("terminada: ")))
+            continue;
+        // Converted again, on this copy.
+        const QString linha = r.section(u' ', 0, 1) + u' ';
+        bool mantido = false;
+        for (const QString& e : std::as_const(esperado))
+            mantido = mantido || e.startsWith(linha);
+        QVERIFY2(mantido, qPrintable(r));
     }
 
-    for (int n = 1;; ++n) {
+    for (int n = 1;; n += passo) {
         QTemporaryDir t;
         const QString p = ::copia(pasta(copia), t);
         Corrida c = corre(p, pressao, QStringLiteral("%1:%2").arg(base).arg(n));
@@ -628,19 +700,45 @@ void TstAlcance::paragemEmCadaCommit()
             QVERIFY2(n > 2, qPrintable(QString::number(n)));
             break;
         }
-        c = corre(p, pressao);
-        QVERIFY2(c.codigo == 0, qPrintable(QStringLiteral("%1: %2").arg(n).arg(c.erros.right(800))));
-        QCOMPARE(caixas(c).last(), kFim);
-        const QStringList depois = teste::conversaoDe(p) + registos(p);
-        QVERIFY2(depois == esperado,
-                 qPrintable(QStringLiteral("parada em %1:%2\n").arg(base).arg(n) + teste::diferenca(esperado, depois)));
+        const QString onde = QStringLiteral("parada em %1:%2%3\n")
+                                 .arg(base)
+                                 .arg(n)
+                                 .arg(segunda ? QStringLiteral(" e de novo em %1:%2").arg(base).arg(segunda) : QString());
+        QStringList relatorioDepois;
+        bool acabou = false;
+        if (segunda) {
+            c = corre(p, pressao, QStringLiteral("%1:%2").arg(base).arg(segunda));
+            QVERIFY2(c.codigo == 0 || c.codigo == 70, qPrintable(onde + c.erros.right(800)));
+            relatorioDepois = relatorio(c);
+            // Stopped after the last commit of what was left, the press has
+            // ended (pressed again, it would be another press).
+            acabou = c.codigo == 0 || !registos(p).join(u'\n').contains(QStringLiteral("pendente: "));
+        }
+        if (!acabou) {
+            c = corre(p, pressao);
+            QVERIFY2(c.codigo == 0, qPrintable(onde + c.erros.right(800)));
+            // The same press again asks nothing the stopped one did not: with
+            // every row ticked it asks nothing at all.
+            if (pressao.contains(QStringLiteral("--todas")))
+                QCOMPARE(caixas(c), caixasEsperadas);
+            QCOMPARE(caixas(c).last(), kFim);
+        }
+        // Stopped after its last commit on the target, the staging marks of
+        // that batch wait for the next press to bring them into line.
+        if (acabou && c.codigo == 70) {
+            const QStringList depois = teste::fotografiaDoDestino(p) + registos(p);
+            QVERIFY2(depois == esperadoNoDestino, qPrintable(onde + teste::diferenca(esperadoNoDestino, depois)));
+        } else {
+            const QStringList depois = teste::conversaoDe(p) + registos(p);
+            QVERIFY2(depois == esperado, qPrintable(onde + teste::diferenca(esperado, depois)));
+        }
+        QVERIFY2(numerosAbaixo(p).isEmpty(), qPrintable(onde + numerosAbaixo(p).join(u'\n')));
         QStringList aMais;
-        for (const QString& l : relatorio(c)) {
+        for (const QString& l : relatorioDepois + relatorio(c)) {
             if (!relatorioEsperado.contains(l))
                 aMais << l;
         }
-        QVERIFY2(aMais.isEmpty(), qPrintable(QStringLiteral("parada em %1:%2\n").arg(base).arg(n)
-                                             + aMais.mid(0, 6).join(u'\n')));
+        QVERIFY2(aMais.isEmpty(), qPrintable(onde + aMais.mid(0, 6).join(u'\n')));
     }
 }
 
@@ -676,6 +774,49 @@ void TstAlcance::conselhoSemLigacao()
     QVERIFY2(fim.texto.contains(QStringLiteral("Falnha na Ligação à Base de Dados (")), qPrintable(fim.texto));
     const QStringList mais = duplicados(m_documentos, p);
     QVERIFY2(mais.isEmpty(), qPrintable(mais.mid(0, 4).join(u'\n')));
+}
+
+// Another program holds the target while the press works out what it
+// reaches, and the operator asks to interrupt during the wait: the press ends
+// there as interrupted, before any question, with nothing written and no
+// error box.
+void TstAlcance::paragemAoPlanear()
+{
+    QTemporaryDir t;
+    // A target no document was converted to yet: the press makes its
+    // records there before it asks anything.
+    const QString p = ::copia(m_mestres, t);
+    const QStringList antes = teste::fotografiaDoDestino(p);
+    qputenv("CONVERSOR_ESPERA_BLOQUEIO", "20000");
+    teste::Operador op;
+    teste::usaDemo(op, p);
+    op.usaCatalogo();
+    op.eliminarValor = 1;
+    for (auto& l : op.catalogo)
+        l.marcada = l.destino == QStringLiteral("MovFornece");
+    op.respostas = {Janela::Resposta::Sim};
+    Ligacao outra;
+    teste::abreDemoDe(p, outra);
+    outra.executaDirecto(QStringLiteral("BEGIN IMMEDIATE"));
+    QElapsedTimer relogio;
+    relogio.start();
+    op.aoCeder = [&] {
+        if (relogio.elapsed() > 300)
+            op.interromper = true;
+    };
+    cmdConverteTabela_Click(op, conversoresPasso3());
+    outra.executaDirecto(QStringLiteral("ROLLBACK"));
+    qunsetenv("CONVERSOR_ESPERA_BLOQUEIO");
+
+    QStringList textos;
+    for (const auto& c : op.caixas)
+        textos << c.texto;
+    QCOMPARE(op.caixas.size(), 2);
+    QCOMPARE(op.caixas.at(1).icone, Janela::Icone::Informacao);
+    QVERIFY2(op.caixas.at(1).texto.startsWith(QStringLiteral("Conversão interrompida.")), qPrintable(textos.join(u'|')));
+    QCOMPARE(op.estados.last(), QStringLiteral("Conversão interrompida."));
+    QVERIFY(!op.ocupadoAgora);
+    QCOMPARE(teste::fotografiaDoDestino(p), antes);
 }
 
 namespace {
@@ -762,6 +903,10 @@ void TstAlcance::tipoNovoNaPassagem_data()
     // supplier and direct rows, without the box.
     QTest::newRow("mesma cópia, fornecedores e directos sem a marca")
         << "limpa" << QStringList{"linhas", "MovFornece", "MovProduto"};
+    // The supplier row alone with the box: the rows its delete step reaches
+    // (the direct and leftover rows among them) count as rows of the press.
+    QTest::newRow("mesma cópia, fornecedores com a marca")
+        << "limpa" << QStringList{"linhas", "--eliminar", "MovFornece"};
 }
 
 // A kind of document the target has no type for, in a press whose rows after
@@ -787,7 +932,10 @@ void TstAlcance::tipoNovoNaPassagem()
     const Corrida c = corre(p, pressao);
     QVERIFY2(c.codigo == 0, qPrintable(c.erros.right(800)));
     const QStringList b = caixas(c);
-    QCOMPARE(b.size(), 3);
+    // The question of the types comes first; with the box, the question of
+    // the rows it reaches follows it.
+    QCOMPARE(b.size(), pressao.contains(QStringLiteral("--eliminar")) && copia == QStringLiteral("limpa") ? 4 : 3);
+    QVERIFY2(b.at(1).contains(QStringLiteral("Converter primeiro a tabela de tipos?")), qPrintable(b.at(1)));
     QCOMPARE(listas(b.at(1)).value(0), legendas({QStringLiteral("MovFornece")}));
     QCOMPARE(listas(b.at(1)).value(1), legendas({QStringLiteral("TabTipoMov")}));
     QCOMPARE(b.last(), kFim);
