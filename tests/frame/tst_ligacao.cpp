@@ -1,4 +1,7 @@
 #include "basedados.h"
+#include "leitura.h"
+#include "passagem.h"
+#include "frame/diario.h"
 #include "frame/erros.h"
 #include "frame/ligacao_motor.h"
 #include "frame/main.h"
@@ -8,7 +11,9 @@
 #include <QJsonObject>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <optional>
+#include <sqlite3.h>
 
 using namespace conv;
 using conv::teste::ServidorTeste;
@@ -48,6 +53,7 @@ private slots:
     void esperaCede();
     void segundaEsperaPorBloqueio_data();
     void segundaEsperaPorBloqueio();
+    void bloqueioEntreLotes();
     void existenciaSemResposta_data();
     void existenciaSemResposta();
 };
@@ -823,6 +829,88 @@ void TstLigacao::segundaEsperaPorBloqueio()
             tentativas += e.value(QStringLiteral("sql")).toString().startsWith(QLatin1String("INSERT INTO TabPostal"));
         QCOMPARE(tentativas, 6);
     }
+}
+
+// Another program takes the target's write lock right after a batch of
+// documents commits, before the next batch begins, and lets it go only once
+// that batch has waited for it a while. Each document reads the target before
+// it writes (is it there already?): the next batch must take the lock as it
+// begins, waiting for it as a statement does, and then go on to its end. A
+// transaction that only took the lock at its first write would meet it after
+// reading, where the engine refuses at once, without waiting.
+void TstLigacao::bloqueioEntreLotes()
+{
+    qputenv("CONVERSOR_ESPERA_BLOQUEIO", "20000");
+    teste::EmpresaTeste e;
+    Ligacao outra;
+    abre(outra, e.servidor);
+    qunsetenv("CONVERSOR_ESPERA_BLOQUEIO");
+    QList<QVariantList> codigos;
+    for (int i = 1; i <= 6; ++i)
+        codigos << QVariantList{QStringLiteral("C%1").arg(i)};
+    teste::criaTabelaPassagem(e.passagem, QStringLiteral("VqTb01"), QStringLiteral("Codi C4"), codigos);
+    teste::Operador op;
+    e.destino.cedeA(op);
+
+    // The other program: it takes the lock when the engine tells of the
+    // commit that holds the first batch of two documents (the engine has let
+    // the committing connection's lock go by then).
+    struct Outro {
+        sqlite3* lig = nullptr;
+        std::atomic<bool> preso{false};
+    } outro;
+    outro.lig = outra.handleSqlite();
+    sqlite3_wal_hook(
+        e.destino.handleSqlite(),
+        [](void* p, sqlite3*, const char*, int) {
+            auto* o = static_cast<Outro*>(p);
+            if (o->preso)
+                return SQLITE_OK;
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(o->lig, "SELECT COUNT(*) FROM TabPostal", -1, &st, nullptr);
+            const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+            sqlite3_finalize(st);
+            if (n == 2 && sqlite3_exec(o->lig, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+                o->preso = true;
+            return SQLITE_OK;
+        },
+        &outro);
+    // The batch's connection out of any transaction while the lock is held:
+    // the next batch is waiting to begin.
+    int esperas = 0;
+    bool largado = false;
+    op.aoCeder = [&] {
+        if (!outro.preso || largado || e.destino.emTransacao())
+            return;
+        if (++esperas == 5) {
+            sqlite3_exec(outro.lig, "ROLLBACK", nullptr, nullptr, nullptr);
+            largado = true;
+        }
+    };
+
+    std::optional<ErroBD> erro;
+    try {
+        LoteConversao lote(e.destino, e.passagem, {}, 2);
+        for (const QVariantList& c : std::as_const(codigos)) {
+            const QString antes = e.destino.valor(QStringLiteral("SELECT COUNT(*) FROM TabPostal")).toString();
+            e.destino.executa(QStringLiteral("INSERT INTO TabPostal (Codigo, Descricao) VALUES (?, ?)"),
+                              {c.at(0), antes});
+            e.passagem.executa(QStringLiteral("UPDATE VqTb01 SET CONVERTIDO='S' WHERE Codi=?"), {c.at(0)});
+            lote.linha();
+        }
+        lote.termina();
+    } catch (const ErroBD& x) {
+        erro = x;
+    }
+    sqlite3_wal_hook(e.destino.handleSqlite(), nullptr, nullptr);
+    if (outro.preso && !largado)
+        sqlite3_exec(outro.lig, "ROLLBACK", nullptr, nullptr, nullptr);
+    QVERIFY2(!erro, qPrintable(erro ? textoErro(*erro) : QString()));
+    QVERIFY(outro.preso);
+    QVERIFY(largado);
+    QCOMPARE(teste::linhas(outra, QStringLiteral("SELECT Codigo || '=' || Descricao FROM TabPostal ORDER BY Codigo")),
+             (QStringList{"C1=0", "C2=1", "C3=2", "C4=3", "C5=4", "C6=5"}));
+    QCOMPARE(e.passagem.valor(QStringLiteral("SELECT COUNT(*) FROM VqTb01 WHERE CONVERTIDO='S'")).toInt(), 6);
 }
 
 void TstLigacao::existenciaSemResposta_data()
