@@ -3,14 +3,12 @@
 
 namespace conv {
 
-void CriaTipoMov(Ligacao& lig, const QString& observa, const QString& codigo, const QString& descricao,
-                 const QString& modulo, const QString& afectaStk, const QString& afectaCli,
-                 const QString& afectaFor, const QString& afectaBan, const QString& afectaCaixa,
-                 int afectaIva, int confPassa)
+namespace {
+
+// Every column a new type is written with, its code first, and the values of
+// a new type in that order.
+const QStringList& colunasTipoMov()
 {
-    const Dialecto& d = lig.dialecto();
-    if (lig.valor(d.primeiros(1, QStringLiteral("NumRegisto FROM TabTipoMov WHERE Codigo=?")), {codigo}).isValid())
-        return;
     static const QStringList colunas = {
         QStringLiteral("Codigo"), QStringLiteral("Descricao"), QStringLiteral("UltNumero"),
         QStringLiteral("Modulo"), QStringLiteral("AfectaStk"), QStringLiteral("AfectaCli"),
@@ -23,12 +21,50 @@ void CriaTipoMov(Ligacao& lig, const QString& observa, const QString& codigo, co
         QStringLiteral("ConfPassa"), QStringLiteral("CopiaDocumentoOriginal"),
         QStringLiteral("ControloHash"), QStringLiteral("TipoMovClassifica"),
         QStringLiteral("Utilizador"), QStringLiteral("DataSys")};
+    return colunas;
+}
+
+QVariantList valoresTipoMov(Ligacao& lig, const QString& observa, const QString& codigo, const QString& descricao,
+                            const QString& modulo, const QString& afectaStk, const QString& afectaCli,
+                            const QString& afectaFor, const QString& afectaBan, const QString& afectaCaixa,
+                            int afectaIva, int confPassa)
+{
     const int iva = modulo == QStringLiteral("BA") ? 0 : afectaIva;
-    lig.executa(d.insere(QStringLiteral("TabTipoMov"), colunas),
-                {codigo, descricao, QStringLiteral("00000000"), modulo, afectaStk, afectaCli, afectaFor,
-                 afectaBan, afectaCaixa, iva, 0, 0, 0, QStringLiteral("00"), 0, 1, QString(), 0, QString(), 0,
-                 0, QStringLiteral("B"), observa, confPassa, 1, 0, QString(), QStringLiteral("00"),
-                 MomentoAtual(lig)});
+    return {codigo, descricao, QStringLiteral("00000000"), modulo, afectaStk, afectaCli, afectaFor,
+            afectaBan, afectaCaixa, iva, 0, 0, 0, QStringLiteral("00"), 0, 1, QString(), 0, QString(), 0,
+            0, QStringLiteral("B"), observa, confPassa, 1, 0, QString(), QStringLiteral("00"),
+            MomentoAtual(lig)};
+}
+
+} // namespace
+
+void CriaTipoMov(Ligacao& lig, const QString& observa, const QString& codigo, const QString& descricao,
+                 const QString& modulo, const QString& afectaStk, const QString& afectaCli,
+                 const QString& afectaFor, const QString& afectaBan, const QString& afectaCaixa,
+                 int afectaIva, int confPassa)
+{
+    const Dialecto& d = lig.dialecto();
+    if (lig.valor(d.primeiros(1, QStringLiteral("NumRegisto FROM TabTipoMov WHERE Codigo=?")), {codigo}).isValid())
+        return;
+    lig.executa(d.insere(QStringLiteral("TabTipoMov"), colunasTipoMov()),
+                valoresTipoMov(lig, observa, codigo, descricao, modulo, afectaStk, afectaCli, afectaFor, afectaBan,
+                               afectaCaixa, afectaIva, confPassa));
+}
+
+void RefazTipoMov(Ligacao& lig, const QString& observa, const QString& codigo, const QString& descricao,
+                  const QString& modulo, const QString& afectaStk, const QString& afectaCli,
+                  const QString& afectaFor, const QString& afectaBan, const QString& afectaCaixa,
+                  int afectaIva, int confPassa)
+{
+    const Dialecto& d = lig.dialecto();
+    QStringList atribuicoes;
+    for (const QString& c : colunasTipoMov().mid(1))
+        atribuicoes << d.cita(c) + QStringLiteral("=?");
+    QVariantList valores = valoresTipoMov(lig, observa, codigo, descricao, modulo, afectaStk, afectaCli, afectaFor,
+                                          afectaBan, afectaCaixa, afectaIva, confPassa)
+                               .mid(1);
+    valores << codigo;
+    lig.executa(QStringLiteral("UPDATE TabTipoMov SET %1 WHERE Codigo=?").arg(atribuicoes.join(u',')), valores);
 }
 
 void LeTipoMovimento(Ligacao& lig, const QString& observa, QString& codigo, QString& afectaCli,

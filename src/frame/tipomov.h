@@ -11,6 +11,14 @@ void CriaTipoMov(Ligacao& lig, const QString& observa, const QString& codigo, co
                  const QString& afectaFor, const QString& afectaBan, const QString& afectaCaixa,
                  int afectaIva, int confPassa);
 
+// Makes the type with `codigo` again in its own row: every column CriaTipoMov
+// writes takes the value a new type would get (its last number "00000000"
+// among them); the row and its place in the table stay.
+void RefazTipoMov(Ligacao& lig, const QString& observa, const QString& codigo, const QString& descricao,
+                  const QString& modulo, const QString& afectaStk, const QString& afectaCli,
+                  const QString& afectaFor, const QString& afectaBan, const QString& afectaCaixa,
+                  int afectaIva, int confPassa);
+
 // Finds a movement type by its legacy key `observa`, by `codigo`, or by both
 // (a blank one is no condition) and hands back its code, effects, module and
 // VAT flag. Unless `ultNumero` is exactly "Nothing", it receives the type's
