@@ -20,9 +20,11 @@ void ConverteTiposMovimento(Seccao& s);
 
 // The legacy movement files of the staging copy (`origem`; names as the
 // catalogue's declarations give them, upper-case) holding a pending movement
-// of a legacy type whose key no type of the target (`destino`) has: the
-// movement type row has types to make before the movement rows of those files
-// can find them. A legacy movement file the company lacked holds none. Only
+// of a legacy type whose key no type of the target (`destino`) has and to
+// which the movement type row would give one: it has types to make before the
+// movement rows of those files can find them (a kind it would leave without a
+// type, its code a type's of the target's own, counts for nothing). A legacy
+// movement file the company lacked holds none. Only
 // the files `ficheiros` names (upper-case) are read, when it names any.
 QSet<QString> ficheirosComTiposPorCriar(Ligacao& origem, Ligacao& destino, const QSet<QString>& ficheiros = {});
 

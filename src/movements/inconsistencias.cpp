@@ -123,6 +123,13 @@ void retomaDaLinha(Movimentos& m, const std::function<bool(const QVariantList&)>
                                       r.condicao.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(r.condicao)));
         }
     }
+    // The documents converted again take the numbers they had: the types'
+    // last numbers come back down for those the step removed.
+    if (m.numerosAntesDeEliminar) {
+        m.numerosAntesDeEliminar->devolve(m.destino);
+        m.numerosAntesDeEliminar.reset();
+        m.lancador.esqueceTipos();
+    }
     m.lote.depoisDeEliminar();
 }
 

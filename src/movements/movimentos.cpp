@@ -9,6 +9,7 @@ namespace conv {
 void Movimentos::mostraEliminando()
 {
     MostraStatus(janela, QStringLiteral("Eliminando Registos na Tabela ") + destinoNome + QStringLiteral("..."));
+    numerosAntesDeEliminar = NumerosDosTipos::le(destino);
 }
 
 QString ordemData(const Dialecto& d, const QString& coluna)

@@ -2,11 +2,13 @@
 #include "frame/janela.h"
 #include "frame/diario.h"
 #include "frame/ligacao.h"
+#include "frame/tipomov.h"
 #include "posting/lancador.h"
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 namespace conv {
 
@@ -42,8 +44,12 @@ struct Movimentos {
     LoteConversao& lote;
 
     bool elimina() const { return eliminar == 1; }
-    // "Eliminando Registos na Tabela " + key + "..." on the status line.
+    // The start of a delete step that removes documents: "Eliminando
+    // Registos na Tabela " + key + "..." on the status line, and the last
+    // numbers of the converted types as their documents carry them, which the
+    // step's end (retomaDaLinha) gives back for the documents it removed.
     void mostraEliminando();
+    std::optional<NumerosDosTipos> numerosAntesDeEliminar = std::nullopt;
 
     // The section loop. The progress bar counts the rows of the selection's
     // count plus one; the pending rows are then converted one at a time in

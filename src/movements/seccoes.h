@@ -23,8 +23,10 @@ void ConverteEncomendasFornecedor(Movimentos& m);
 // table the company lacks passed over; a line of a shared table that the
 // leftover-lines row adjusted loses its adjustment first, so that the line is
 // posted once, not twice; one that `fica` picks (its fields NumRegisto, Clie,
-// Forn, Num1, Num2, Num3) stays as it is, with its adjustment. Then the batch
-// forgets the staging copies of the rows that hold nothing any more.
+// Forn, Num1, Num2, Num3) stays as it is, with its adjustment. The converted
+// types give back the last numbers of the documents the step removed (read
+// when it began, by Movimentos::mostraEliminando). Then the batch forgets the
+// staging copies of the rows that hold nothing any more.
 void retomaDaLinha(Movimentos& m, const std::function<bool(const QVariantList&)>& fica = {});
 
 // The stock adjustment the leftover-lines row makes of a VqPr03 line: of its

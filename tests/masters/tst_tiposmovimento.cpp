@@ -133,11 +133,34 @@ struct EmpresaDocumentos : teste::EmpresaPasso3 {
         teste::poeLinhas(passagem, QStringLiteral("VqPr03"), teste::kLayoutVqPr03, ls, o);
     }
 
+    // Client 7 and its invoice 123 (9001 FT D, a kind without DocP), with a
+    // product line: converted, it promotes its type to the module of
+    // documents with products.
+    void comCliente()
+    {
+        destino.executa(QStringLiteral("INSERT INTO Clientes (Codigo,Descricao) VALUES ('0000000007','Ana Melo')"));
+        destino.executa(QStringLiteral("INSERT INTO TabIva (Codigo,Taxa,CompraVenda) VALUES ('30',23,'V')"));
+        teste::poeLinhas(passagem, QStringLiteral("VqCl03"), teste::kLayoutVqCl03,
+                         {{{"Codi", "7"}, {"Num3", "9001"}, {"Num2", "FT"}, {"Tipo", "D"}, {"Num1", "123"},
+                           {"Desc", "Factura"}, {"DocP", "NAO"}, {"Data", "15/03/2025"}, {"Venc", "14/04/2025"},
+                           {"Mer1", 100}, {"Iva1", 23}, {"Valo", 123}}});
+        teste::poeLinhas(passagem, QStringLiteral("VqPr03"), teste::kLayoutVqPr03,
+                         {{{"Clie", "7"}, {"Num1", "123"}, {"Num2", "FT"}, {"Num3", "9001"}, {"Tipo", "D"},
+                           {"Codi", "1"}, {"Nome", "Parafuso"}, {"Data", "15/03/2025"}, {"TPro", 1}, {"PUni", 25},
+                           {"Quan", 2}, {"IVA", 23}}});
+    }
+
     // Every converted type as key and code.
     QStringList tipos()
     {
         return teste::linhas(destino, QStringLiteral("SELECT Observa, Codigo FROM TabTipoMov WHERE ConfPassa=5 "
                                                      "ORDER BY Observa"));
+    }
+    // Every converted type as key, code, last number and module.
+    QStringList tiposComNumeros()
+    {
+        return teste::linhas(destino, QStringLiteral("SELECT Observa, Codigo, UltNumero, Modulo FROM TabTipoMov "
+                                                     "WHERE ConfPassa=5 ORDER BY Observa"));
     }
     // The supplier documents and their stock rows, each with the key of the
     // type its code names.
@@ -174,7 +197,12 @@ private slots:
     void novaChaveAntesDasOutras();
     void novoTipoEntreCopias_data();
     void novoTipoEntreCopias();
+    void tiposDosDocumentos_data();
+    void tiposDosDocumentos();
+    void tipoDoOperadorNoCodigoSeguinte_data();
+    void tipoDoOperadorNoCodigoSeguinte();
     void ficheirosComTiposPorCriar();
+    void ficheirosSoComTiposQueSeCriam();
 };
 
 void TstTiposMovimento::decisao_data()
@@ -497,6 +525,146 @@ void TstTiposMovimento::novoTipoEntreCopias()
                           "00000001|000000000000001|F9013D", "00000001|000000000000001|<nulo>"}));
 }
 
+void TstTiposMovimento::tiposDosDocumentos_data()
+{
+    QTest::addColumn<QString>("mudanca");    // what the legacy files (or the operator) change after the documents
+    QTest::addColumn<int>("eliminar");       // the delete box of the type row run then
+    QTest::addColumn<QStringList>("tipos");  // the converted types after it: key|code|last number|module
+    QTest::addColumn<QString>("seguinte");   // the code a kind the files gain later (9021 D) takes
+    QTest::addColumn<QString>("semTipo");    // the key whose documents the operator left with no type
+
+    const QStringList antes{"C9001FTD|C01|00000123|FC", "F9012C|F01|00000001|FF", "F9021C|F02|00000001|FF",
+                            "F9022D|F03|00000001|FF",   "F9023D|F04|00000001|FF", "P9021FRC|P01|00000000|FF"};
+    const auto com = [&](const char* novo) {
+        QStringList l = antes;
+        l << QString::fromLatin1(novo);
+        l.sort();
+        return l;
+    };
+    QTest::newRow("nada muda, com a caixa") << "nada" << 1 << antes << "F05" << "";
+    QTest::newRow("os documentos de 9022 D saem dos ficheiros, com a caixa")
+        << "sem 9022 D" << 1 << antes << "F05" << "";
+    QTest::newRow("9022 D passa a C, com a caixa")
+        << "9022 C" << 1 << com("F9022C|F05|00000000|FF") << "F06" << "";
+    for (int eliminar : {0, 1}) {
+        QTest::addRow("tipo do operador em F05 e um novo 9050 C, %s", eliminar ? "com a caixa" : "sem a caixa")
+            << "operador" << eliminar << com("F9050C|F06|00000000|FF") << "F07" << "";
+    }
+    // Documents whose type the operator deleted keep their code to themselves.
+    QStringList semF03 = antes;
+    semF03.removeOne(QStringLiteral("F9022D|F03|00000001|FF"));
+    QTest::newRow("tipo F03 apagado e 9022 D fora dos ficheiros") << "F03 apagado" << 0 << semF03 << "F05"
+                                                                  << "F9022D";
+}
+
+// A type belongs to the documents that carry it: after the client and
+// supplier documents are converted, the type row (with the delete box or
+// without it, the legacy files changed or not) keeps every type a document
+// carries as it is, its code, last number and promoted module included, and
+// no kind ever takes a code that documents carry.
+void TstTiposMovimento::tiposDosDocumentos()
+{
+    QFETCH(QString, mudanca);
+    QFETCH(int, eliminar);
+    QFETCH(QStringList, tipos);
+    QFETCH(QString, seguinte);
+    QFETCH(QString, semTipo);
+
+    EmpresaDocumentos e;
+    e.comCliente();
+    QCOMPARE(e.corre(QStringLiteral("TabTipoMov")), teste::kFimConversao);
+    QCOMPARE(e.corre(QStringLiteral("MovFornece")), teste::kFimConversao);
+    QCOMPARE(e.corre(QStringLiteral("MovCliente")), teste::kFimConversao);
+    QCOMPARE(e.op.relatorio, QStringList());
+    QCOMPARE(e.tiposComNumeros(),
+             (QStringList{"C9001FTD|C01|00000123|FC", "F9012C|F01|00000001|FF", "F9021C|F02|00000001|FF",
+                          "F9022D|F03|00000001|FF", "F9023D|F04|00000001|FF", "P9021FRC|P01|00000000|FF"}));
+    const auto documentos = [&] {
+        return e.documentosETipos()
+            + teste::linhasComNulos(e.destino, QStringLiteral("SELECT M.Numero, T.Observa FROM MovCliente M "
+                                                             "LEFT JOIN TabTipoMov T ON T.Codigo=M.Tipo "
+                                                             "ORDER BY M.NumRegisto"));
+    };
+    QStringList documentosAntes = documentos();
+    QCOMPARE(documentosAntes.size(), 9);
+
+    const auto novoDocumento = [&](const char* num2, const char* tipo, const char* num1) {
+        e.documentos({{{"Num2", num2}, {"Tipo", tipo}, {"Num1", num1}, {"Desc", "Novo"}}});
+    };
+    if (mudanca == QStringLiteral("sem 9022 D")) {
+        e.passagem.executa(QStringLiteral("DELETE FROM VqFr03 WHERE Num2='9022'"));
+    } else if (mudanca == QStringLiteral("9022 C")) {
+        e.passagem.executa(QStringLiteral("UPDATE VqFr03 SET Tipo='C' WHERE Num2='9022'"));
+    } else if (mudanca == QStringLiteral("operador")) {
+        insereOutro(e.destino, QStringLiteral("F05"));
+        novoDocumento("9050", "C", "5008");
+    } else if (mudanca == QStringLiteral("F03 apagado")) {
+        e.destino.executa(QStringLiteral("DELETE FROM TabTipoMov WHERE Codigo='F03'"));
+        e.passagem.executa(QStringLiteral("DELETE FROM VqFr03 WHERE Num2='9022'"));
+        documentosAntes.replaceInStrings(QStringLiteral("|") + semTipo, QStringLiteral("|<nulo>"));
+    }
+    // A type no document carries (the stock kind of the invoice's line) is
+    // made again by the delete box, and left as it is without it.
+    e.destino.executa(QStringLiteral("UPDATE TabTipoMov SET UltNumero='00000009', Descricao='Outra' "
+                                     "WHERE Codigo='P01'"));
+    if (!eliminar)
+        tipos.replaceInStrings(QStringLiteral("P9021FRC|P01|00000000"), QStringLiteral("P9021FRC|P01|00000009"));
+    QCOMPARE(e.corre(QStringLiteral("TabTipoMov"), eliminar), teste::kFimConversao);
+    QCOMPARE(e.tiposComNumeros(), tipos);
+    QCOMPARE(teste::linhas(e.destino, QStringLiteral("SELECT Descricao FROM TabTipoMov WHERE Codigo='P01'")),
+             QStringList{eliminar ? QStringLiteral(" (FR)") : QStringLiteral("Outra")});
+    QCOMPARE(documentos(), documentosAntes);
+
+    // A kind the files gain later, sorted where the third code would be,
+    // takes the next code no type holds and no document carries.
+    novoDocumento("9021", "D", "5009");
+    QCOMPARE(e.corre(QStringLiteral("TabTipoMov")), teste::kFimConversao);
+    QCOMPARE(teste::linhas(e.destino, QStringLiteral("SELECT Codigo FROM TabTipoMov WHERE Observa='F9021D'")),
+             QStringList{seguinte});
+    QCOMPARE(documentos(), documentosAntes);
+}
+
+void TstTiposMovimento::tipoDoOperadorNoCodigoSeguinte_data()
+{
+    QTest::addColumn<int>("eliminarAntes"); // the delete box of a type row run after the operator's type
+    QTest::addColumn<int>("eliminar");      // and of the run after the new kind
+    for (int antes : {-1, 0, 1}) {
+        for (int eliminar : {0, 1}) {
+            QTest::addRow("%s, %s", antes < 0 ? "sem outra passagem" : antes ? "outra com a caixa" : "outra sem a caixa",
+                          eliminar ? "com a caixa" : "sem a caixa")
+                << antes << eliminar;
+        }
+    }
+}
+
+// After the supplier kinds were converted (F01 to F04, no document yet), the
+// operator adds a type of his own at the next code; a kind the files gain
+// later, sorted after every other, takes the code after it, however often
+// the type row ran in between, with or without the delete box.
+void TstTiposMovimento::tipoDoOperadorNoCodigoSeguinte()
+{
+    QFETCH(int, eliminarAntes);
+    QFETCH(int, eliminar);
+
+    Ambiente a({{QStringLiteral("VqFr03"), Linhas{{"9012", "C", "Recibo"}, {"9021", "C", "Factura"},
+                                                  {"9022", "D", "Nota de débito"}, {"9023", "D", "Pagamento"}}}});
+    a.corre();
+    const QStringList antes{"F9012C|F01", "F9021C|F02", "F9022D|F03", "F9023D|F04"};
+    QCOMPARE(a.convertidos(), antes);
+    insereOutro(a.destino, QStringLiteral("F05"));
+    if (eliminarAntes >= 0) {
+        a.corre(eliminarAntes);
+        QCOMPARE(a.convertidos(), antes);
+    }
+    a.passagem.executa(a.passagem.dialecto().insere(QStringLiteral("VqFr03"), {"CONVERTIDO", "Num2", "Tipo", "Desc"}),
+                       {"N", "9050", "C", "Novo"});
+    a.corre(eliminar);
+    QCOMPARE(a.convertidos(), QStringList(antes) << "F9050C|F06");
+    QCOMPARE(a.linhas(QStringLiteral("SELECT Codigo FROM TabTipoMov WHERE Codigo='F05' AND ConfPassa=0")),
+             QStringList{"F05"});
+    QVERIFY(a.mostrouFim());
+}
+
 // Whether the staging copy holds a kind that no type has: before the types
 // are made, after, once the files gain a kind, and after the type row again.
 // A stock line of a kind the types leave out counts for nothing, and a legacy
@@ -528,6 +696,29 @@ void TstTiposMovimento::ficheirosComTiposPorCriar()
     QVERIFY(conv::ficheirosComTiposPorCriar(a.passagem, a.destino).isEmpty());
     a.passagem.executa(QStringLiteral("UPDATE VqCx03 SET CONVERTIDO='N'"));
     a.passagem.executa(QStringLiteral("DROP TABLE VqCx03"));
+    QVERIFY(conv::ficheirosComTiposPorCriar(a.passagem, a.destino).isEmpty());
+}
+
+// A pending kind that the type row would leave without a type (its place's
+// code a type of the target's own since before the types were made) is no
+// reason to run it; a kind the files gained since is, though a type the
+// operator made since holds its place's code.
+void TstTiposMovimento::ficheirosSoComTiposQueSeCriam()
+{
+    Ambiente a({{QStringLiteral("VqFr03"), Linhas{{"9021", "C", "Factura"}, {"9023", "D", "Pagamento"}}}});
+    insereOutro(a.destino, QStringLiteral("F02"));
+    a.passagem.executa(QStringLiteral("UPDATE VqFr03 SET CONVERTIDO='S' WHERE Num2='9021'"));
+    QVERIFY(conv::ficheirosComTiposPorCriar(a.passagem, a.destino).isEmpty());
+    a.corre();
+    QCOMPARE(a.convertidos(), QStringList{"F9021C|F01"});
+    QVERIFY(conv::ficheirosComTiposPorCriar(a.passagem, a.destino).isEmpty());
+
+    insereOutro(a.destino, QStringLiteral("F03"));
+    a.passagem.executa(a.passagem.dialecto().insere(QStringLiteral("VqFr03"), {"CONVERTIDO", "Num2", "Tipo", "Desc"}),
+                       {"N", "9050", "C", "Novo"});
+    QCOMPARE(conv::ficheirosComTiposPorCriar(a.passagem, a.destino), QSet<QString>{"VQFR03"});
+    a.corre();
+    QCOMPARE(a.convertidos(), (QStringList{"F9021C|F01", "F9050C|F04"}));
     QVERIFY(conv::ficheirosComTiposPorCriar(a.passagem, a.destino).isEmpty());
 }
 

@@ -428,13 +428,16 @@ void TstTerceiros::reexecucoes()
     QCOMPARE(e.corre(QStringLiteral("MovFornece_OC"), 1), kFim);
     QCOMPARE(conta(), QStringLiteral("1/3/4"));
     // A pass of the rows in order with the box ticked converts everything
-    // again exactly once, the other creditors' documents included.
+    // again exactly once, the other creditors' documents included, under the
+    // numbers they had: the delete step gives the types' numbers back.
     QCOMPARE(e.corre(linhas, 1), kFim);
     QCOMPARE(conta(), QStringLiteral("1/3/4"));
     QCOMPARE(pendentes(), QString());
     QCOMPARE(e.documentos(QStringLiteral("MovFornece")),
-             (QStringList{"FF1 00000043 0000000005 FF 777", "DO1 00000003 000000OC12 FO 1",
-                          "DO1 00000004 000000OC12 FO 2"}));
+             (QStringList{"FF1 00000042 0000000005 FF 777", "DO1 00000001 000000OC12 FO 1",
+                          "DO1 00000002 000000OC12 FO 2"}));
+    QCOMPARE(e.tipoMov(QStringLiteral("FF1"), "UltNumero"), QStringLiteral("00000042"));
+    QCOMPARE(e.tipoMov(QStringLiteral("DO1"), "UltNumero"), QStringLiteral("00000002"));
     QVERIFY(e.op.relatorio.isEmpty());
     // The supplier row's delete step removes the other creditors' documents
     // and sets them pending: pressed alone, it asks to convert their row too,
