@@ -157,16 +157,29 @@ const QString kNadaAlterado = QStringLiteral("Nada foi alterado: ");
 // refuses such a copy. No DBF file may give a table of its name.
 const QString kCopiaPorTerminar = QStringLiteral("CopiaPorTerminar");
 
-// Whether the staging database holds the sign, asked of its catalogue: a
-// staging database made before the sign existed, or by hand, has no such
-// table, and that is no error to meet.
-bool temSinalPorTerminar(Ligacao& passagem)
+// Whether the staging database holds an unfinished copy, asked of its
+// catalogue: it holds the sign, or it holds no table at all. Creating a
+// database and making a table in it cannot be one step, so a step 2 stopped
+// between the two (the process ended, the login to the new database refused)
+// leaves a database without the sign; having no table, it is no copy step 2
+// finished, which always holds the obligatory files' tables. A staging
+// database made before the sign existed, or by hand, has tables and no sign,
+// and that is no error to meet.
+bool copiaPorTerminar(Ligacao& passagem)
 {
-    const QString sql = passagem.sqlite()
-                            ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name=? "
-                                             "COLLATE NOCASE")
-                            : QStringLiteral("SELECT COUNT(*) FROM sys.tables WHERE name=?");
-    return passagem.valor(sql, {kCopiaPorTerminar}).toLongLong() > 0;
+    const QString sql =
+        passagem.sqlite()
+            ? QStringLiteral("SELECT COUNT(*) AS Tabelas, SUM(CASE WHEN name=? COLLATE NOCASE THEN 1 ELSE 0 END) "
+                             "AS Sinal FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'")
+            : QStringLiteral("SELECT COUNT(*) AS Tabelas, SUM(CASE WHEN name=? THEN 1 ELSE 0 END) AS Sinal "
+                             "FROM sys.tables");
+    Consulta& c = passagem.prepara(sql);
+    c.executa({kCopiaPorTerminar});
+    const bool lida = c.proxima();
+    const qint64 tabelas = lida ? c.valor(0).toLongLong() : 0;
+    const qint64 sinal = lida ? c.valor(1).toLongLong() : 0;
+    c.termina();
+    return tabelas == 0 || sinal > 0;
 }
 
 // Whether the list row named `nome` is obligatory file `obrigatorio` (the
@@ -517,7 +530,7 @@ bool recusaCopiaPorTerminar(Janela& janela)
                 return false;
             throw;
         }
-        if (!temSinalPorTerminar(passagem))
+        if (!copiaPorTerminar(passagem))
             return false;
     }
     janela.mensagem(QStringLiteral("A cópia da base de passagem %1 não terminou (o Passo 2 foi interrompido ou parou "

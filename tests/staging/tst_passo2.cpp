@@ -937,6 +937,13 @@ void TstPasso2::passo3RecusaCopiaPorTerminar_data()
     QTest::newRow("interrompida") << QStringLiteral("interrompida") << false;
     QTest::newRow("parada por um erro") << QStringLiteral("erro") << false;
     QTest::newRow("interrompida, Passo 3 num servidor") << QStringLiteral("interrompida") << true;
+    // Step 2 again on a converted company, the login that marks the new copy
+    // unfinished refused, or dropped, by the server: the copy before it is
+    // gone, and the new one is an empty database.
+    QTest::newRow("parada entre a eliminação e o sinal") << QStringLiteral("sem sinal, recusada") << false;
+    QTest::newRow("parada entre a eliminação e o sinal, cortada") << QStringLiteral("sem sinal, cortada") << false;
+    QTest::newRow("parada entre a eliminação e o sinal, Passo 3 num servidor")
+        << QStringLiteral("sem sinal, recusada") << true;
     QTest::newRow("completa: o Passo 3 segue") << QStringLiteral("completa") << false;
     QTest::newRow("completa, num servidor: o Passo 3 segue") << QStringLiteral("completa") << true;
 }
@@ -963,7 +970,36 @@ void TstPasso2::passo3RecusaCopiaPorTerminar()
     } else if (caso == QStringLiteral("erro")) {
         pastaComFicheiroQueSeEstraga(op, pasta);
     }
-    cmdConverterDBF_SQL_Click(op);
+    if (caso.startsWith(QStringLiteral("sem sinal"))) {
+        copiaEConverte(op, s);
+        const bool cortada = caso.endsWith(QStringLiteral("cortada"));
+        // The staging database's logins: the question before a new copy, the
+        // probe before the drop, then the one that marks the new copy.
+        QJsonObject regra{{QStringLiteral("login"), cortada ? QStringLiteral("cortado") : QStringLiteral("recusado")},
+                          {QStringLiteral("base"), QStringLiteral("VQ_Destino")},
+                          {QStringLiteral("vez"), 3}};
+        if (!cortada)
+            regra.insert(QStringLiteral("erro"), QJsonArray{18456, QStringLiteral("Login failed for user 'sa'.")});
+        teste::ServidorTds fio({regra}, {}, s.pasta());
+        EXIGE_SERVIDOR_TDS(fio);
+        op.servidorTexto = fio.servidor();
+        op.passwordTexto = QStringLiteral("x");
+        op.caixas.clear();
+        op.respostas = {Janela::Resposta::Sim, Janela::Resposta::Sim}; // go on; a new copy of a converted company
+        cmdConverterDBF_SQL_Click(op);
+        QVERIFY(op.respostas.empty());
+        QCOMPARE(fio.instrucoes(QStringLiteral("DROP DATABASE")).size(), 1);
+        QCOMPARE(fio.instrucoes(QStringLiteral("CREATE DATABASE")).size(), 1);
+        QVERIFY2(op.caixas.last().texto.contains(QStringLiteral("A base de passagem VQ_Destino ficou incompleta")),
+                 qPrintable(op.caixas.last().texto));
+        // An empty staging database, without the sign.
+        QCOMPARE(retrato(s), QStringList());
+        QVERIFY(QFileInfo::exists(s.pasta() + QStringLiteral("/VQ_Destino.sqlite")));
+        op.servidorTexto = s.servidor();
+        op.passwordTexto.clear();
+    } else {
+        cmdConverterDBF_SQL_Click(op);
+    }
     op.aoCeder = nullptr;
     op.interromper = false; // the window forgets the request when the run ends
     QVERIFY(op.respostas.empty());
