@@ -15,21 +15,57 @@ void avisaInterrupcaoNaPagina(Janela& janela, const QString& titulo, const QStri
     avisaInterrupcao(janela, titulo + QStringLiteral("\r\n") + detalhe);
 }
 
+void avisaInterrupcaoNaPagina(Janela& janela, Janela::Pagina pagina, const QString& titulo,
+                              const QString& detalhe)
+{
+    janela.estadoPagina(pagina, titulo);
+    avisaInterrupcao(janela, titulo + QStringLiteral("\r\n") + detalhe);
+}
+
+namespace {
+
+// `comando`, where an error that only ends a wait for a lock the operator
+// cut short is the interruption `interrompida` tells.
+std::function<void()> comInterrupcao(Janela& janela, const std::function<void()>& interrompida,
+                                     const std::function<void()>& comando)
+{
+    return [&janela, &interrompida, &comando] {
+        try {
+            comando();
+        } catch (const ErroBD& e) {
+            if (!esperaInterrompida(janela, e))
+                throw;
+            interrompida();
+        }
+    };
+}
+
+} // namespace
+
 void ComTratamentoInterrupcao(Janela& janela, const std::function<void()>& interrompida,
                               const std::function<void()>& comando, Janela::Icone icone)
 {
-    ComTratamentoErros(
-        janela,
+    ComTratamentoErros(janela, comInterrupcao(janela, interrompida, comando), icone);
+}
+
+void ComTratamentoNaPagina(Janela& janela, Janela::Pagina pagina, const QString& legenda,
+                           const std::function<void()>& interrompida, const std::function<void()>& comando,
+                           Janela::Icone icone)
+{
+    bool terminou = false;
+    ComTratamentoErrosNaPagina(
+        janela, pagina,
         [&] {
-            try {
-                comando();
-            } catch (const ErroBD& e) {
-                if (!esperaInterrompida(janela, e))
-                    throw;
-                interrompida();
+            if (!legenda.isEmpty()) {
+                janela.estadoPagina(pagina, legenda);
+                janela.cede();
             }
+            comInterrupcao(janela, interrompida, comando)();
+            terminou = true;
         },
         icone);
+    if (terminou && !legenda.isEmpty() && janela.estadoPaginaTexto(pagina) == legenda)
+        janela.estadoPagina(pagina, QString());
 }
 
 namespace {
@@ -63,8 +99,8 @@ void ComTratamentoPasso5(Janela& janela, const std::function<void()>& interrompi
 {
     // What an earlier run left on the label is not where this one stopped.
     legendaPasso5().clear();
-    ComTratamentoInterrupcao(
-        janela, interrompida,
+    ComTratamentoNaPagina(
+        janela, Janela::Pagina::Passo5, QString(), interrompida,
         [&] {
             try {
                 comando();

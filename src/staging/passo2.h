@@ -20,7 +20,9 @@ namespace conv {
 // SQL", and until then the staging database carries the sign that step 3
 // refuses (recusaCopiaPorTerminar). A request to interrupt stops the copy
 // within a file (every thousand rows) or between the preparation's
-// statements.
+// statements. What it is doing, how it ended and where an error stopped it
+// show on its own page's label (Janela::Pagina::Passo2), the status line of
+// "Passo 3" left to step 3.
 void cmdConverterDBF_SQL_Click(Janela& janela);
 
 // Step 3 begins here: true, once the operator is told, when the staging

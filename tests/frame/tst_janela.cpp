@@ -332,6 +332,7 @@ void TstJanela::controlos_data()
     linha(QStringLiteral("optLoca2"), O, 1, QStringLiteral("VqPr01.Loca2"), -1, 0);
     linha(QStringLiteral("optLoca3"), O, 1, QStringLiteral("VqPr01.Loca3"), -1, 0);
     linha(QStringLiteral("cmdConverterDBF_SQL"), B, 1, QStringLiteral("Converter de DBF para SQL"));
+    linha(QStringLiteral("lblEstadoPasso2"), L, 1, QString());
 
     // Passo 3
     linha(QStringLiteral("Label1(1)"), L, 2, QStringLiteral("Tabelas a Converter"));
@@ -359,6 +360,7 @@ void TstJanela::controlos_data()
         linha(seletores.at(i), S, 3, QString());
     }
     linha(QStringLiteral("cmdActTipoMov"), B, 3, QStringLiteral("Actualizar Tipo Movimento"));
+    linha(QStringLiteral("lblEstadoTiposMov"), L, 3, QString());
 
     // Passo 5
     const QString dica = QStringLiteral("Nome da tabela relatório após execução desta opção \"ProdutosRecodificados\"");
@@ -386,6 +388,7 @@ void TstJanela::controlos_data()
     // Passo 6
     linha(QStringLiteral("Label1(16)"), L, 5, QStringLiteral("Verificação de Atribuições"));
     linha(QStringLiteral("cmdAcertarAtribCli"), B, 5, QStringLiteral("Acertar"));
+    linha(QStringLiteral("lblEstadoAtribuicoes"), L, 5, QString());
     linha(QStringLiteral("Label5"), L, 5, QStringLiteral("Clientes"));
     linha(QStringLiteral("lvwAtribClientes"), V, 5, QString());
     linha(QStringLiteral("cmdVerAtribCli"), B, 5, QStringLiteral("Verificar"));
@@ -403,11 +406,13 @@ void TstJanela::controlos_data()
     linha(QStringLiteral("cmdAtribuiIndirect"), B, 6, QStringLiteral("Efectuar Atribuições por antiguidade"));
     linha(QStringLiteral("Label8(0)"), L, 6, QStringLiteral("Relatório de documentos atribuidos para o cliente seleccionado"));
     linha(QStringLiteral("txtRelatorioAtribui"), QStringLiteral("QPlainTextEdit"), 6, QString());
+    linha(QStringLiteral("lblEstadoAtribuiIndirect"), L, 6, QString());
     linha(QStringLiteral("Label7(1)"), L, 7, QStringLiteral("Fornecedor ---------------->"));
     linha(QStringLiteral("txtForneceAtrib"), T, 7, QString(), 10);
     linha(QStringLiteral("cmdAtribuiIndirectFOR"), B, 7, QStringLiteral("Efectuar Atribuições por antiguidade"));
     linha(QStringLiteral("Label8(1)"), L, 7, QStringLiteral("Relatório de documentos atribuidos para o Fornecedor seleccionado"));
     linha(QStringLiteral("txtRelatorioAtribuiFOR"), QStringLiteral("QPlainTextEdit"), 7, QString());
+    linha(QStringLiteral("lblEstadoAtribuiIndirectFOR"), L, 7, QString());
 
     // Outside the pages
     linha(QStringLiteral("prgBarra"), QStringLiteral("QProgressBar"), -1, QString());
