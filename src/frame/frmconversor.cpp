@@ -309,7 +309,10 @@ bool formaSqlite(const QString& servidor)
 
 class ValidadorServidor : public QValidator {
 public:
-    explicit ValidadorServidor(QLineEdit* caixa) : QValidator(caixa), m_caixa(caixa)
+    // `aoCortar` is called whenever the limit leaves out something the
+    // operator typed or pasted, with the text the box keeps.
+    ValidadorServidor(QLineEdit* caixa, std::function<void(const QString&)> aoCortar)
+        : QValidator(caixa), m_caixa(caixa), m_aoCortar(std::move(aoCortar))
     {
         connect(caixa, &QLineEdit::textChanged, this, [this](const QString& texto) { m_anterior = texto; });
     }
@@ -338,17 +341,28 @@ public:
         // nothing of the edit is left (a key pressed at the limit), the edit
         // is refused.
         const qsizetype excesso = texto.size() - limite;
-        if (excesso >= posto)
+        if (excesso >= posto) {
+            m_aoCortar(m_anterior);
             return Invalid;
+        }
         texto.remove(posicao - excesso, excesso);
         posicao -= int(excesso);
+        m_aoCortar(texto);
         return texto.size() <= kMaximoServidor ? Acceptable : Intermediate;
     }
 
 private:
     const QLineEdit* m_caixa;
+    std::function<void(const QString&)> m_aoCortar;
     QString m_anterior; // the box's text before the change being validated
 };
+
+// What the operator is told when the limit of "Servidor SQL" left out part
+// of what was typed or pasted: a server name cut with no word would fail to
+// connect, or connect to another server, with nothing to say why.
+const QString kAvisoServidor = QStringLiteral("O nome do Servidor SQL tem no máximo %1 caracteres: o que passava "
+                                              "disso ficou de fora.")
+                                   .arg(kMaximoServidor);
 
 // The window's first size: with a title bar and borders it fits a screen of
 // 1024x768.
@@ -491,7 +505,22 @@ QWidget* frmConversor::paginaPasso2()
                         true));
 
     m_txtDestinoServidor = caixaTexto(QStringLiteral("txtDestinoServidor"), QString());
-    m_txtDestinoServidor->setValidator(new ValidadorServidor(m_txtDestinoServidor));
+    // A notice under the fields while the box holds a name the limit cut;
+    // the operator's next change of it, or the program's, takes it away.
+    m_lblAvisoServidor = rotulo(QStringLiteral("lblAvisoServidor"), QString(), false, false);
+    m_lblAvisoServidor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_lblAvisoServidor->hide();
+    m_txtDestinoServidor->setValidator(new ValidadorServidor(m_txtDestinoServidor, [this](const QString& fica) {
+        m_servidorCortado = fica;
+        m_lblAvisoServidor->setText(kAvisoServidor);
+        m_lblAvisoServidor->show();
+    }));
+    connect(m_txtDestinoServidor, &QLineEdit::textChanged, this, [this](const QString& texto) {
+        if (m_servidorCortado && texto != *m_servidorCortado) {
+            m_servidorCortado.reset();
+            m_lblAvisoServidor->hide();
+        }
+    });
     m_txtDestinoLogin = caixaTexto(QStringLiteral("txtDestinoLogin"), QStringLiteral("sa"), 50);
     m_txtDestinoPassword = caixaTexto(QStringLiteral("txtDestinoPassword"), QString(), 50);
     m_txtDestinoPassword->setEchoMode(QLineEdit::Password);
@@ -510,6 +539,7 @@ QWidget* frmConversor::paginaPasso2()
     ligacao->addWidget(m_txtDestinoBD, 1, 1);
     ligacao->addWidget(rotulo(QStringLiteral("Label1(0)"), QStringLiteral("Directório dos Ficheiros DBF"), false, false), 2, 0);
     ligacao->addWidget(m_txtCaminho, 2, 1, 1, 3);
+    ligacao->addWidget(m_lblAvisoServidor, 3, 1, 1, 3);
     ligacao->setColumnStretch(1, 1);
     ligacao->setColumnStretch(3, 1);
     v->addLayout(ligacao);

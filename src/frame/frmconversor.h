@@ -151,6 +151,10 @@ private:
     QTabWidget* m_tabPagina = nullptr;
     QLabel* m_lblVersao = nullptr;
     QLineEdit* m_txtDestinoServidor = nullptr;
+    // The notice that the limit of "Servidor SQL" cut what the operator typed
+    // or pasted, shown while the box still holds what the cut left.
+    QLabel* m_lblAvisoServidor = nullptr;
+    std::optional<QString> m_servidorCortado;
     QLineEdit* m_txtDestinoLogin = nullptr;
     QLineEdit* m_txtDestinoPassword = nullptr;
     QLineEdit* m_txtDestinoBD = nullptr;
