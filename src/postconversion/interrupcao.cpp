@@ -22,32 +22,6 @@ void avisaInterrupcaoNaPagina(Janela& janela, Janela::Pagina pagina, const QStri
     avisaInterrupcao(janela, titulo + QStringLiteral("\r\n") + detalhe);
 }
 
-namespace {
-
-// `comando`, where an error that only ends a wait for a lock the operator
-// cut short is the interruption `interrompida` tells.
-std::function<void()> comInterrupcao(Janela& janela, const std::function<void()>& interrompida,
-                                     const std::function<void()>& comando)
-{
-    return [&janela, &interrompida, &comando] {
-        try {
-            comando();
-        } catch (const ErroBD& e) {
-            if (!esperaInterrompida(janela, e))
-                throw;
-            interrompida();
-        }
-    };
-}
-
-} // namespace
-
-void ComTratamentoInterrupcao(Janela& janela, const std::function<void()>& interrompida,
-                              const std::function<void()>& comando, Janela::Icone icone)
-{
-    ComTratamentoErros(janela, comInterrupcao(janela, interrompida, comando), icone);
-}
-
 void ComTratamentoNaPagina(Janela& janela, Janela::Pagina pagina, const QString& legenda,
                            const std::function<void()>& interrompida, const std::function<void()>& comando,
                            Janela::Icone icone)
@@ -60,7 +34,13 @@ void ComTratamentoNaPagina(Janela& janela, Janela::Pagina pagina, const QString&
                 janela.estadoPagina(pagina, legenda);
                 janela.cede();
             }
-            comInterrupcao(janela, interrompida, comando)();
+            try {
+                comando();
+            } catch (const ErroBD& e) {
+                if (!esperaInterrompida(janela, e))
+                    throw;
+                interrompida();
+            }
             terminou = true;
         },
         icone);

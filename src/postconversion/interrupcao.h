@@ -24,18 +24,14 @@ void avisaInterrupcaoNaPagina(Janela& janela, const QString& titulo, const QStri
 void avisaInterrupcaoNaPagina(Janela& janela, Janela::Pagina pagina, const QString& titulo,
                               const QString& detalhe);
 
-// The error trap of a step (ComTratamentoErros, with its icon), where an error
-// that only ends a wait for a lock the operator cut short ends the run with
-// `interrompida` (which tells it, as the run tells an interruption it meets
-// between units) instead of an error box.
-void ComTratamentoInterrupcao(Janela& janela, const std::function<void()>& interrompida,
-                              const std::function<void()>& comando, Janela::Icone icone = Janela::Icone::Critico);
-
-// ComTratamentoInterrupcao for a procedure of a page with a label of its own
-// ("Passo 4", "Passo 6", the seniority pages): the label shows `legenda`,
-// what the run does, while it runs; an error leaves there "Parou com um erro
-// em: " and what the label last said, the status line of "Passo 3" left as
-// it was; a run that ends with the label still saying `legenda` leaves it
+// The error trap of a procedure of steps 4 to 6, on the page that has it
+// (ComTratamentoErrosNaPagina, with its icon): an error that only ends a
+// wait for a lock the operator cut short ends the run with `interrompida`
+// (which tells it, as the run tells an interruption it meets between units)
+// instead of an error box. The page's label shows `legenda`, what the run
+// does, while it runs (none when empty); an error leaves there "Parou com um
+// erro em: " and what the label last said, the status line of "Passo 3" left
+// as it was; a run that ends with the label still saying `legenda` leaves it
 // empty (what it did shows in its page's lists and boxes).
 void ComTratamentoNaPagina(Janela& janela, Janela::Pagina pagina, const QString& legenda,
                            const std::function<void()>& interrompida, const std::function<void()>& comando,
@@ -50,7 +46,7 @@ void mostraPasso5(Janela& janela, const QString& texto);
 // erro em: " and what it last said the run was doing, or "Parou com um
 // erro." when it said nothing.
 void paragemPasso5PorErro(Janela& janela);
-// ComTratamentoInterrupcao for a "Passo 5" procedure: an error box comes with
+// ComTratamentoNaPagina for a "Passo 5" procedure: an error box comes with
 // the page's label saying that the run stopped (paragemPasso5PorErro).
 void ComTratamentoPasso5(Janela& janela, const std::function<void()>& interrompida,
                          const std::function<void()>& comando, Janela::Icone icone = Janela::Icone::Critico);
