@@ -309,7 +309,10 @@ bool formaSqlite(const QString& servidor)
 
 class ValidadorServidor : public QValidator {
 public:
-    explicit ValidadorServidor(QLineEdit* caixa) : QValidator(caixa), m_caixa(caixa)
+    // `aoCortar` is called whenever the limit leaves out something the
+    // operator typed or pasted, with the text the box keeps.
+    ValidadorServidor(QLineEdit* caixa, std::function<void(const QString&)> aoCortar)
+        : QValidator(caixa), m_caixa(caixa), m_aoCortar(std::move(aoCortar))
     {
         connect(caixa, &QLineEdit::textChanged, this, [this](const QString& texto) { m_anterior = texto; });
     }
@@ -338,17 +341,28 @@ public:
         // nothing of the edit is left (a key pressed at the limit), the edit
         // is refused.
         const qsizetype excesso = texto.size() - limite;
-        if (excesso >= posto)
+        if (excesso >= posto) {
+            m_aoCortar(m_anterior);
             return Invalid;
+        }
         texto.remove(posicao - excesso, excesso);
         posicao -= int(excesso);
+        m_aoCortar(texto);
         return texto.size() <= kMaximoServidor ? Acceptable : Intermediate;
     }
 
 private:
     const QLineEdit* m_caixa;
+    std::function<void(const QString&)> m_aoCortar;
     QString m_anterior; // the box's text before the change being validated
 };
+
+// What the operator is told when the limit of "Servidor SQL" left out part
+// of what was typed or pasted: a server name cut with no word would fail to
+// connect, or connect to another server, with nothing to say why.
+const QString kAvisoServidor = QStringLiteral("O nome do Servidor SQL tem no máximo %1 caracteres: o que passava "
+                                              "disso ficou de fora.")
+                                   .arg(kMaximoServidor);
 
 // The window's first size: with a title bar and borders it fits a screen of
 // 1024x768.
@@ -491,7 +505,22 @@ QWidget* frmConversor::paginaPasso2()
                         true));
 
     m_txtDestinoServidor = caixaTexto(QStringLiteral("txtDestinoServidor"), QString());
-    m_txtDestinoServidor->setValidator(new ValidadorServidor(m_txtDestinoServidor));
+    // A notice under the fields while the box holds a name the limit cut;
+    // the operator's next change of it, or the program's, takes it away.
+    m_lblAvisoServidor = rotulo(QStringLiteral("lblAvisoServidor"), QString(), false, false);
+    m_lblAvisoServidor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_lblAvisoServidor->hide();
+    m_txtDestinoServidor->setValidator(new ValidadorServidor(m_txtDestinoServidor, [this](const QString& fica) {
+        m_servidorCortado = fica;
+        m_lblAvisoServidor->setText(kAvisoServidor);
+        m_lblAvisoServidor->show();
+    }));
+    connect(m_txtDestinoServidor, &QLineEdit::textChanged, this, [this](const QString& texto) {
+        if (m_servidorCortado && texto != *m_servidorCortado) {
+            m_servidorCortado.reset();
+            m_lblAvisoServidor->hide();
+        }
+    });
     m_txtDestinoLogin = caixaTexto(QStringLiteral("txtDestinoLogin"), QStringLiteral("sa"), 50);
     m_txtDestinoPassword = caixaTexto(QStringLiteral("txtDestinoPassword"), QString(), 50);
     m_txtDestinoPassword->setEchoMode(QLineEdit::Password);
@@ -510,6 +539,7 @@ QWidget* frmConversor::paginaPasso2()
     ligacao->addWidget(m_txtDestinoBD, 1, 1);
     ligacao->addWidget(rotulo(QStringLiteral("Label1(0)"), QStringLiteral("Directório dos Ficheiros DBF"), false, false), 2, 0);
     ligacao->addWidget(m_txtCaminho, 2, 1, 1, 3);
+    ligacao->addWidget(m_lblAvisoServidor, 3, 1, 1, 3);
     ligacao->setColumnStretch(1, 1);
     ligacao->setColumnStretch(3, 1);
     v->addLayout(ligacao);
@@ -557,8 +587,10 @@ QWidget* frmConversor::paginaPasso2()
     f->setColumnStretch(1, 1);
     v->addWidget(frame1);
 
+    // Step 2 tells what it does, and how it ended, beside its button.
     auto* fundo = new QHBoxLayout;
-    fundo->addStretch(1);
+    fundo->addWidget(criaEstadoPagina(Pagina::Passo2, QStringLiteral("lblEstadoPasso2")), 1);
+    fundo->addSpacing(12);
     fundo->addWidget(botao(QStringLiteral("cmdConverterDBF_SQL"), QStringLiteral("Converter de DBF para SQL")));
     v->addLayout(fundo);
     return p;
@@ -677,7 +709,8 @@ QWidget* frmConversor::paginaPasso4()
     v->addLayout(seletores);
 
     auto* fundo = new QHBoxLayout;
-    fundo->addStretch(1);
+    fundo->addWidget(criaEstadoPagina(Pagina::TiposMov, QStringLiteral("lblEstadoTiposMov")), 1);
+    fundo->addSpacing(12);
     fundo->addWidget(botao(QStringLiteral("cmdActTipoMov"), QStringLiteral("Actualizar Tipo Movimento")));
     v->addLayout(fundo);
     return p;
@@ -774,7 +807,11 @@ QWidget* frmConversor::paginaPasso6()
     auto* v = new QVBoxLayout(p);
 
     auto* topo = new QHBoxLayout;
-    topo->addWidget(rotulo(QStringLiteral("Label1(16)"), QStringLiteral("Verificação de Atribuições"), true), 1);
+    auto* titulo = rotulo(QStringLiteral("Label1(16)"), QStringLiteral("Verificação de Atribuições"), true, false);
+    topo->addWidget(titulo);
+    topo->addSpacing(24);
+    topo->addWidget(criaEstadoPagina(Pagina::Atribuicoes, QStringLiteral("lblEstadoAtribuicoes")), 1);
+    topo->addSpacing(12);
     topo->addWidget(botao(QStringLiteral("cmdAcertarAtribCli"), QStringLiteral("Acertar")));
     v->addLayout(topo);
 
@@ -825,7 +862,11 @@ QWidget* frmConversor::paginaAtribuicoes(int indice, const QString& rotuloTercei
     topo->addWidget(t);
     topo->addSpacing(16);
     topo->addWidget(botao(botaoNome, QStringLiteral("Efectuar Atribuições por antiguidade")));
-    topo->addStretch(1);
+    topo->addSpacing(16);
+    topo->addWidget(criaEstadoPagina(indice == 0 ? Pagina::AntiguidadeClientes : Pagina::AntiguidadeFornecedores,
+                                     indice == 0 ? QStringLiteral("lblEstadoAtribuiIndirect")
+                                                 : QStringLiteral("lblEstadoAtribuiIndirectFOR")),
+                    1);
     v->addLayout(topo);
     v->addWidget(rotulo(QStringLiteral("Label8(%1)").arg(indice), rotuloRelatorio));
     v->addWidget(relatorioCourier(new QPlainTextEdit, relatorio), 1);
@@ -954,7 +995,7 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
         return false;
     }
     m_executando = true;
-    m_progressoNoPasso5 = false;
+    m_estadoNaPagina = false;
     m_relatorioNestaExecucao = false;
     m_paradaPorErro = false;
     bloqueiaEntradas(true);
@@ -990,7 +1031,7 @@ bool frmConversor::executaComando(const std::function<void()>& comando)
     m_relatorioNestaExecucao = false;
     m_paradaPorErro = false;
     m_interromper = false;
-    m_progressoNoPasso5 = false;
+    m_estadoNaPagina = false;
     return terminou;
 }
 
@@ -1192,10 +1233,11 @@ QString frmConversor::relatorioTexto() const
 
 void frmConversor::status(const QString& texto)
 {
-    // A "Passo 5" repair shows its progress on its page's own label, which
-    // also says where an error stopped it: the status line, on "Passo 3",
-    // keeps what step 2 or step 3 left there.
-    if (m_progressoNoPasso5)
+    // A command that shows its progress on its page's own label (step 2, a
+    // procedure of the pages after the conversion), which also says where an
+    // error stopped it: the status line, on "Passo 3", keeps what step 3
+    // left there.
+    if (m_estadoNaPagina)
         return;
     // A section sets its status for every row it converts: the label takes the
     // last one when the window next gets its events, which is all anyone sees.
@@ -1245,6 +1287,12 @@ void frmConversor::mostraPendentes()
     if (m_statusPendente) {
         m_lblStatus->setText(*m_statusPendente);
         m_statusPendente.reset();
+    }
+    for (EstadoPagina& e : m_estadosPagina) {
+        if (e.rotulo && e.pendente) {
+            e.rotulo->setText(*e.pendente);
+            e.pendente.reset();
+        }
     }
     if (m_barraPendente) {
         m_barraPendente = false;
@@ -1713,9 +1761,51 @@ void frmConversor::statusFinal(const QString& texto)
     // window next processes its events, not a layout pass per line.
     m_statusFinalPendente = texto;
     if (m_executando)
-        m_progressoNoPasso5 = true;
+        m_estadoNaPagina = true;
     if (!m_statusFinalTemporizador->isActive())
         m_statusFinalTemporizador->start();
+}
+
+// ---- Each page's own state label -----------------------------------------
+
+QLabel* frmConversor::criaEstadoPagina(Pagina pagina, const QString& nome)
+{
+    // One line that takes the width it is given: a longer caption never
+    // widens the page.
+    auto* l = new QLabel;
+    l->setObjectName(nome);
+    l->setTextFormat(Qt::PlainText);
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    l->setMinimumWidth(1);
+    m_estadosPagina[int(pagina)].rotulo = l;
+    return l;
+}
+
+void frmConversor::estadoPagina(Pagina pagina, const QString& texto)
+{
+    if (pagina == Pagina::Passo5) {
+        statusFinal(texto);
+        return;
+    }
+    EstadoPagina& e = m_estadosPagina[int(pagina)];
+    if (!e.rotulo)
+        return;
+    // As the status line: the label takes the last caption when the window
+    // next gets its events.
+    e.pendente = texto;
+    if (m_executando)
+        m_estadoNaPagina = true;
+    agendaMostra();
+}
+
+QString frmConversor::estadoPaginaTexto(Pagina pagina) const
+{
+    if (pagina == Pagina::Passo5)
+        return m_statusFinalTemporizador->isActive() ? m_statusFinalPendente : m_lblStatusFinal->text();
+    const EstadoPagina& e = m_estadosPagina[int(pagina)];
+    if (!e.rotulo)
+        return QString();
+    return e.pendente ? *e.pendente : e.rotulo->text();
 }
 
 } // namespace conv

@@ -116,6 +116,10 @@ public:
     // ---- Passo 5: the price procedures' progress label ----
     void statusFinal(const QString& texto) override;
 
+    // ---- Each page's own state label ----
+    void estadoPagina(Pagina pagina, const QString& texto) override;
+    QString estadoPaginaTexto(Pagina pagina) const override;
+
 signals:
     void caminhoAlterado(const QString& caminho); // every change of txtCaminho's text
     void paginaMudou(int pagina);
@@ -147,6 +151,10 @@ private:
     QTabWidget* m_tabPagina = nullptr;
     QLabel* m_lblVersao = nullptr;
     QLineEdit* m_txtDestinoServidor = nullptr;
+    // The notice that the limit of "Servidor SQL" cut what the operator typed
+    // or pasted, shown while the box still holds what the cut left.
+    QLabel* m_lblAvisoServidor = nullptr;
+    std::optional<QString> m_servidorCortado;
     QLineEdit* m_txtDestinoLogin = nullptr;
     QLineEdit* m_txtDestinoPassword = nullptr;
     QLineEdit* m_txtDestinoBD = nullptr;
@@ -175,7 +183,18 @@ private:
     QLabel* m_lblStatusFinal = nullptr;
     QString m_statusFinalPendente;        // the caption the label takes when the window next gets its events
     QTimer* m_statusFinalTemporizador = nullptr;
-    bool m_progressoNoPasso5 = false;     // the running command shows its progress on lblStatusFinal
+    // The running command tells what it does on its page's own label
+    // (lblStatusFinal or another page's), not on the status line.
+    bool m_estadoNaPagina = false;
+
+    // ---- Each page's own state label (besides "Passo 5"'s) ----
+    // A label whose caption is set when the window next gets its events.
+    struct EstadoPagina {
+        QLabel* rotulo = nullptr;
+        std::optional<QString> pendente;
+    };
+    EstadoPagina m_estadosPagina[6];
+    QLabel* criaEstadoPagina(Pagina pagina, const QString& nome);
 
     double m_progressoMaximo = 100;
     double m_progressoValor = 0;

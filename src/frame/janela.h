@@ -150,6 +150,21 @@ public:
     // status line (status()) as the steps before it left it: this label
     // also says where an error stopped it.
     virtual void statusFinal(const QString& texto) = 0;
+
+    // ---- Each page's own state label ----
+    // The status line (status(), on "Passo 3") tells what step 3 is doing.
+    // Step 2 and the procedures of the pages after the conversion tell what
+    // they are doing, how they ended and where an error stopped them on a
+    // label of the page they are pressed on, the one in front of the
+    // operator: a command that writes one leaves the status line as the
+    // steps before it left it. The label of "Passo 5" is lblStatusFinal:
+    // estadoPagina(Pagina::Passo5, t) is statusFinal(t).
+    enum class Pagina { Passo2, TiposMov, Passo5, Atribuicoes, AntiguidadeClientes, AntiguidadeFornecedores };
+    // The label's caption becomes `texto` (empty: nothing to say); the window
+    // paints it at its next yield.
+    virtual void estadoPagina(Pagina pagina, const QString& texto) = 0;
+    // What the label says now, also before it is painted.
+    virtual QString estadoPaginaTexto(Pagina pagina) const = 0;
 };
 
 } // namespace conv

@@ -442,21 +442,40 @@ QString GeraGUID()
 
 // ---- Error trap ----------------------------------------------------------
 
-void ComTratamentoErros(Janela& janela, const std::function<void()>& comando, Janela::Icone icone)
+namespace {
+
+// Runs `comando`; an error ends it: the default pointer back, `paragem`
+// says where the run stopped, and the error's box.
+void comTratamento(Janela& janela, const std::function<void()>& comando, const std::function<void()>& paragem,
+                   Janela::Icone icone)
 {
-    const QString statusInicial = janela.statusTexto();
     try {
         comando();
     } catch (const ErroBD& e) {
         janela.ocupado(false);
-        MostraParagemPorErro(janela, statusInicial);
+        paragem();
         janela.mensagem(textoErro(e), icone);
     } catch (const std::exception& e) {
         // A failure outside the databases has no number to show.
         janela.ocupado(false);
-        MostraParagemPorErro(janela, statusInicial);
+        paragem();
         janela.mensagem(QString::fromLocal8Bit(e.what()), icone);
     }
+}
+
+} // namespace
+
+void ComTratamentoErros(Janela& janela, const std::function<void()>& comando, Janela::Icone icone)
+{
+    const QString statusInicial = janela.statusTexto();
+    comTratamento(janela, comando, [&] { MostraParagemPorErro(janela, statusInicial); }, icone);
+}
+
+void ComTratamentoErrosNaPagina(Janela& janela, Janela::Pagina pagina, const std::function<void()>& comando,
+                                Janela::Icone icone)
+{
+    const QString estadoInicial = janela.estadoPaginaTexto(pagina);
+    comTratamento(janela, comando, [&] { MostraParagemPorErroNaPagina(janela, pagina, estadoInicial); }, icone);
 }
 
 // ---- Closing while a command runs ----------------------------------------
@@ -507,6 +526,15 @@ void MostraParagemPorErro(Janela& janela, const QString& statusInicial)
     const QString linha = paragemPorErro(status == statusInicial ? QString() : status);
     if (!linha.isEmpty())
         janela.status(kCrLf + linha);
+}
+
+void MostraParagemPorErroNaPagina(Janela& janela, Janela::Pagina pagina, const QString& estadoInicial)
+{
+    janela.paragemPorErro();
+    const QString estado = janela.estadoPaginaTexto(pagina);
+    const QString linha = paragemPorErro(estado == estadoInicial ? QString() : estado);
+    if (!linha.isEmpty())
+        janela.estadoPagina(pagina, linha);
 }
 
 void RelataSubstituicoes(Janela& janela, const RecolhaSubstituicoes& recolha)

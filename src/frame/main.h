@@ -129,6 +129,11 @@ QString GeraGUID();
 // the critical icon unless another is given).
 void ComTratamentoErros(Janela& janela, const std::function<void()>& comando,
                         Janela::Icone icone = Janela::Icone::Critico);
+// The same trap for a command that tells what it does on its page's own
+// label (Janela::estadoPagina): that label, not the status line, says that
+// the run stopped on an error (MostraParagemPorErroNaPagina).
+void ComTratamentoErrosNaPagina(Janela& janela, Janela::Pagina pagina, const std::function<void()>& comando,
+                                Janela::Icone icone = Janela::Icone::Critico);
 
 // ---- Closing while a command runs ----------------------------------------
 
@@ -147,6 +152,9 @@ void MostraStatus(Janela& janela, const QString& linha);
 // or still says `statusInicial`, what it said when the run began. The window
 // is told that the run stops at an error.
 void MostraParagemPorErro(Janela& janela, const QString& statusInicial);
+// The same on the label of `pagina`, for a command that tells what it does
+// there: `estadoInicial` is what the label said when the run began.
+void MostraParagemPorErroNaPagina(Janela& janela, Janela::Pagina pagina, const QString& estadoInicial);
 // The line that says a run stopped on an error, from the text that showed
 // what it was doing ("Parou com um erro em: " and its first line, without the
 // dots of a thing still going on; "Parou com um erro." when it showed

@@ -74,11 +74,17 @@ QString linhaRelatorio(const Documento& pago, const Documento& devido, Quantia v
         + QStringLiteral(" - ") + devido.ano + QStringLiteral("  Valor de ") + textoValor(valor);
 }
 
-void interrompidas(Janela& janela)
+Janela::Pagina pagina(const Lado& lado)
 {
-    avisaInterrupcao(janela, QStringLiteral("Atribuições por antiguidade interrompidas.") + QStringLiteral("\r\n")
-                                 + QStringLiteral("As atribuições já feitas ficam; volte a carregar no botão para fazer "
-                                                  "as restantes."));
+    return lado.painel == Janela::Painel::Clientes ? Janela::Pagina::AntiguidadeClientes
+                                                   : Janela::Pagina::AntiguidadeFornecedores;
+}
+
+void interrompidas(Janela& janela, const Lado& lado)
+{
+    avisaInterrupcaoNaPagina(janela, pagina(lado), QStringLiteral("Atribuições por antiguidade interrompidas."),
+                             QStringLiteral("As atribuições já feitas ficam; volte a carregar no botão para fazer "
+                                            "as restantes."));
 }
 
 void atribui(Janela& janela, const Lado& lado)
@@ -155,7 +161,7 @@ void atribui(Janela& janela, const Lado& lado)
             // press settles what they left open.
             if (janela.interrupcaoPedida()) {
                 lig.fecha();
-                interrompidas(janela);
+                interrompidas(janela, lado);
                 return;
             }
             if (devido->saldo == Quantia())
@@ -167,16 +173,22 @@ void atribui(Janela& janela, const Lado& lado)
     janela.mensagem(QStringLiteral("Processo Concluído"), Janela::Icone::Informacao);
 }
 
+void corre(Janela& janela, const Lado& lado)
+{
+    ComTratamentoNaPagina(janela, pagina(lado), QStringLiteral("A efectuar as atribuições por antiguidade..."),
+                          [&] { interrompidas(janela, lado); }, [&] { atribui(janela, lado); });
+}
+
 } // namespace
 
 void cmdAtribuiIndirect_Click(Janela& janela)
 {
-    ComTratamentoInterrupcao(janela, [&] { interrompidas(janela); }, [&] { atribui(janela, clientes()); });
+    corre(janela, clientes());
 }
 
 void cmdAtribuiIndirectFOR_Click(Janela& janela)
 {
-    ComTratamentoInterrupcao(janela, [&] { interrompidas(janela); }, [&] { atribui(janela, fornecedores()); });
+    corre(janela, fornecedores());
 }
 
 } // namespace conv

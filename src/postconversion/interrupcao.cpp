@@ -15,12 +15,25 @@ void avisaInterrupcaoNaPagina(Janela& janela, const QString& titulo, const QStri
     avisaInterrupcao(janela, titulo + QStringLiteral("\r\n") + detalhe);
 }
 
-void ComTratamentoInterrupcao(Janela& janela, const std::function<void()>& interrompida,
-                              const std::function<void()>& comando, Janela::Icone icone)
+void avisaInterrupcaoNaPagina(Janela& janela, Janela::Pagina pagina, const QString& titulo,
+                              const QString& detalhe)
 {
-    ComTratamentoErros(
-        janela,
+    janela.estadoPagina(pagina, titulo);
+    avisaInterrupcao(janela, titulo + QStringLiteral("\r\n") + detalhe);
+}
+
+void ComTratamentoNaPagina(Janela& janela, Janela::Pagina pagina, const QString& legenda,
+                           const std::function<void()>& interrompida, const std::function<void()>& comando,
+                           Janela::Icone icone)
+{
+    bool terminou = false;
+    ComTratamentoErrosNaPagina(
+        janela, pagina,
         [&] {
+            if (!legenda.isEmpty()) {
+                janela.estadoPagina(pagina, legenda);
+                janela.cede();
+            }
             try {
                 comando();
             } catch (const ErroBD& e) {
@@ -28,8 +41,11 @@ void ComTratamentoInterrupcao(Janela& janela, const std::function<void()>& inter
                     throw;
                 interrompida();
             }
+            terminou = true;
         },
         icone);
+    if (terminou && !legenda.isEmpty() && janela.estadoPaginaTexto(pagina) == legenda)
+        janela.estadoPagina(pagina, QString());
 }
 
 namespace {
@@ -63,8 +79,8 @@ void ComTratamentoPasso5(Janela& janela, const std::function<void()>& interrompi
 {
     // What an earlier run left on the label is not where this one stopped.
     legendaPasso5().clear();
-    ComTratamentoInterrupcao(
-        janela, interrompida,
+    ComTratamentoNaPagina(
+        janela, Janela::Pagina::Passo5, QString(), interrompida,
         [&] {
             try {
                 comando();

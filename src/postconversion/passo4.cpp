@@ -26,17 +26,19 @@ bool abreDestino(Janela& janela, Ligacao& lig, int commandTimeout, int connectio
                        commandTimeout, connectionTimeout, false);
 }
 
+constexpr Janela::Pagina kPagina = Janela::Pagina::TiposMov;
+
 // The ends of the page's two operations when the operator interrupts them.
 void listaInterrompida(Janela& janela)
 {
-    avisaInterrupcao(janela, QStringLiteral("Lista dos Tipos de Movimento interrompida.") + kCrLf
-                                 + QStringLiteral("A lista fica como estava; volte a abrir o Passo 4 para a construir."));
+    avisaInterrupcaoNaPagina(janela, kPagina, QStringLiteral("Lista dos Tipos de Movimento interrompida."),
+                             QStringLiteral("A lista fica como estava; volte a abrir o Passo 4 para a construir."));
 }
 
 void actualizacaoInterrompida(Janela& janela)
 {
-    avisaInterrupcao(janela, QStringLiteral("Actualização do Tipo de Movimento interrompida.") + kCrLf
-                                 + QStringLiteral("Nada foi alterado: o tipo e os seus movimentos ficam como estavam."));
+    avisaInterrupcaoNaPagina(janela, kPagina, QStringLiteral("Actualização do Tipo de Movimento interrompida."),
+                             QStringLiteral("Nada foi alterado: o tipo e os seus movimentos ficam como estavam."));
 }
 
 // The window yields; true when the operator asked to interrupt.
@@ -304,7 +306,8 @@ void tabPagina_Click(Janela& janela)
 {
     if (janela.paginaAtual() != kPaginaTiposMov)
         return;
-    ComTratamentoInterrupcao(janela, [&] { listaInterrompida(janela); }, [&] { constroiLista(janela); });
+    ComTratamentoNaPagina(janela, kPagina, QStringLiteral("A construir a lista dos Tipos de Movimento..."),
+                          [&] { listaInterrompida(janela); }, [&] { constroiLista(janela); });
 }
 
 void lvwTiposMov_ItemClick(Janela& janela, int linha)
@@ -321,7 +324,11 @@ void cmdActTipoMov_Click(Janela& janela)
 {
     Ligacao lig;
     bool transaccao = false;
-    ComTratamentoInterrupcao(janela, [&] { actualizacaoInterrompida(janela); }, [&] {
+    const int linha = janela.tiposMovSelecionada();
+    const QString legenda = linha < 0 ? QString()
+                                      : QStringLiteral("A actualizar o Tipo de Movimento %1...")
+                                            .arg(janela.tiposMovCelula(linha, 0).trimmed());
+    ComTratamentoNaPagina(janela, kPagina, legenda, [&] { actualizacaoInterrompida(janela); }, [&] {
         try {
             reclassifica(janela, lig, transaccao);
         } catch (...) {

@@ -26,28 +26,28 @@ enum Coluna {
     cNumeroFor,
 };
 
-const QString kCrLf = QStringLiteral("\r\n");
+constexpr Janela::Pagina kPagina = Janela::Pagina::Atribuicoes;
 
 // The ends of the page's commands when the operator interrupts them.
 void verificacaoInterrompida(Janela& janela)
 {
-    avisaInterrupcao(janela, QStringLiteral("Verificação interrompida.") + kCrLf
-                                 + QStringLiteral("A lista mostra só os documentos verificados até aqui; volte a carregar "
-                                                  "em \"Verificar\" para a completar."));
+    avisaInterrupcaoNaPagina(janela, kPagina, QStringLiteral("Verificação interrompida."),
+                             QStringLiteral("A lista mostra só os documentos verificados até aqui; volte a carregar "
+                                            "em \"Verificar\" para a completar."));
 }
 
 void saldosInterrompidos(Janela& janela)
 {
-    avisaInterrupcao(janela, QStringLiteral("Actualização dos saldos interrompida.") + kCrLf
-                                 + QStringLiteral("Os documentos já actualizados ficam; volte a carregar no botão para "
-                                                  "actualizar os restantes."));
+    avisaInterrupcaoNaPagina(janela, kPagina, QStringLiteral("Actualização dos saldos interrompida."),
+                             QStringLiteral("Os documentos já actualizados ficam; volte a carregar no botão para "
+                                            "actualizar os restantes."));
 }
 
 void acertoInterrompido(Janela& janela)
 {
-    avisaInterrupcao(janela, QStringLiteral("Remoção das atribuições interrompida.") + kCrLf
-                                 + QStringLiteral("As atribuições já removidas ficam removidas; volte a carregar em "
-                                                  "\"Acertar\" para remover as restantes e repor o saldo do documento."));
+    avisaInterrupcaoNaPagina(janela, kPagina, QStringLiteral("Remoção das atribuições interrompida."),
+                             QStringLiteral("As atribuições já removidas ficam removidas; volte a carregar em "
+                                            "\"Acertar\" para remover as restantes e repor o saldo do documento."));
 }
 
 // ---- Verification ----------------------------------------------------------
@@ -302,29 +302,33 @@ void acerta(Janela& janela)
 
 void cmdVerAtribCli_Click(Janela& janela)
 {
-    ComTratamentoInterrupcao(janela, [&] { verificacaoInterrompida(janela); }, [&] { verifica(janela, clientes()); });
+    ComTratamentoNaPagina(janela, kPagina, QStringLiteral("A verificar as atribuições dos clientes..."),
+                          [&] { verificacaoInterrompida(janela); }, [&] { verifica(janela, clientes()); });
 }
 
 void cmdVerAtribFor_Click(Janela& janela)
 {
-    ComTratamentoInterrupcao(janela, [&] { verificacaoInterrompida(janela); },
-                             [&] { verifica(janela, fornecedores()); });
+    ComTratamentoNaPagina(janela, kPagina, QStringLiteral("A verificar as atribuições dos fornecedores..."),
+                          [&] { verificacaoInterrompida(janela); }, [&] { verifica(janela, fornecedores()); });
 }
 
 void cmdActSaldoCli_Click(Janela& janela)
 {
-    ComTratamentoInterrupcao(janela, [&] { saldosInterrompidos(janela); }, [&] { actualizaSaldos(janela, clientes()); });
+    ComTratamentoNaPagina(janela, kPagina, QStringLiteral("A actualizar os saldos dos documentos dos clientes..."),
+                          [&] { saldosInterrompidos(janela); }, [&] { actualizaSaldos(janela, clientes()); });
 }
 
 void cmdActSaldoFor_Click(Janela& janela)
 {
-    ComTratamentoInterrupcao(janela, [&] { saldosInterrompidos(janela); },
-                             [&] { actualizaSaldos(janela, fornecedores()); });
+    ComTratamentoNaPagina(janela, kPagina,
+                          QStringLiteral("A actualizar os saldos dos documentos dos fornecedores..."),
+                          [&] { saldosInterrompidos(janela); }, [&] { actualizaSaldos(janela, fornecedores()); });
 }
 
 void cmdAcertarAtribCli_Click(Janela& janela)
 {
-    ComTratamentoInterrupcao(janela, [&] { acertoInterrompido(janela); }, [&] { acerta(janela); });
+    ComTratamentoNaPagina(janela, kPagina, QStringLiteral("A remover as atribuições do documento seleccionado..."),
+                          [&] { acertoInterrompido(janela); }, [&] { acerta(janela); });
 }
 
 } // namespace conv

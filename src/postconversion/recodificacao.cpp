@@ -11,8 +11,6 @@ namespace conv {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 struct Produto {
     QVariant numRegisto;
     QString codigo;
@@ -120,9 +118,15 @@ private:
 // The end of a run the operator interrupted: the transaction is undone whole.
 void avisaInterrompida(Janela& janela)
 {
-    avisaInterrupcao(janela, QStringLiteral("Recodificação interrompida.") + kCrLf
-                                 + QStringLiteral("Nenhum produto foi alterado: a recodificação faz-se toda de uma vez, "
-                                                  "ao repetir o processamento."));
+    avisaInterrupcaoNaPagina(janela, QStringLiteral("Recodificação interrompida."),
+                             QStringLiteral("Nenhum produto foi alterado: a recodificação faz-se toda de uma vez, "
+                                            "ao repetir o processamento."));
+}
+
+// A run that changed the products, on the page's label.
+void avisaTerminada(Janela& janela)
+{
+    mostraPasso5(janela, QStringLiteral("Recodificação terminada."));
 }
 
 // Between two products the window yields; when the operator asked to
@@ -145,21 +149,28 @@ bool confirma(Janela& janela)
         == Janela::Resposta::Sim;
 }
 
-// Runs a recoding tool on its own connection to the target. An error ends the
-// run with everything it changed rolled back, and is shown in a box titled
-// "ERRO" with its number and description; a wait for a lock that the operator
-// cut short is an interruption.
-void corre(Janela& janela, const std::function<void(Janela&, Ligacao&, Recodificacao&)>& ferramenta)
+// Runs a recoding tool on its own connection to the target, `legenda` on the
+// page's label while it runs. An error ends the run with everything it
+// changed rolled back: the label says where it stopped, and a box titled
+// "ERRO" shows its number and description; a wait for a lock that the
+// operator cut short is an interruption. A run that ends otherwise with the
+// label still saying `legenda` (nothing to recode, a refused setting) leaves
+// it empty.
+void corre(Janela& janela, const QString& legenda,
+           const std::function<void(Janela&, Ligacao&, Recodificacao&)>& ferramenta)
 {
     Ligacao lig;
     if (!AbreLigacao(janela, lig, janela.servidor(), janela.baseDados(), janela.login(), janela.password(), 120, 60,
                      false))
         return;
     Recodificacao run(lig);
-    const QString statusInicial = janela.statusTexto();
+    mostraPasso5(janela, legenda);
+    janela.cede();
     QString erro;
     try {
         ferramenta(janela, lig, run);
+        if (janela.estadoPaginaTexto(Janela::Pagina::Passo5) == legenda)
+            mostraPasso5(janela, QString());
         return;
     } catch (const ErroBD& e) {
         if (esperaInterrompida(janela, e)) {
@@ -175,7 +186,8 @@ void corre(Janela& janela, const std::function<void(Janela&, Ligacao&, Recodific
     run.desfaz();
     lig.fecha();
     janela.ocupado(false);
-    MostraParagemPorErro(janela, statusInicial);
+    janela.paragemPorErro();
+    paragemPasso5PorErro(janela);
     janela.mensagem(erro, Janela::Icone::Aviso, Janela::Botoes::Ok, QStringLiteral("ERRO"));
 }
 
@@ -230,6 +242,7 @@ void recodifica26(Janela& janela, Ligacao& lig, Recodificacao& run)
     }
     run.conclui();
     lig.fecha();
+    avisaTerminada(janela);
     janela.mensagem(QStringLiteral("Foi criada a tabela [ProdutosRecodificados] para relatório dos produtos recodificados"),
                     Janela::Icone::Informacao);
 }
@@ -240,7 +253,7 @@ void cmdRecodificar26_Click(Janela& janela)
 {
     if (!confirma(janela))
         return;
-    corre(janela, recodifica26);
+    corre(janela, QStringLiteral("A recodificar os produtos 26/27/28/29..."), recodifica26);
 }
 
 void cmdRetiraDigitosCodPro_Click(Janela& janela)
@@ -252,7 +265,10 @@ void cmdRetiraDigitosCodPro_Click(Janela& janela)
     if (!confirma(janela))
         return;
 
-    corre(janela, [&](Janela& j, Ligacao& lig, Recodificacao& run) {
+    const QString legenda = QStringLiteral("A retirar os primeiros dígitos do código dos produtos")
+                            + (digitos.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(digitos))
+                            + QStringLiteral("...");
+    corre(janela, legenda, [&](Janela& j, Ligacao& lig, Recodificacao& run) {
         run.inicia();
         const QList<Produto> produtos =
             run.produtos(QStringLiteral("SUBSTRING(Codigo,1,?)") + lig.dialecto().colacao() + QStringLiteral("=?"),
@@ -273,6 +289,7 @@ void cmdRetiraDigitosCodPro_Click(Janela& janela)
         }
         run.conclui();
         lig.fecha();
+        avisaTerminada(j);
 
         if (!recodificado) {
             j.mensagem(QStringLiteral("Não foi alterado qualquer produto!"), Janela::Icone::Aviso);

@@ -88,13 +88,43 @@ void semeiaDestino(Ligacao& destino)
     }
 }
 
+constexpr Janela::Pagina kPagina = Janela::Pagina::Passo2;
+
+// Step 2 tells what it is doing on its own page, where it was pressed.
+void mostraEstado(Janela& janela, const QString& texto)
+{
+    janela.estadoPagina(kPagina, texto);
+    janela.cede();
+}
+
+// The statements of the preparation for step 3, which the bar counts.
+constexpr int kPassosPreparacao = 5;
+
+void mostraPreparacao(Janela& janela, int passo)
+{
+    janela.progressoValor(passo);
+    janela.progressoDica(QStringLiteral("%1/%2").arg(passo).arg(kPassosPreparacao));
+    janela.progressoRedesenha();
+}
+
+// The preparation begins: the bar counts its statements, the last file's
+// rows no longer.
+void comecaPreparacao(Janela& janela)
+{
+    janela.progressoMaximo(kPassosPreparacao);
+    mostraPreparacao(janela, 0);
+    mostraEstado(janela, QStringLiteral("Preparação da base de passagem"));
+}
+
 // Prepares the copy for step 3; false when the operator asked to interrupt
 // first. The request is looked at before each statement: an index on a
 // million product lines takes seconds, and the statements before it are not
 // undone (the copy stays unfinished all the same).
 bool preparaPassagem(Janela& janela, Ligacao& passagem)
 {
-    const auto interrompida = [&janela] {
+    int passo = 0;
+    const auto interrompida = [&janela, &passo] {
+        mostraPreparacao(janela, passo++);
         janela.cede();
         return janela.interrupcaoPedida();
     };
@@ -141,6 +171,7 @@ bool preparaPassagem(Janela& janela, Ligacao& passagem)
     if (interrompida())
         return false;
     indexaDocumentos(passagem);
+    mostraPreparacao(janela, kPassosPreparacao);
     return true;
 }
 
@@ -157,16 +188,33 @@ const QString kNadaAlterado = QStringLiteral("Nada foi alterado: ");
 // refuses such a copy. No DBF file may give a table of its name.
 const QString kCopiaPorTerminar = QStringLiteral("CopiaPorTerminar");
 
-// Whether the staging database holds the sign, asked of its catalogue: a
-// staging database made before the sign existed, or by hand, has no such
-// table, and that is no error to meet.
-bool temSinalPorTerminar(Ligacao& passagem)
+// Whether the staging database holds an unfinished copy, asked of its
+// catalogue: it holds the sign, or it holds no table at all. Creating a
+// database and making a table in it cannot be one step, so a step 2 stopped
+// between the two (the process ended, the login to the new database refused)
+// leaves a database without the sign; having no table, it is no copy step 2
+// finished, which always holds the obligatory files' tables. A staging
+// database made before the sign existed, or by hand, has tables and no sign,
+// and that is no error to meet.
+bool copiaPorTerminar(Ligacao& passagem)
 {
-    const QString sql = passagem.sqlite()
-                            ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name=? "
-                                             "COLLATE NOCASE")
-                            : QStringLiteral("SELECT COUNT(*) FROM sys.tables WHERE name=?");
-    return passagem.valor(sql, {kCopiaPorTerminar}).toLongLong() > 0;
+    const QString sql =
+        passagem.sqlite()
+            ? QStringLiteral("SELECT COUNT(*) AS Tabelas, SUM(CASE WHEN name=? COLLATE NOCASE THEN 1 ELSE 0 END) "
+                             "AS Sinal FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'")
+            : QStringLiteral("SELECT COUNT(*) AS Tabelas, SUM(CASE WHEN name=? THEN 1 ELSE 0 END) AS Sinal "
+                             "FROM sys.tables");
+    Consulta& c = passagem.prepara(sql);
+    c.executa({kCopiaPorTerminar});
+    // A catalogue that gives no row at all tells nothing.
+    if (!c.proxima()) {
+        c.termina();
+        return false;
+    }
+    const qint64 tabelas = c.valor(0).toLongLong();
+    const qint64 sinal = c.valor(1).toLongLong();
+    c.termina();
+    return tabelas == 0 || sinal > 0;
 }
 
 // Whether the list row named `nome` is obligatory file `obrigatorio` (the
@@ -448,7 +496,7 @@ void executa(Janela& janela, Andamento& andamento)
     // unfinished.
     QStringList copiados;
     const auto interrompida = [&] {
-        janela.status(QStringLiteral("Cópia interrompida."));
+        mostraEstado(janela, QStringLiteral("Cópia interrompida."));
         janela.mensagem(QStringLiteral("Cópia interrompida: volte a executar o Passo 2 antes do Passo 3.") + kCrLf
                             + kCrLf + QStringLiteral("Ficheiros copiados: ")
                             + (copiados.isEmpty() ? QStringLiteral("nenhum") : copiados.join(QStringLiteral(", ")))
@@ -462,7 +510,7 @@ void executa(Janela& janela, Andamento& andamento)
             break;
         if (janela.ficheiroMarcado(i)) {
             QString nome = janela.ficheiroNome(i);
-            janela.status(QStringLiteral("Cópia de ") + nome);
+            mostraEstado(janela, QStringLiteral("Cópia de ") + nome);
             // A file left midway is not among those copied.
             if (!ConverteFicheiroDBF(janela, nome, &resumo))
                 break;
@@ -478,7 +526,7 @@ void executa(Janela& janela, Andamento& andamento)
     }
 
     {
-        janela.status(QStringLiteral("Preparação da base de passagem"));
+        comecaPreparacao(janela);
         Ligacao passagem;
         AbreLigacaoDaJanela(janela, passagem, passagemNome, 120, 60);
         if (!preparaPassagem(janela, passagem)) {
@@ -489,7 +537,7 @@ void executa(Janela& janela, Andamento& andamento)
     }
 
     const QString fim = QStringLiteral("Fim de Conversão de DBF para SQL");
-    janela.status(fim);
+    mostraEstado(janela, fim);
     janela.mensagem(fim + (resumo.texto().isEmpty() ? QString() : kCrLf + kCrLf + resumo.texto()),
                     Janela::Icone::Informacao);
 }
@@ -517,7 +565,7 @@ bool recusaCopiaPorTerminar(Janela& janela)
                 return false;
             throw;
         }
-        if (!temSinalPorTerminar(passagem))
+        if (!copiaPorTerminar(passagem))
             return false;
     }
     janela.mensagem(QStringLiteral("A cópia da base de passagem %1 não terminou (o Passo 2 foi interrompido ou parou "
@@ -531,7 +579,7 @@ bool recusaCopiaPorTerminar(Janela& janela)
 void cmdConverterDBF_SQL_Click(Janela& janela)
 {
     Andamento andamento;
-    ComTratamentoErros(janela, [&] {
+    ComTratamentoErrosNaPagina(janela, kPagina, [&] {
         try {
             executa(janela, andamento);
         } catch (const ErroBD& e) {

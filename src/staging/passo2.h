@@ -20,13 +20,17 @@ namespace conv {
 // SQL", and until then the staging database carries the sign that step 3
 // refuses (recusaCopiaPorTerminar). A request to interrupt stops the copy
 // within a file (every thousand rows) or between the preparation's
-// statements.
+// statements. What it is doing, how it ended and where an error stopped it
+// show on its own page's label (Janela::Pagina::Passo2), the status line of
+// "Passo 3" left to step 3.
 void cmdConverterDBF_SQL_Click(Janela& janela);
 
 // Step 3 begins here: true, once the operator is told, when the staging
 // database holds a copy that step 2 began and did not end (interrupted, or
 // stopped by an error or by the end of the process), whose tables and rows
-// are only part of the DBF files. A staging database that does not exist
+// are only part of the DBF files: one with the sign of an unfinished copy,
+// or one without any table (step 2 stopped after creating it and before it
+// could mark it). A staging database that does not exist
 // gives false: the rows that need it say why. One that is there and does not
 // open raises its connection failure (ErroBD), for step 3's error trap.
 bool recusaCopiaPorTerminar(Janela& janela);

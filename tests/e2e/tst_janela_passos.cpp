@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -80,6 +81,16 @@ void TstJanelaPassos::passos2e3()
     auto* barra = janela.findChild<QProgressBar*>(QStringLiteral("prgBarra"));
     const QString dicaDoPasso2 = barra->toolTip();
     QVERIFY(!dicaDoPasso2.isEmpty());
+    // Step 2 ended on its own page: its label says how, and the bar, last
+    // the preparation's count, ends full; the status line of "Passo 3" is as
+    // it was.
+    auto* estadoPasso2 = janela.findChild<QLabel*>(QStringLiteral("lblEstadoPasso2"));
+    QVERIFY(estadoPasso2);
+    QVERIFY(janela.findChild<QTabWidget*>(QStringLiteral("tabPagina"))->widget(1)->isAncestorOf(estadoPasso2));
+    QCOMPARE(estadoPasso2->text(), QStringLiteral("Fim de Conversão de DBF para SQL"));
+    QCOMPARE(janela.findChild<QLabel*>(QStringLiteral("lblStatus"))->text(), QStringLiteral("..."));
+    QCOMPARE(barra->value(), barra->maximum());
+    QCOMPARE(dicaDoPasso2, QStringLiteral("%1/%1").arg(barra->maximum()));
 
     // Step 3 on a movement row, the substitute product created beforehand as
     // the window's note asks.

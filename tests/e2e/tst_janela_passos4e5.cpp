@@ -33,6 +33,8 @@ private slots:
     void interromperNaEsperaEPremirDeNovo();
     void erroNoPasso5_data();
     void erroNoPasso5();
+    void erroNaPaginaDoProcedimento_data();
+    void erroNaPaginaDoProcedimento();
 
 private:
     void abreJanela(frmConversor& janela, const teste::ServidorTeste& s);
@@ -297,6 +299,115 @@ void TstJanelaPassos4e5::erroNoPasso5()
                      ->text()
                      .startsWith(QStringLiteral("Parou com um erro")),
                  qPrintable(janela.findChild<QLabel*>(QStringLiteral("lblStatusFinal"))->text()));
+    QCOMPARE(status->text(), antes);
+    QCOMPARE(janela.statusTexto(), antes);
+}
+
+void TstJanelaPassos4e5::erroNaPaginaDoProcedimento_data()
+{
+    QTest::addColumn<int>("pagina");
+    QTest::addColumn<QString>("botao");    // empty: bringing the page to the front
+    QTest::addColumn<QString>("rotulo");   // the page's own label
+    QTest::addColumn<QString>("estraga");  // "soLeitura", or a statement run on the target
+    QTest::addColumn<QString>("legenda");  // what the label says the run was doing
+
+    QTest::newRow("Passo 4: a lista") << 3 << QString() << QStringLiteral("lblEstadoTiposMov")
+                                      << QStringLiteral("DROP TABLE MovBanco")
+                                      << QStringLiteral("A construir a lista dos Tipos de Movimento");
+    QTest::newRow("Passo 4: Actualizar Tipo Movimento")
+        << 3 << QStringLiteral("cmdActTipoMov") << QStringLiteral("lblEstadoTiposMov") << QStringLiteral("soLeitura")
+        << QStringLiteral("A actualizar o Tipo de Movimento C05");
+    QTest::newRow("Passo 6: Verificar clientes")
+        << 5 << QStringLiteral("cmdVerAtribCli") << QStringLiteral("lblEstadoAtribuicoes")
+        << QStringLiteral("DROP TABLE Atribui") << QStringLiteral("A verificar as atribuições dos clientes");
+    QTest::newRow("Passo 6: Verificar fornecedores")
+        << 5 << QStringLiteral("cmdVerAtribFor") << QStringLiteral("lblEstadoAtribuicoes")
+        << QStringLiteral("DROP TABLE Atribui") << QStringLiteral("A verificar as atribuições dos fornecedores");
+    QTest::newRow("Atribuições por antiguidade (clientes)")
+        << 6 << QStringLiteral("cmdAtribuiIndirect") << QStringLiteral("lblEstadoAtribuiIndirect")
+        << QStringLiteral("DROP TABLE LinRec") << QStringLiteral("A efectuar as atribuições por antiguidade");
+    QTest::newRow("Atribuições por antiguidade (fornecedores)")
+        << 7 << QStringLiteral("cmdAtribuiIndirectFOR") << QStringLiteral("lblEstadoAtribuiIndirectFOR")
+        << QStringLiteral("DROP TABLE LinRec") << QStringLiteral("A efectuar as atribuições por antiguidade");
+    QTest::newRow("Recodificar 26/27/28/29")
+        << 4 << QStringLiteral("cmdRecodificar26") << QStringLiteral("lblStatusFinal") << QStringLiteral("soLeitura")
+        << QStringLiteral("A recodificar os produtos 26/27/28/29");
+    QTest::newRow("Retirar Dígitos")
+        << 4 << QStringLiteral("cmdRetiraDigitosCodPro") << QStringLiteral("lblStatusFinal")
+        << QStringLiteral("soLeitura") << QStringLiteral("A retirar os primeiros dígitos do código dos produtos (26)");
+}
+
+// A procedure of "Passo 4", "Passo 6", a seniority page or a recoding tool
+// that an error stops: its error box, and the label of its own page, the
+// one in front of the operator, says where it stopped; the status line of
+// "Passo 3", which the procedure never wrote, keeps what step 3 left there.
+void TstJanelaPassos4e5::erroNaPaginaDoProcedimento()
+{
+    QFETCH(int, pagina);
+    QFETCH(QString, botao);
+    QFETCH(QString, rotulo);
+    QFETCH(QString, estraga);
+    QFETCH(QString, legenda);
+    teste::ServidorTeste s;
+    {
+        Ligacao d;
+        d.abre(s.servidor(), s.baseDestino(), QStringLiteral("sa"), QString());
+        d.executa(QStringLiteral("UPDATE ParamGeral SET ControlOficial=1, PrefixoPrecoCorte1=4, PrefixoQuantCorte1=4"));
+        d.executa(QStringLiteral("INSERT INTO TabTipoMov (Codigo,Descricao,Modulo,AfectaIva,AfectaCli,AfectaStk) "
+                                 "VALUES ('C05','Factura','FC',1,'D+','S+')"));
+        d.executa(QStringLiteral("INSERT INTO MovCliente (Tipo,Numero,Modulo,Afecta) VALUES ('C05','1','FC','D+')"));
+        d.executa(QStringLiteral("INSERT INTO MovProduto (Codigo,Tipo,Numero,Aplic,AfectaStk,Sinal) "
+                                 "VALUES ('2611','C05','1','FC','S+',1)"));
+        d.executa(QStringLiteral("INSERT INTO Produtos (Codigo,Descricao) VALUES ('2611','Produto')"));
+    }
+    frmConversor janela;
+    abreJanela(janela, s);
+    auto* tab = janela.findChild<QTabWidget*>(QStringLiteral("tabPagina"));
+    // What an earlier step 3 left on the status line.
+    janela.status(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    janela.executaComando([] {});
+    auto* status = janela.findChild<QLabel*>(QStringLiteral("lblStatus"));
+    const QString antes = status->text();
+    QCOMPARE(antes, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+
+    if (botao == QStringLiteral("cmdActTipoMov")) {
+        // The list built, and the type clicked, before the target fails.
+        tab->setCurrentIndex(3);
+        auto* tipos = janela.findChild<QTreeWidget*>(QStringLiteral("lvwTiposMov"));
+        QCOMPARE(tipos->topLevelItemCount(), 1);
+        QTest::mouseClick(tipos->viewport(), Qt::LeftButton, {},
+                          tipos->visualItemRect(tipos->topLevelItem(0)).center());
+        janela.findChild<SelOpta*>(QStringLiteral("eselAfectaStk"))->defineChave(QStringLiteral("NA"));
+    }
+    janela.findChild<QLineEdit*>(QStringLiteral("txtClienteAtrib"))->setText(QStringLiteral("0001"));
+    janela.findChild<QLineEdit*>(QStringLiteral("txtForneceAtrib"))->setText(QStringLiteral("0001"));
+    if (estraga == QStringLiteral("soLeitura")) {
+        s.soLeitura(s.baseDestino());
+    } else {
+        Ligacao d;
+        d.abre(s.servidor(), s.baseDestino(), QStringLiteral("sa"), QString());
+        d.executa(estraga);
+    }
+
+    m_caixas.clear();
+    if (botao.isEmpty()) {
+        tab->setCurrentIndex(pagina);
+    } else {
+        tab->setCurrentIndex(pagina);
+        janela.findChild<QPushButton*>(botao)->click();
+    }
+    QVERIFY(!janela.executando());
+    QCOMPARE(tab->currentIndex(), pagina);
+    // One error box (after the recoding tools' question).
+    QCOMPARE(m_caixas.size(), botao.startsWith(QStringLiteral("cmdR")) ? 2 : 1);
+    QVERIFY2(m_caixas.last().contains(QStringLiteral("readonly")) || m_caixas.last().contains(QStringLiteral("no such")),
+             qPrintable(m_caixas.last()));
+
+    auto* estado = janela.findChild<QLabel*>(rotulo);
+    QVERIFY2(estado, qPrintable(rotulo));
+    QVERIFY(tab->widget(pagina)->isAncestorOf(estado));
+    QTRY_COMPARE(estado->text(), QStringLiteral("Parou com um erro em: ") + legenda);
+    QVERIFY(estado->isVisible());
     QCOMPARE(status->text(), antes);
     QCOMPARE(janela.statusTexto(), antes);
 }

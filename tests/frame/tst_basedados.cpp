@@ -235,6 +235,9 @@ void TstBaseDados::dicaDaCausa()
     } else if (causa == QStringLiteral("tabela") || causa == QStringLiteral("leitura")) {
         Ligacao passagem;
         teste::abrePassagem(passagem, s.servidor(), s.baseDestino());
+        // A copy of the other files: one without any table is a step 2
+        // stopped before it began, which step 3 refuses.
+        teste::criaTabelaPassagem(passagem, QStringLiteral("VqTb10"), QStringLiteral("Codi C4; Descr C30"));
         if (causa == QStringLiteral("leitura")) {
             teste::criaTabelaPassagem(passagem, QStringLiteral("VqTb05"), QStringLiteral("Codi C2; Descr C30"),
                                       {{QStringLiteral("N"), QStringLiteral("Numerário")}});

@@ -332,6 +332,8 @@ void TstJanela::controlos_data()
     linha(QStringLiteral("optLoca2"), O, 1, QStringLiteral("VqPr01.Loca2"), -1, 0);
     linha(QStringLiteral("optLoca3"), O, 1, QStringLiteral("VqPr01.Loca3"), -1, 0);
     linha(QStringLiteral("cmdConverterDBF_SQL"), B, 1, QStringLiteral("Converter de DBF para SQL"));
+    linha(QStringLiteral("lblEstadoPasso2"), L, 1, QString());
+    linha(QStringLiteral("lblAvisoServidor"), L, 1, QString());
 
     // Passo 3
     linha(QStringLiteral("Label1(1)"), L, 2, QStringLiteral("Tabelas a Converter"));
@@ -359,6 +361,7 @@ void TstJanela::controlos_data()
         linha(seletores.at(i), S, 3, QString());
     }
     linha(QStringLiteral("cmdActTipoMov"), B, 3, QStringLiteral("Actualizar Tipo Movimento"));
+    linha(QStringLiteral("lblEstadoTiposMov"), L, 3, QString());
 
     // Passo 5
     const QString dica = QStringLiteral("Nome da tabela relatório após execução desta opção \"ProdutosRecodificados\"");
@@ -386,6 +389,7 @@ void TstJanela::controlos_data()
     // Passo 6
     linha(QStringLiteral("Label1(16)"), L, 5, QStringLiteral("Verificação de Atribuições"));
     linha(QStringLiteral("cmdAcertarAtribCli"), B, 5, QStringLiteral("Acertar"));
+    linha(QStringLiteral("lblEstadoAtribuicoes"), L, 5, QString());
     linha(QStringLiteral("Label5"), L, 5, QStringLiteral("Clientes"));
     linha(QStringLiteral("lvwAtribClientes"), V, 5, QString());
     linha(QStringLiteral("cmdVerAtribCli"), B, 5, QStringLiteral("Verificar"));
@@ -403,11 +407,13 @@ void TstJanela::controlos_data()
     linha(QStringLiteral("cmdAtribuiIndirect"), B, 6, QStringLiteral("Efectuar Atribuições por antiguidade"));
     linha(QStringLiteral("Label8(0)"), L, 6, QStringLiteral("Relatório de documentos atribuidos para o cliente seleccionado"));
     linha(QStringLiteral("txtRelatorioAtribui"), QStringLiteral("QPlainTextEdit"), 6, QString());
+    linha(QStringLiteral("lblEstadoAtribuiIndirect"), L, 6, QString());
     linha(QStringLiteral("Label7(1)"), L, 7, QStringLiteral("Fornecedor ---------------->"));
     linha(QStringLiteral("txtForneceAtrib"), T, 7, QString(), 10);
     linha(QStringLiteral("cmdAtribuiIndirectFOR"), B, 7, QStringLiteral("Efectuar Atribuições por antiguidade"));
     linha(QStringLiteral("Label8(1)"), L, 7, QStringLiteral("Relatório de documentos atribuidos para o Fornecedor seleccionado"));
     linha(QStringLiteral("txtRelatorioAtribuiFOR"), QStringLiteral("QPlainTextEdit"), 7, QString());
+    linha(QStringLiteral("lblEstadoAtribuiIndirectFOR"), L, 7, QString());
 
     // Outside the pages
     linha(QStringLiteral("prgBarra"), QStringLiteral("QProgressBar"), -1, QString());
@@ -810,35 +816,44 @@ void TstJanela::servidorEscrito_data()
     QTest::addColumn<QString>("accao");   // "escreve", "cola", or "apaga" one character and types
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("esperado");
+    QTest::addColumn<bool>("aviso"); // the operator is told that the limit left something out
 
     const QString sqlite = servidorSqlite(120);
     QTest::newRow("nome de servidor escrito pára nos 50")
-        << QString() << QStringLiteral("escreve") << QString(60, u's') << QString(50, u's');
-    QTest::newRow("sqlite: escrito") << QString() << QStringLiteral("escreve") << sqlite << sqlite;
-    QTest::newRow("sqlite: colado") << QStringLiteral("") << QStringLiteral("cola") << sqlite << sqlite;
+        << QString() << QStringLiteral("escreve") << QString(60, u's') << QString(50, u's') << true;
+    QTest::newRow("nome de servidor escrito até aos 50")
+        << QString() << QStringLiteral("escreve") << QString(50, u's') << QString(50, u's') << false;
+    QTest::newRow("sqlite: escrito") << QString() << QStringLiteral("escreve") << sqlite << sqlite << false;
+    QTest::newRow("sqlite: colado") << QStringLiteral("") << QStringLiteral("cola") << sqlite << sqlite << false;
     // A name pasted is cut at 50, what was typed before it kept.
     const QString colado = QStringLiteral("servidor-da-empresa.rede-interna.exemplo.pt\\INSTANCIA01");
     QTest::newRow("nome de servidor longo colado: cortado nos 50")
-        << QStringLiteral("srv") << QStringLiteral("cola") << colado << QStringLiteral("srv") + colado.left(47);
+        << QStringLiteral("srv") << QStringLiteral("cola") << colado << QStringLiteral("srv") + colado.left(47) << true;
     QTest::newRow("nome de servidor longo colado numa caixa vazia")
-        << QString() << QStringLiteral("cola") << colado << colado.left(50);
+        << QString() << QStringLiteral("cola") << colado << colado.left(50) << true;
+    QTest::newRow("nome de servidor curto colado")
+        << QStringLiteral("srv") << QStringLiteral("cola") << QStringLiteral("\\SQLEXPRESS")
+        << QStringLiteral("srv\\SQLEXPRESS") << false;
     QTest::newRow("nome longo lembrado: encurta-se, não cresce")
-        << QString(60, u's') << QStringLiteral("apaga") << QStringLiteral("xy") << QString(59, u's');
+        << QString(60, u's') << QStringLiteral("apaga") << QStringLiteral("xy") << QString(59, u's') << true;
     QTest::newRow("nome longo lembrado: nada colado lhe cresce")
-        << QString(60, u's') << QStringLiteral("cola") << QStringLiteral("xy") << QString(60, u's');
+        << QString(60, u's') << QStringLiteral("cola") << QStringLiteral("xy") << QString(60, u's') << true;
 }
 
 // What the operator types or pastes into "Servidor SQL": a server name stops
-// at 50 characters, the embedded engine's folder at none.
+// at 50 characters, the embedded engine's folder at none. What the limit
+// leaves out is told under the fields, until the name is changed again.
 void TstJanela::servidorEscrito()
 {
     QFETCH(QString, antes);
     QFETCH(QString, accao);
     QFETCH(QString, texto);
     QFETCH(QString, esperado);
+    QFETCH(bool, aviso);
 
     auto j = janelaArrancada();
     j->show();
+    controlo<QTabWidget>(*j, QStringLiteral("tabPagina"))->setCurrentIndex(1);
     auto* caixa = controlo<QLineEdit>(*j, QStringLiteral("txtDestinoServidor"));
     caixa->setText(antes);
     caixa->setFocus();
@@ -852,6 +867,20 @@ void TstJanela::servidorEscrito()
         QTest::keyClicks(caixa, texto);
     }
     QCOMPARE(j->servidor(), esperado);
+
+    auto* avisoServidor = j->findChild<QLabel*>(QStringLiteral("lblAvisoServidor"));
+    QVERIFY(avisoServidor);
+    QCOMPARE(avisoServidor->isVisible(), aviso);
+    if (!aviso)
+        return;
+    QCOMPARE(avisoServidor->text(),
+             QStringLiteral("O nome do Servidor SQL tem no máximo 50 caracteres: o que passava disso ficou de fora."));
+    // Shown whole, on the page of the box.
+    QVERIFY(avisoServidor->width() >= avisoServidor->fontMetrics().horizontalAdvance(avisoServidor->text()));
+    QVERIFY(controlo<QTabWidget>(*j, QStringLiteral("tabPagina"))->widget(1)->isAncestorOf(avisoServidor));
+    // The next change that loses nothing takes it away.
+    QTest::keyClick(caixa, Qt::Key_Backspace);
+    QVERIFY(!avisoServidor->isVisible());
 }
 
 void TstJanela::caminhoRepostoListaNoArranque_data()

@@ -712,6 +712,9 @@ void TstMestres::unidades()
         return r;
     };
     const QStringList esperado{"CX", "KG", "K´G", "UN"};
+    // The row reads no staging table; the copy holds those step 2 always
+    // makes (one without any table is a step 2 stopped early, refused).
+    teste::criaTabelaPassagem(e.passagem, QStringLiteral("VqTb10"), QStringLiteral("Codi C4; Descr C30"));
 
     Operador op1;
     QCOMPARE(e.corre(op1, {QStringLiteral("TabUnidades")}), kFim);

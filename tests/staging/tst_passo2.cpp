@@ -198,6 +198,7 @@ private slots:
     void fecharAJanela();
     void interrupcaoDentroDeUmaParte_data();
     void interrupcaoDentroDeUmaParte();
+    void progressoNaPaginaDoPasso2();
     void nenhumFicheiroMarcado();
     void erroGuardaOResumo();
     void destinoInexistente_data();
@@ -547,6 +548,7 @@ void TstPasso2::obrigatoriosPorMarcar()
     }
     op.caixas.clear();
     op.estados.clear();
+    op.estadosPagina.clear();
     op.selecionadosFicheiros.clear();
     cmdConverterDBF_SQL_Click(op); // a question would fail the test: none is answered
     QCOMPARE(op.caixas.size(), 1);
@@ -554,6 +556,7 @@ void TstPasso2::obrigatoriosPorMarcar()
     QCOMPARE(op.caixas.at(0).icone, Janela::Icone::Critico);
     QVERIFY(op.selecionadosFicheiros.isEmpty());
     QVERIFY(op.estados.isEmpty());
+    QVERIFY(op.estadosPagina.empty());
     QVERIFY(!op.ocupadoAgora);
     const QStringList depois = retrato(s);
     QVERIFY2(depois == antes, qPrintable(depois.join(u'|')));
@@ -876,6 +879,7 @@ void TstPasso2::ligacaoQueFalhaParaOPasso()
     op.passwordTexto = QStringLiteral("x");
     op.caixas.clear();
     op.estados.clear();
+    op.estadosPagina.clear();
     QStringList chamadas;
     if (passo == QStringLiteral("3")) {
         op.usaCatalogo();
@@ -904,6 +908,7 @@ void TstPasso2::ligacaoQueFalhaParaOPasso()
         QVERIFY2(c.texto != QStringLiteral("Confirma a Importação ?"), qPrintable(c.texto));
     }
     QVERIFY(!op.estados.contains(fim));
+    QVERIFY(!op.estadosDe(Janela::Pagina::Passo2).contains(fim));
     QVERIFY(!op.ocupadoAgora);
     QVERIFY(chamadas.isEmpty());
     QCOMPARE(origens(s), origensAntes);
@@ -937,6 +942,13 @@ void TstPasso2::passo3RecusaCopiaPorTerminar_data()
     QTest::newRow("interrompida") << QStringLiteral("interrompida") << false;
     QTest::newRow("parada por um erro") << QStringLiteral("erro") << false;
     QTest::newRow("interrompida, Passo 3 num servidor") << QStringLiteral("interrompida") << true;
+    // Step 2 again on a converted company, the login that marks the new copy
+    // unfinished refused, or dropped, by the server: the copy before it is
+    // gone, and the new one is an empty database.
+    QTest::newRow("parada entre a eliminação e o sinal") << QStringLiteral("sem sinal, recusada") << false;
+    QTest::newRow("parada entre a eliminação e o sinal, cortada") << QStringLiteral("sem sinal, cortada") << false;
+    QTest::newRow("parada entre a eliminação e o sinal, Passo 3 num servidor")
+        << QStringLiteral("sem sinal, recusada") << true;
     QTest::newRow("completa: o Passo 3 segue") << QStringLiteral("completa") << false;
     QTest::newRow("completa, num servidor: o Passo 3 segue") << QStringLiteral("completa") << true;
 }
@@ -963,7 +975,36 @@ void TstPasso2::passo3RecusaCopiaPorTerminar()
     } else if (caso == QStringLiteral("erro")) {
         pastaComFicheiroQueSeEstraga(op, pasta);
     }
-    cmdConverterDBF_SQL_Click(op);
+    if (caso.startsWith(QStringLiteral("sem sinal"))) {
+        copiaEConverte(op, s);
+        const bool cortada = caso.endsWith(QStringLiteral("cortada"));
+        // The staging database's logins: the question before a new copy, the
+        // probe before the drop, then the one that marks the new copy.
+        QJsonObject regra{{QStringLiteral("login"), cortada ? QStringLiteral("cortado") : QStringLiteral("recusado")},
+                          {QStringLiteral("base"), QStringLiteral("VQ_Destino")},
+                          {QStringLiteral("vez"), 3}};
+        if (!cortada)
+            regra.insert(QStringLiteral("erro"), QJsonArray{18456, QStringLiteral("Login failed for user 'sa'.")});
+        teste::ServidorTds fio({regra}, {}, s.pasta());
+        EXIGE_SERVIDOR_TDS(fio);
+        op.servidorTexto = fio.servidor();
+        op.passwordTexto = QStringLiteral("x");
+        op.caixas.clear();
+        op.respostas = {Janela::Resposta::Sim, Janela::Resposta::Sim}; // go on; a new copy of a converted company
+        cmdConverterDBF_SQL_Click(op);
+        QVERIFY(op.respostas.empty());
+        QCOMPARE(fio.instrucoes(QStringLiteral("DROP DATABASE")).size(), 1);
+        QCOMPARE(fio.instrucoes(QStringLiteral("CREATE DATABASE")).size(), 1);
+        QVERIFY2(op.caixas.last().texto.contains(QStringLiteral("A base de passagem VQ_Destino ficou incompleta")),
+                 qPrintable(op.caixas.last().texto));
+        // An empty staging database, without the sign.
+        QCOMPARE(retrato(s), QStringList());
+        QVERIFY(QFileInfo::exists(s.pasta() + QStringLiteral("/VQ_Destino.sqlite")));
+        op.servidorTexto = s.servidor();
+        op.passwordTexto.clear();
+    } else {
+        cmdConverterDBF_SQL_Click(op);
+    }
     op.aoCeder = nullptr;
     op.interromper = false; // the window forgets the request when the run ends
     QVERIFY(op.respostas.empty());
@@ -1002,7 +1043,7 @@ void TstPasso2::soUmaCopiaCompletaTerminaComFim_data()
 {
     QTest::addColumn<QString>("caso");
     QTest::addColumn<QString>("inicio");  // of the last message
-    QTest::addColumn<QString>("estado");  // the status line at the end; empty: never set
+    QTest::addColumn<QString>("estado");  // step 2's label at the end; empty: never set
     QTest::addColumn<QString>("passagem"); // its tables at the end, or "antes": as they were
     QTest::newRow("completa") << QStringLiteral("completa") << QStringLiteral("Fim de Conversão de DBF para SQL")
                               << QStringLiteral("Fim de Conversão de DBF para SQL")
@@ -1018,7 +1059,7 @@ void TstPasso2::soUmaCopiaCompletaTerminaComFim_data()
                           "nenhum.")
         << QStringLiteral("Cópia interrompida.") << QString();
     QTest::newRow("erro numa cópia") << QStringLiteral("erro") << QString()
-                                     << QStringLiteral("\r\nParou com um erro em: Cópia de VqCl02.dbf")
+                                     << QStringLiteral("Parou com um erro em: Cópia de VqCl02.dbf")
                                      << QStringLiteral("VQCL01");
     QTest::newRow("obrigatório por marcar") << QStringLiteral("por marcar") << QStringLiteral("O ficheiro obrigatório")
                                             << QString() << QStringLiteral("antes");
@@ -1027,8 +1068,9 @@ void TstPasso2::soUmaCopiaCompletaTerminaComFim_data()
 }
 
 // Only a step 2 that ended well says "Fim de Conversão de DBF para SQL", in
-// its message or its status line; one that was interrupted, failed or was
-// refused says how it ended instead.
+// its message or on its page's label; one that was interrupted, failed or
+// was refused says how it ended instead. The status line of "Passo 3" keeps
+// what step 3 left there.
 void TstPasso2::soUmaCopiaCompletaTerminaComFim()
 {
     QFETCH(QString, caso);
@@ -1042,6 +1084,7 @@ void TstPasso2::soUmaCopiaCompletaTerminaComFim()
     op.caixas.clear();
     op.estados.clear();
     op.estados << QStringLiteral("Conversão interrompida."); // what an earlier step 3 left
+    op.estadosPagina.clear();
 
     QTemporaryDir pasta;
     op.respostas = {Janela::Resposta::Sim};
@@ -1076,8 +1119,9 @@ void TstPasso2::soUmaCopiaCompletaTerminaComFim()
         const bool deveTerFim = caso == QStringLiteral("completa") && i == op.caixas.size() - 1;
         QVERIFY2(op.caixas.at(i).texto.contains(fim) == deveTerFim, qPrintable(op.caixas.at(i).texto));
     }
-    QCOMPARE(op.estados.last(), estado.isEmpty() ? QStringLiteral("Conversão interrompida.") : estado);
-    QCOMPARE(op.estados.contains(fim), caso == QStringLiteral("completa"));
+    QCOMPARE(op.estados, QStringList{QStringLiteral("Conversão interrompida.")});
+    QCOMPARE(op.estadoPaginaTexto(Janela::Pagina::Passo2), estado);
+    QCOMPARE(op.estadosDe(Janela::Pagina::Passo2).contains(fim), caso == QStringLiteral("completa"));
     if (caso == QStringLiteral("erro")) {
         QCOMPARE(op.caixas.last().icone, Janela::Icone::Critico);
         QVERIFY2(ultima.contains(QStringLiteral("VqCl02.dbf")), qPrintable(ultima));
@@ -1151,7 +1195,7 @@ void TstPasso2::interrupcaoDentroDeUmaParte()
             agora = !op.selecionadosFicheiros.isEmpty()
                     && op.ficheiros.at(op.selecionadosFicheiros.last()).texto == QStringLiteral("VqCl03.dbf")
                     && !op.dicas.isEmpty() && op.dicas.last() == QStringLiteral("1000/2501");
-        } else if (!op.estados.isEmpty() && op.estados.last() == preparacao) {
+        } else if (op.estadoPaginaTexto(Janela::Pagina::Passo2) == preparacao) {
             // Not at its first turn: past its first statement.
             agora = ++cedenciasNaPreparacao == 2;
         }
@@ -1169,7 +1213,7 @@ void TstPasso2::interrupcaoDentroDeUmaParte()
     QVERIFY2(ultima.startsWith(QStringLiteral("Cópia interrompida: volte a executar o Passo 2 antes do Passo 3.") + kCrLf
                                + kCrLf + QStringLiteral("Ficheiros copiados: ") + copiados + QStringLiteral(".")),
              qPrintable(ultima));
-    QCOMPARE(op.estados.last(), QStringLiteral("Cópia interrompida."));
+    QCOMPARE(op.estadoPaginaTexto(Janela::Pagina::Passo2), QStringLiteral("Cópia interrompida."));
     for (const Operador::Caixa& c : op.caixas)
         QVERIFY2(!c.texto.contains(QStringLiteral("Fim de Conversão")), qPrintable(c.texto));
     QVERIFY(!op.ocupadoAgora);
@@ -1181,11 +1225,47 @@ void TstPasso2::interrupcaoDentroDeUmaParte()
         QVERIFY(!tabelas(passagem).contains(QStringLiteral("VQPR03")));
         QVERIFY(conta(passagem, QStringLiteral("SELECT COUNT(*) FROM VQCL03")) < 2500);
     } else {
-        QVERIFY(op.estados.contains(preparacao));
+        QVERIFY(op.estadosDe(Janela::Pagina::Passo2).contains(preparacao));
         QCOMPARE(conta(passagem, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND "
                                                 "name='Clie_Convertido_Num3_Num2_Num1'")),
                  0);
     }
+}
+
+// Step 2 tells on its own page what it is doing, file by file, then through
+// the preparation for step 3, whose statements the bar counts (the last
+// file's rows no longer), and how it ended; the status line of "Passo 3"
+// keeps what step 3 left there.
+void TstPasso2::progressoNaPaginaDoPasso2()
+{
+    ServidorTeste s;
+    Operador op;
+    prepara(op, s);
+    op.estados << QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
+    const QString preparacao = QStringLiteral("Preparação da base de passagem");
+    QStringList naPreparacao; // the bar at each yield of the preparation
+    op.aoCeder = [&] {
+        if (op.estadoPaginaTexto(Janela::Pagina::Passo2) == preparacao)
+            naPreparacao << QStringLiteral("%1/%2 %3").arg(op.valorBarra).arg(op.maximo).arg(op.dicas.last());
+    };
+    op.respostas = {Janela::Resposta::Sim};
+    cmdConverterDBF_SQL_Click(op);
+    op.aoCeder = nullptr;
+
+    const QString fim = QStringLiteral("Fim de Conversão de DBF para SQL");
+    QVERIFY2(op.caixas.last().texto.startsWith(fim), qPrintable(op.caixas.last().texto));
+    QCOMPARE(op.estadosDe(Janela::Pagina::Passo2),
+             (QStringList{QStringLiteral("Cópia de VqCl01.dbf"), QStringLiteral("Cópia de VqCl03.dbf"),
+                          QStringLiteral("Cópia de vqpr03.dbf"), QStringLiteral("Cópia de VqTb10.dbf"),
+                          QStringLiteral("Cópia de VQTB11.DBF"), preparacao, fim}));
+    QCOMPARE(op.estados, QStringList{QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")});
+    // Each statement's turn moves the bar on, and it ends full.
+    QVERIFY2(naPreparacao.size() >= 5, qPrintable(naPreparacao.join(u'|')));
+    QCOMPARE(naPreparacao.first(), QStringLiteral("0/5 0/5"));
+    QCOMPARE(naPreparacao.last(), QStringLiteral("4/5 4/5"));
+    QCOMPARE(op.maximo, 5.0);
+    QCOMPARE(op.valorBarra, 5.0);
+    QCOMPARE(op.dicas.last(), QStringLiteral("5/5"));
 }
 
 void TstPasso2::nenhumFicheiroMarcado()

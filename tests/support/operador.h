@@ -204,6 +204,29 @@ public:
     // ---- Passo 5: the price procedures' progress label ----
     QStringList estadosFinais; // every lblStatusFinal caption set
     void statusFinal(const QString& texto) override { estadosFinais << texto; }
+
+    // ---- Each page's own state label ----
+    // Every caption set on each page's label ("Passo 5": estadosFinais).
+    std::map<Pagina, QStringList> estadosPagina;
+    void estadoPagina(Pagina p, const QString& texto) override
+    {
+        if (p == Pagina::Passo5)
+            statusFinal(texto);
+        else
+            estadosPagina[p] << texto;
+    }
+    QString estadoPaginaTexto(Pagina p) const override
+    {
+        const QStringList& l = p == Pagina::Passo5 ? estadosFinais : estadosDe(p);
+        return l.isEmpty() ? QString() : l.last();
+    }
+    // The captions set on the label of `p`, oldest first.
+    const QStringList& estadosDe(Pagina p) const
+    {
+        static const QStringList nenhum;
+        const auto i = estadosPagina.find(p);
+        return i == estadosPagina.end() ? nenhum : i->second;
+    }
 };
 
 } // namespace conv::teste
