@@ -23,7 +23,8 @@
 //
 // CONVERSOR_SEMENTES ("1-200" or "3,17,40") runs those seeds in place of the
 // fixed ones; tools/sequencias.sh runs any number of them and prints the first
-// sequence that fails. CONVERSOR_ORACULOS names a folder where the conversions
+// sequence that fails, with its short form: CONVERSOR_SEQUENCIA='...' runs that
+// sequence alone (see leCurto). CONVERSOR_ORACULOS names a folder where the conversions
 // from scratch are kept, by the files they converted, for the next process.
 #include "demo.h"
 #include "mudancas.h"
@@ -36,6 +37,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 #include <random>
 
 using namespace conv;
@@ -98,6 +100,104 @@ struct Pressao {
         return a + linhas;
     }
 };
+
+// A change of the files in a sequence's short form: "+F9013" and "+C9008" the
+// supplier and the client return added, "-C9002" every document of a kind
+// removed, "~F9023" a kind's D/C flag flipped, "operador" the operator's type
+// and the kind after every other.
+QString curto(const Mudanca& m)
+{
+    switch (m.genero) {
+    case Mudanca::Genero::Acrescenta:
+        return m.novo == &teste::kDevolucaoCliente ? QStringLiteral("+C9008") : QStringLiteral("+F9013");
+    case Mudanca::Genero::SemDocumentos:
+        return u'-' + m.especie;
+    case Mudanca::Genero::Inverte:
+        return u'~' + m.especie;
+    case Mudanca::Genero::TipoDoOperador:
+        return QStringLiteral("operador");
+    }
+    return {};
+}
+
+std::optional<Mudanca> deCurto(const QString& t)
+{
+    Mudanca m;
+    if (t == QStringLiteral("+F9013")) {
+        m.novo = &teste::kDevolucaoFornecedor;
+    } else if (t == QStringLiteral("+C9008")) {
+        m.novo = &teste::kDevolucaoCliente;
+    } else if (t == QStringLiteral("operador")) {
+        m.genero = Mudanca::Genero::TipoDoOperador;
+    } else if (t.size() > 1 && (t.startsWith(u'-') || t.startsWith(u'~'))) {
+        m.genero = t.startsWith(u'-') ? Mudanca::Genero::SemDocumentos : Mudanca::Genero::Inverte;
+        m.especie = t.mid(1);
+    } else {
+        return std::nullopt;
+    }
+    return m;
+}
+
+// A sequence in its short form, steps separated by " ; ": the changes of the
+// files, "passo2", and each press as the runner's arguments ("linhas
+// --eliminar TabTipoMov MOVCLIENTE") with, after "@", the commits at which it
+// and its re-presses stop ("@15,10").
+QString curto(const QList<Pressao>& ps)
+{
+    QStringList r;
+    for (const Pressao& p : ps) {
+        for (const Mudanca& m : p.mudancas)
+            r << curto(m);
+        if (p.passo2Antes)
+            r << QStringLiteral("passo2");
+        QString l = p.argumentos().join(u' ');
+        if (!p.paragens.isEmpty()) {
+            QStringList n;
+            for (int x : p.paragens)
+                n << QString::number(x);
+            l += QStringLiteral(" @") + n.join(u',');
+        }
+        r << l;
+    }
+    return r.join(QStringLiteral(" ; "));
+}
+
+// The presses of a sequence in its short form; none, and `erro` set, when it
+// is not one.
+QList<Pressao> leCurto(const QString& texto, QString& erro)
+{
+    QList<Pressao> r;
+    Pressao p;
+    for (const QString& parte : texto.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList ps = parte.split(u' ', Qt::SkipEmptyParts);
+        if (ps.isEmpty())
+            continue;
+        if (ps.first() == QStringLiteral("passo2")) {
+            p.passo2Antes = true;
+        } else if (ps.first() == QStringLiteral("linhas")) {
+            for (const QString& a : ps.mid(1)) {
+                if (a == QStringLiteral("--eliminar")) {
+                    p.eliminar = true;
+                } else if (a == QStringLiteral("--nao") || a == QStringLiteral("--continua")) {
+                    p.respostas = a;
+                } else if (a.startsWith(u'@')) {
+                    for (const QString& n : a.mid(1).split(u',', Qt::SkipEmptyParts))
+                        p.paragens << n.toInt();
+                } else {
+                    p.linhas << a;
+                }
+            }
+            r << p;
+            p = Pressao();
+        } else if (const auto m = deCurto(ps.first())) {
+            p.mudancas << *m;
+        } else {
+            erro = QStringLiteral("passo desconhecido: ") + parte;
+            return {};
+        }
+    }
+    return r;
+}
 
 // The changes of the files still possible after `feitas`: the kinds added,
 // removed or flipped at most once, the operator's type once.
@@ -358,21 +458,32 @@ void TstSequencias::initTestCase()
 void TstSequencias::sequencias_data()
 {
     QTest::addColumn<int>("semente");
+    QTest::addColumn<QString>("dada");
+    const QString dada = qEnvironmentVariable("CONVERSOR_SEQUENCIA");
+    if (!dada.isEmpty()) {
+        QTest::newRow("sequência dada") << 0 << dada;
+        return;
+    }
     for (const int s : sementes())
-        QTest::newRow(qPrintable(QStringLiteral("semente %1").arg(s))) << s;
+        QTest::newRow(qPrintable(QStringLiteral("semente %1").arg(s))) << s << QString();
 }
 
 void TstSequencias::sequencias()
 {
     QFETCH(int, semente);
-    const QList<Pressao> pressoes = sorteia(semente);
+    QFETCH(QString, dada);
+    QString erroDada;
+    const QList<Pressao> pressoes = dada.isEmpty() ? sorteia(semente) : leCurto(dada, erroDada);
+    QVERIFY2(erroDada.isEmpty(), qPrintable(erroDada));
     QStringList feito;
     // What went wrong, each with the step after which it was seen: the
     // sequence goes on after a fault, so that a seed tells every fault it
     // meets, not only the first.
     QStringList problemas;
     const auto relato = [&](const QString& o) {
-        return QStringLiteral("semente %1:\n  %2\n%3").arg(semente).arg(feito.join(QStringLiteral("\n  ")), o);
+        return QStringLiteral("semente %1:\n  %2\n  de novo: CONVERSOR_SEQUENCIA='%3'\n%4")
+            .arg(semente)
+            .arg(feito.join(QStringLiteral("\n  ")), curto(pressoes), o);
     };
     const auto nota = [&](const QString& etiqueta, const QString& texto) {
         problemas << QStringLiteral("[%1] após \"%2\": %3").arg(etiqueta, feito.value(feito.size() - 1), texto);
@@ -519,7 +630,9 @@ void TstSequencias::sequencias()
                                                               "ficheiros: ")
                                                    + deixados.join(QStringLiteral(", ")))
                  + teste::diferencaPorTabela(o.fotografia, depois));
-    QVERIFY2(problemas.isEmpty(), qPrintable(relato(problemas.join(u'\n'))));
+    // QFAIL keeps a long message whole, where QVERIFY2 cuts it.
+    if (!problemas.isEmpty())
+        QFAIL(qPrintable(relato(problemas.join(u'\n'))));
     if (qEnvironmentVariableIsSet("CONVERSOR_MOSTRA"))
         qInfo().noquote() << relato(deixados.isEmpty() ? QString() : QStringLiteral("tipos postos de parte: ") + deixados.join(u' '));
 }
