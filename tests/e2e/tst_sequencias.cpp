@@ -34,6 +34,7 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -150,6 +151,8 @@ QString curto(const QList<Pressao>& ps)
             r << curto(m);
         if (p.passo2Antes)
             r << QStringLiteral("passo2");
+        if (p.linhas.isEmpty())
+            continue;
         QString l = p.argumentos().join(u' ');
         if (!p.paragens.isEmpty()) {
             QStringList n;
@@ -196,6 +199,10 @@ QList<Pressao> leCurto(const QString& texto, QString& erro)
             return {};
         }
     }
+    // Changes and step 2 after the last press: a press of no row, which
+    // only runs them.
+    if (!p.mudancas.isEmpty() || p.passo2Antes)
+        r << p;
     return r;
 }
 
@@ -347,6 +354,24 @@ QStringList uniao(const QStringList& a, const QStringList& b)
             r << l;
     }
     return r;
+}
+
+// The documents as documentosDoDestino gives them, without their types: a
+// legacy document is the same document whichever kind it was converted as (a
+// kind's flag flipped, a type the documents lost), and twice is twice.
+QStringList semTipos(QStringList documentos)
+{
+    static const QRegularExpression kTipo(QStringLiteral("(?<=[:;])Tipo[01]?=[^;]*"));
+    for (QString& d : documentos) {
+        if (d.startsWith(QStringLiteral("MovCliente\x1f")) || d.startsWith(QStringLiteral("MovFornece\x1f"))) {
+            QStringList partes = d.split(u'\x1f');
+            partes.removeAt(1);
+            d = partes.join(u'\x1f');
+        } else if (!d.startsWith(QStringLiteral("MovProduto\x1f"))) {
+            d.replace(kTipo, QString());
+        }
+    }
+    return documentos;
 }
 
 // Every file of `pasta`, by name, in one hash.
@@ -503,17 +528,19 @@ void TstSequencias::sequencias()
     QVERIFY(teste::copiaPasta(m_base, t.path()));
     const QString p = t.path();
     QStringList tiposDoOperador;
-    QStringList documentos = oraculo(pastaDbf(p), {}).documentos;
+    QStringList documentos = semTipos(oraculo(pastaDbf(p), {}).documentos);
     // No legacy document, line or settlement more often than in the
     // conversion from scratch of any state the files went through.
     const auto semDuplicados = [&](const QString& quando) {
-        const QStringList mais = teste::aMais(documentos, teste::documentosDoDestinoDe(p, true));
+        const QStringList mais = teste::aMais(documentos, semTipos(teste::documentosDoDestinoDe(p, true)));
         if (!mais.isEmpty())
             nota(QStringLiteral("duplicado"), QStringLiteral("%1%2 a mais:\n    %3").arg(quando).arg(mais.size()).arg(lista(mais, 4)));
     };
     // A type belongs to the documents that carry it: each fault told once.
     QSet<QString> faltasVistas;
-    const auto verificaTipos = [&](const teste::TiposDosDocumentos& antes, const teste::TiposDosDocumentos& depois) {
+    QHash<QString, QString> chavesDasLinhas; // each row's legacy key when first seen
+    QSet<QString> reetiquetadosVistos;
+    const auto verificaTipos = [&](const teste::TiposDosDocumentos& depois) {
         QStringList novas;
         for (const QString& f : depois.faltas) {
             if (!faltasVistas.contains(f))
@@ -521,8 +548,13 @@ void TstSequencias::sequencias()
             faltasVistas.insert(f);
         }
         if (!novas.isEmpty())
-            nota(QStringLiteral("tipos"), QStringLiteral("tipos que os documentos não reconhecem:\n    ") + lista(novas));
-        const QStringList outros = teste::reetiquetados(antes, depois);
+            nota(QStringLiteral("tipos"), QStringLiteral("tipos que os documentos não reconhecem:\n    ") + lista(novas, 60));
+        QStringList outros;
+        for (const QString& o : teste::reetiquetados(chavesDasLinhas, depois)) {
+            if (!reetiquetadosVistos.contains(o))
+                outros << o;
+            reetiquetadosVistos.insert(o);
+        }
         if (!outros.isEmpty())
             nota(QStringLiteral("reetiquetados"),
                  QStringLiteral("documentos que passaram a ler-se como outra espécie:\n    ") + lista(outros));
@@ -543,15 +575,16 @@ void TstSequencias::sequencias()
         }
         if (!x.mudancas.isEmpty()) {
             const Oraculo& o = oraculo(pastaDbf(p), tiposDoOperador);
-            documentos = uniao(documentos, o.documentos);
+            documentos = uniao(documentos, semTipos(o.documentos));
         }
         if (x.passo2Antes) {
             feito << QStringLiteral("passo2");
             const Corrida c = corre(p, {QStringLiteral("passo2")});
             QVERIFY2(c.codigo == 0, qPrintable(relato(c.erros.right(400))));
         }
+        if (x.linhas.isEmpty())
+            continue;
         feito << x.argumentos().mid(1).join(u' ');
-        const teste::TiposDosDocumentos antes = teste::tiposDosDocumentosDe(p);
 
         // The same press without a stop, on a copy, to compare with.
         QTemporaryDir gemea;
@@ -573,7 +606,7 @@ void TstSequencias::sequencias()
         if (c.codigo != 0)
             nota(QStringLiteral("erro"), erroDe(c));
         semDuplicados(QString());
-        verificaTipos(antes, teste::tiposDosDocumentosDe(p));
+        verificaTipos(teste::tiposDosDocumentosDe(p));
         if (paradas > 0) {
             // Stopped and pressed again, it ends as the same press without a
             // stop: the same target, numbers included, and the same marks.
@@ -593,7 +626,6 @@ void TstSequencias::sequencias()
     // every row again, which then asks nothing.
     const QStringList todas{QStringLiteral("linhas"), QStringLiteral("--continua"), QStringLiteral("--todas")};
     feito << QStringLiteral("--continua --todas");
-    teste::TiposDosDocumentos antes = teste::tiposDosDocumentosDe(p);
     Corrida c = corre(p, todas);
     if (c.codigo != 0)
         nota(QStringLiteral("erro"), erroDe(c));
@@ -614,7 +646,7 @@ void TstSequencias::sequencias()
     if (c.codigo == 0 && (b.size() != 2 || b.last() != kFim))
         nota(QStringLiteral("conselho"), QStringLiteral("todas as tabelas de novo não acabam em \"Fim\" sem perguntas:\n")
                                             + b.join(QStringLiteral("\n---\n")));
-    verificaTipos(antes, teste::tiposDosDocumentosDe(p));
+    verificaTipos(teste::tiposDosDocumentosDe(p));
 
     // The conversion from scratch of the final files.
     const Oraculo& o = oraculo(pastaDbf(p), tiposDoOperador);
@@ -622,7 +654,9 @@ void TstSequencias::sequencias()
         nota(QStringLiteral("raiz"), QStringLiteral("a conversão de raiz dos ficheiros finais: ") + o.falha);
     QStringList deixados;
     const QStringList depois = teste::oraculoDe(p, o.chaves, &deixados);
-    if (depois != o.fotografia)
+    // A conversion from scratch that failed is no measure: what it left out
+    // would read as the sequence's fault.
+    if (o.falha.isEmpty() && depois != o.fotografia)
         nota(QStringLiteral("final"),
              QStringLiteral("o destino difere da conversão de raiz dos ficheiros finais (- de raiz, + desta sequência)%1:\n")
                      .arg(deixados.isEmpty() ? QString()

@@ -249,7 +249,9 @@ struct TiposDoDestino {
         if (!serie(tipo) || !soDigitos(numero))
             return numero;
         const QString t = tipo.trimmed().toUpper();
-        return QStringLiteral("#%1").arg(numero.toLongLong() - desvios.value(g.isEmpty() ? t : t + u'|' + g));
+        const qint64 lugar = numero.toLongLong() - desvios.value(g.isEmpty() ? t : t + u'|' + g);
+        // A last number below the series' first document keeps its value.
+        return lugar < 0 ? numero + QStringLiteral(" (antes do primeiro da série)") : QStringLiteral("#%1").arg(lugar);
     }
 
     // A type code as its legacy key ("<F9021C>"); a stock companion of an
@@ -453,8 +455,8 @@ QStringList documentosDoDestino(Ligacao& destino, bool tiposPorChave)
         QString quantidade = l.value("QuantNormal");
         if (quantidade.startsWith(u'-'))
             quantidade.remove(0, 1);
-        r << chave({QStringLiteral("MovProduto"), numeros.abertura(tipo) ? tipos.traduz(tipo) : QString(), l.value("Codigo"), quantidade,
-                    l.value("Preco"), l.value("Armazem")});
+        r << chave({QStringLiteral("MovProduto"), numeros.abertura(tipo) ? tipos.traduz(tipo) : QString(),
+                    l.value("Codigo"), quantidade, l.value("Preco"), l.value("Armazem")});
     }
     r.sort();
     return r;
@@ -622,19 +624,21 @@ TiposDosDocumentos tiposDosDocumentos(Ligacao& destino)
     return r;
 }
 
-QStringList reetiquetados(const TiposDosDocumentos& antes, const TiposDosDocumentos& depois)
+QStringList reetiquetados(QHash<QString, QString>& chaves, const TiposDosDocumentos& depois)
 {
-    QMap<QString, int> r; // "tabela: código era X, agora Y" -> rows
+    QMap<QString, int> r; // "tabela com o tipo X: era K, agora L" -> rows
     for (auto it = depois.tipos.cbegin(); it != depois.tipos.cend(); ++it) {
-        const auto a = antes.tipos.constFind(it.key());
-        if (a == antes.tipos.cend() || *a != *it)
+        const QString agora = depois.chaves.value(*it);
+        const auto era = chaves.constFind(it.key());
+        if (era == chaves.cend()) {
+            if (!agora.isEmpty())
+                chaves.insert(it.key(), agora);
             continue;
-        const QString era = antes.chaves.value(*it), agora = depois.chaves.value(*it);
-        if (era.isEmpty() || era == agora)
+        }
+        if (*era == agora)
             continue;
-        const QString tabela = it.key().section(u':', 0, 0);
-        ++r[QStringLiteral("%1 com o tipo %2: era %3, agora %4").arg(tabela, *it, era,
-                                                                      agora.isEmpty() ? QStringLiteral("<nenhum>") : agora)];
+        ++r[QStringLiteral("%1 com o tipo %2: era %3, agora %4")
+                .arg(it.key().section(u':', 0, 0), *it, *era, agora.isEmpty() ? QStringLiteral("<nenhum>") : agora)];
     }
     QStringList l;
     for (auto it = r.cbegin(); it != r.cend(); ++it)
@@ -648,6 +652,11 @@ QString diferencaPorTabela(const QStringList& antes, const QStringList& depois, 
         const int i = l.indexOf(u':');
         return i < 0 ? l : l.left(i);
     };
+    // A row as its columns ("Col=valor"), in order.
+    const auto campos = [](const QString& l) {
+        const int i = l.indexOf(u':');
+        return l.mid(i + 1).split(u';');
+    };
     QHash<QString, int> conta;
     for (const QString& l : antes)
         ++conta[l];
@@ -656,13 +665,13 @@ QString diferencaPorTabela(const QStringList& antes, const QStringList& depois, 
     QMap<QString, QStringList> menos, mais; // by table
     for (const QString& l : antes) {
         if (conta.value(l) > 0) {
-            menos[tabela(l)] << QStringLiteral("    - ") + l.left(400);
+            menos[tabela(l)] << l;
             --conta[l];
         }
     }
     for (const QString& l : depois) {
         if (conta.value(l) < 0) {
-            mais[tabela(l)] << QStringLiteral("    + ") + l.left(400);
+            mais[tabela(l)] << l;
             ++conta[l];
         }
     }
@@ -671,10 +680,46 @@ QString diferencaPorTabela(const QStringList& antes, const QStringList& depois, 
     tabelas.sort();
     QStringList r;
     for (const QString& t : tabelas) {
-        const QStringList& m = menos.value(t);
-        const QStringList& p = mais.value(t);
+        QStringList m = menos.value(t);
+        QStringList p = mais.value(t);
         r << QStringLiteral("  %1: %2 linhas a menos, %3 a mais").arg(t).arg(m.size()).arg(p.size());
-        r << m.mid(0, quantas) << p.mid(0, quantas);
+        // A row that changed shows as the columns that changed (~), when a
+        // row on the other side shares most of its columns; the rest whole.
+        QStringList mudadas;
+        for (int i = 0; i < m.size() && mudadas.size() < quantas;) {
+            const QStringList a = campos(m.at(i));
+            int melhor = -1, iguais = 0;
+            for (int j = 0; j < p.size() && j < 200; ++j) {
+                const QStringList b = campos(p.at(j));
+                int n = 0;
+                for (int k = 0; k < a.size() && k < b.size(); ++k)
+                    n += a.at(k) == b.at(k);
+                if (n > iguais) {
+                    iguais = n;
+                    melhor = j;
+                }
+            }
+            if (melhor < 0 || iguais * 2 < a.size()) {
+                ++i;
+                continue;
+            }
+            const QStringList b = campos(p.at(melhor));
+            QStringList chave, mudou;
+            for (int k = 0; k < a.size() && k < b.size(); ++k) {
+                if (a.at(k) != b.at(k))
+                    mudou << a.at(k) + QStringLiteral(" -> ") + b.at(k).section(u'=', 1);
+                else if (chave.size() < 4)
+                    chave << a.at(k);
+            }
+            mudadas << QStringLiteral("    ~ %1: %2 | %3").arg(t, chave.join(u';'), mudou.join(QStringLiteral("; ")));
+            m.removeAt(i);
+            p.removeAt(melhor);
+        }
+        r << mudadas;
+        for (const QString& l : m.mid(0, std::max(0, quantas - int(mudadas.size()))))
+            r << QStringLiteral("    - ") + l.left(400);
+        for (const QString& l : p.mid(0, std::max(0, quantas - int(mudadas.size()))))
+            r << QStringLiteral("    + ") + l.left(400);
     }
     return r.join(u'\n');
 }

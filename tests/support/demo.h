@@ -89,14 +89,16 @@ struct TiposDosDocumentos {
     QStringList faltas;
 };
 TiposDosDocumentos tiposDosDocumentos(Ligacao& destino);
-// The rows present in both that kept their type's code while that code
-// changed its legacy key (the documents read as another kind), counted by
-// table, code and keys.
-QStringList reetiquetados(const TiposDosDocumentos& antes, const TiposDosDocumentos& depois);
+// The rows of `depois` that read as another legacy key than the one they
+// read as when first seen (`chaves`, by table and NumRegisto, which gains the
+// rows seen for the first time): a type deleted while they carry its code, or
+// its code given to another key. Counted by table, code and keys.
+QStringList reetiquetados(QHash<QString, QString>& chaves, const TiposDosDocumentos& depois);
 
 // The lines of `antes` missing from `depois` (-) and those added (+), each as
 // often as it is missing or added, grouped by table with their counts, at
-// most `quantas` of each kind a table.
+// most `quantas` of each a table; a row on both sides that differs in a few
+// columns shown once (~), by its first equal columns and what changed.
 QString diferencaPorTabela(const QStringList& antes, const QStringList& depois, int quantas = 6);
 
 // The lines of `depois` beyond those of `antes`, each as often as it is
