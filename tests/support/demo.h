@@ -65,7 +65,10 @@ QStringList documentosDoDestino(Ligacao& destino, bool tiposPorChave = false);
 // other creditors' documents, opening documents, and those types' last
 // numbers) as its place in that series ("#1" is the series' first document:
 // the delete step never lowers a last number, so a series it emptied goes on
-// from there); the lines of a supplier document by the document, the
+// from there), a document's place counted among those of its own row where
+// two rows share a series (the opening balances of suppliers and of other
+// creditors take the same types, and the row that ran first comes first);
+// the lines of a supplier document by the document, the
 // settlements' documents by what they name; every other number (legacy
 // document numbers, every other type's last number and module) as it is; and
 // the staging rows marked converted, by table. With `chaves`, the types the
