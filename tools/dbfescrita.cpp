@@ -297,4 +297,113 @@ void EscritorDbf::fecha()
         throw ErroDbf(QStringLiteral("%1: %2").arg(caminho(), m_ficheiro.errorString()));
 }
 
+EdicaoDbf::EdicaoDbf(const QString& caminho) : m_caminho(caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErroDbf(QStringLiteral("%1: %2").arg(caminho, f.errorString()));
+    m_dados = f.readAll();
+    const auto u16 = [&](int i) { return int(quint8(m_dados[i])) | int(quint8(m_dados[i + 1])) << 8; };
+    if (m_dados.size() < 33)
+        throw ErroDbf(QStringLiteral("%1: cabeçalho curto").arg(caminho));
+    m_registos = u16(4) | u16(6) << 16;
+    m_cabecalho = u16(8);
+    m_comprimento = u16(10);
+    if (m_cabecalho < 33 || m_comprimento < 1
+        || m_dados.size() < m_cabecalho + qsizetype(m_registos) * m_comprimento)
+        throw ErroDbf(QStringLiteral("%1: tamanhos inválidos").arg(caminho));
+    int inicio = 1;
+    for (int d = 32; d + 32 <= m_cabecalho && m_dados[d] != '\x0D'; d += 32) {
+        Campo c;
+        c.nome = QString::fromLatin1(m_dados.constData() + d, int(qstrnlen(m_dados.constData() + d, 11)));
+        c.tipo = m_dados[d + 11];
+        c.inicio = inicio;
+        c.largura = quint8(m_dados[d + 16]);
+        inicio += c.largura;
+        m_campos << c;
+    }
+    m_dados.truncate(m_cabecalho + qsizetype(m_registos) * m_comprimento);
+}
+
+bool EdicaoDbf::apagado(int r) const
+{
+    return m_dados[m_cabecalho + qsizetype(r) * m_comprimento] == '*';
+}
+
+bool EdicaoDbf::temCampo(const QString& nome) const
+{
+    for (const Campo& c : m_campos) {
+        if (c.nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+const char* EdicaoDbf::campo(int r, const QString& nome, int& largura, char& tipo) const
+{
+    if (r < 0 || r >= m_registos)
+        throw ErroDbf(QStringLiteral("%1: não há o registo %2").arg(m_caminho).arg(r));
+    for (const Campo& c : m_campos) {
+        if (c.nome.compare(nome, Qt::CaseInsensitive) == 0) {
+            largura = c.largura;
+            tipo = c.tipo;
+            return m_dados.constData() + m_cabecalho + qsizetype(r) * m_comprimento + c.inicio;
+        }
+    }
+    throw ErroDbf(QStringLiteral("%1: não há o campo %2").arg(m_caminho, nome));
+}
+
+QString EdicaoDbf::valor(int r, const QString& nome) const
+{
+    int largura = 0;
+    char tipo = 0;
+    const char* d = campo(r, nome, largura, tipo);
+    QString t;
+    t.reserve(largura);
+    for (int i = 0; i < largura; ++i) {
+        const quint8 b = quint8(d[i]);
+        t += b < 0x80 ? QChar(b) : QChar(kCp850Alto[b - 0x80]);
+    }
+    return t.trimmed();
+}
+
+void EdicaoDbf::poe(int r, const QString& nome, const QString& texto)
+{
+    int largura = 0;
+    char tipo = 0;
+    char* d = const_cast<char*>(campo(r, nome, largura, tipo));
+    const auto& tabela = tabelaCp850();
+    const int n = std::min<int>(int(texto.size()), largura);
+    std::memset(d, ' ', size_t(largura));
+    const int inicio = tipo == 'C' ? 0 : largura - n;
+    for (int i = 0; i < n; ++i)
+        d[inicio + i] = tabela[texto.at(i).unicode()];
+}
+
+void EdicaoDbf::apaga(int r)
+{
+    registo(r)[0] = '*';
+}
+
+int EdicaoDbf::acrescenta(int r)
+{
+    const QByteArray copia(registo(r), m_comprimento);
+    m_dados.append(copia);
+    registo(m_registos)[0] = ' ';
+    return m_registos++;
+}
+
+void EdicaoDbf::grava()
+{
+    QFile f(m_caminho);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw ErroDbf(QStringLiteral("%1: %2").arg(m_caminho, f.errorString()));
+    poeUInt32(m_dados.data() + 4, quint32(m_registos));
+    if (f.write(m_dados) != m_dados.size() || f.write("\x1A", 1) != 1)
+        throw ErroDbf(QStringLiteral("%1: %2").arg(m_caminho, f.errorString()));
+    f.close();
+    if (f.error() != QFileDevice::NoError)
+        throw ErroDbf(QStringLiteral("%1: %2").arg(m_caminho, f.errorString()));
+}
+
 } // namespace conv::demo

@@ -91,4 +91,45 @@ private:
     bool m_aberto = false;
 };
 
+// A dBASE III file changed in place, as the legacy product changed its files
+// between two copies the conversion took: a field of a row rewritten, a row
+// marked deleted (left in the file, as the product left it until the file was
+// packed), a copy of a row appended. The whole file is read into memory: it is
+// meant for the small files of tests, not for a company's million lines.
+class EdicaoDbf {
+public:
+    explicit EdicaoDbf(const QString& caminho); // reads the file; ErroDbf when it is no dBASE file
+    int registos() const { return m_registos; }
+    bool apagado(int registo) const;
+    bool temCampo(const QString& campo) const;
+    // The field's content as text, blanks around it removed (a date as
+    // yyyymmdd, a number as written).
+    QString valor(int registo, const QString& campo) const;
+    // Writes `texto` into the field: left-aligned in a character field, right-
+    // aligned in any other, cut to the field's width.
+    void poe(int registo, const QString& campo, const QString& texto);
+    void apaga(int registo);
+    // Appends a copy of `registo`, not deleted; its number.
+    int acrescenta(int registo);
+    // Writes the file back, with its record count and end-of-file mark.
+    void grava();
+
+private:
+    const char* campo(int registo, const QString& nome, int& largura, char& tipo) const;
+    char* registo(int r) { return m_dados.data() + m_cabecalho + qsizetype(r) * m_comprimento; }
+
+    QString m_caminho;
+    QByteArray m_dados; // header and rows, without the end-of-file mark
+    int m_cabecalho = 0;
+    int m_comprimento = 0;
+    int m_registos = 0;
+    struct Campo {
+        QString nome;
+        char tipo;
+        int inicio;
+        int largura;
+    };
+    QList<Campo> m_campos;
+};
+
 } // namespace conv::demo

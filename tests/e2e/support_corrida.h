@@ -123,11 +123,26 @@ inline QStringList comparavelDoDestino(const QString& pasta)
     abreDemoDe(pasta, destino);
     return fotografiaComparavel(destino);
 }
-inline QStringList documentosDoDestinoDe(const QString& pasta)
+inline QStringList documentosDoDestinoDe(const QString& pasta, bool tiposPorChave = false)
 {
     Ligacao destino;
     abreDemoDe(pasta, destino);
-    return documentosDoDestino(destino);
+    return documentosDoDestino(destino, tiposPorChave);
+}
+// The target's documents and their types, as tiposDosDocumentos gives them.
+inline TiposDosDocumentos tiposDosDocumentosDe(const QString& pasta)
+{
+    Ligacao destino;
+    abreDemoDe(pasta, destino);
+    return tiposDosDocumentos(destino);
+}
+// The target and the staging marks, as fotografiaOraculo gives them.
+inline QStringList oraculoDe(const QString& pasta, const QSet<QString>& chaves = {}, QStringList* deixados = nullptr)
+{
+    Ligacao destino;
+    Ligacao passagem;
+    abreDemoDe(pasta, destino, &passagem);
+    return fotografiaOraculo(destino, passagem, chaves, deixados);
 }
 // The target and the staging marks, as fotografiaConversao gives them.
 inline QStringList conversaoDe(const QString& pasta)

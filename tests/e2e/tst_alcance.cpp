@@ -13,6 +13,7 @@
 // ("nova": the same files copied anew, every staging row pending).
 #include "demo.h"
 #include "leitura.h"
+#include "mudancas.h"
 #include "passo3.h"
 #include "support_corrida.h"
 #include "masters/passo3.h"
@@ -830,54 +831,8 @@ void acrescentaDevolucao(const QString& pasta)
 {
     Ligacao destino, passagem;
     teste::abreDemoDe(pasta, destino, &passagem);
-    const auto colunas = [&](const QString& tabela) {
-        QStringList r;
-        Consulta c(passagem, QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(tabela));
-        c.executa();
-        for (int i = 0; i < c.registo().count(); ++i) {
-            const QString n = c.registo().fieldName(i);
-            if (n.compare(QStringLiteral("NumRegisto"), Qt::CaseInsensitive) != 0)
-                r << n;
-        }
-        c.termina();
-        return r;
-    };
-    // A copy of row `numRegisto` of `tabela` with the columns of `valores`
-    // changed.
-    const auto copiaLinha = [&](const QString& tabela, qint64 numRegisto, const QHash<QString, QVariant>& valores) {
-        QStringList origem;
-        QVariantList v;
-        const QStringList cs = colunas(tabela);
-        for (const QString& c : cs) {
-            if (valores.contains(c.toUpper())) {
-                origem << QStringLiteral("?");
-                v << valores.value(c.toUpper());
-            } else {
-                origem << c;
-            }
-        }
-        v << numRegisto;
-        passagem.executa(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE NumRegisto=?")
-                             .arg(tabela, cs.join(u','), origem.join(u',')),
-                         v);
-    };
-    const qint64 recibo =
-        passagem.valor(QStringLiteral("SELECT MIN(NumRegisto) FROM VqFr03 WHERE Num2='9012'")).toLongLong();
-    const QString fornecedor =
-        passagem.valor(QStringLiteral("SELECT Codi FROM VqFr03 WHERE NumRegisto=?"), {recibo}).toString();
-    const QString numero = passagem.valor(QStringLiteral("SELECT Num1 FROM VqFr03 WHERE NumRegisto=?"), {recibo}).toString();
-    const QString data = passagem.valor(QStringLiteral("SELECT Data FROM VqFr03 WHERE NumRegisto=?"), {recibo}).toString();
-    const qint64 linha = passagem
-                             .valor(QStringLiteral("SELECT MIN(NumRegisto) FROM VqPr03 WHERE Forn=? AND Num1=? AND "
-                                                   "Num3='9012'"),
-                                    {fornecedor, numero})
-                             .toLongLong();
-    QVERIFY(recibo > 0 && linha > 0);
-    copiaLinha(QStringLiteral("VqFr03"), recibo,
-               {{"CONVERTIDO", "N"}, {"NUM2", "9013"}, {"TIPO", "D"}, {"NUM1", "5007"}, {"DESC", "Devolução"}});
-    copiaLinha(QStringLiteral("VqPr03"), linha,
-               {{"CONVERTIDO", "N"}, {colunaDono().toUpper(), QVariant()}, {"NUM1", "5007"}, {"NUM2", "DF"},
-                {"NUM3", "9013"}, {"TIPO", "C"}, {"DATA", data}});
+    const QString erro = teste::acrescentaNaPassagem(passagem, teste::kDevolucaoFornecedor);
+    QVERIFY2(erro.isEmpty(), qPrintable(erro));
 }
 
 QStringList tiposDe(const QString& pasta)

@@ -1,3 +1,4 @@
+#include "dbfescrita.h"
 #include "frame/erros.h"
 #include "staging/dbf.h"
 #include <QDir>
@@ -104,6 +105,7 @@ private slots:
     void localiza();
     void contaRegistos_data();
     void contaRegistos();
+    void edicao();
 };
 
 void TstDbf::campos_data()
@@ -408,6 +410,54 @@ void TstDbf::contaRegistos()
     QFETCH(QString, ficheiro);
     QFETCH(qint64, registos);
     QCOMPARE(conv::contaRegistosDbf(fixture(ficheiro)), registos);
+}
+
+// A file the demo's writer made, changed in place as the legacy product
+// changed its files between two copies: the reader sees the field rewritten,
+// not the row marked deleted, and the row appended after the others.
+void TstDbf::edicao()
+{
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("VqFr03.dbf"));
+    {
+        conv::demo::EscritorDbf w(caminho,
+                                  {conv::demo::campoTexto(QStringLiteral("Num2"), 4),
+                                   conv::demo::campoTexto(QStringLiteral("Tipo"), 1),
+                                   conv::demo::campoTexto(QStringLiteral("Desc"), 20),
+                                   conv::demo::campoNumero(QStringLiteral("Valo"), 10, 2),
+                                   conv::demo::campoData(QStringLiteral("Data"))},
+                                  QDate(2025, 12, 31));
+        w << "9021" << "C" << "Factura" << 10.5 << QDate(2025, 3, 15);
+        w.regista();
+        w << "9022" << "D" << "Nota de Crédito" << 2.0 << QDate(2025, 3, 16);
+        w.regista();
+        w << "9012" << "C" << "Guia" << 7.25 << QDate(2025, 3, 17);
+        w.regista();
+        w.fecha();
+    }
+    conv::demo::EdicaoDbf e(caminho);
+    QCOMPARE(e.registos(), 3);
+    QCOMPARE(e.valor(1, QStringLiteral("desc")), QStringLiteral("Nota de Crédito"));
+    QCOMPARE(e.valor(2, QStringLiteral("DATA")), QStringLiteral("20250317"));
+    QVERIFY(e.temCampo(QStringLiteral("valo")) && !e.temCampo(QStringLiteral("Num3")));
+    e.poe(0, QStringLiteral("TIPO"), QStringLiteral("D"));
+    e.apaga(1);
+    const int novo = e.acrescenta(2);
+    QCOMPARE(novo, 3);
+    e.poe(novo, QStringLiteral("NUM2"), QStringLiteral("9013"));
+    e.poe(novo, QStringLiteral("DESC"), QStringLiteral("Devolução ao fornecedor, longa"));
+    e.poe(novo, QStringLiteral("VALO"), QStringLiteral("3.5"));
+    QVERIFY(e.apagado(1) && !e.apagado(novo));
+    e.grava();
+
+    LeitorDbf leitor(caminho);
+    QCOMPARE(leitor.registosCabecalho(), quint32(4));
+    QCOMPARE(leTudo(leitor), (QStringList{"s:9021|s:D|s:Factura|d:10.5|s:15/03/2025",
+                                          "s:9012|s:C|s:Guia|d:7.25|s:17/03/2025",
+                                          "s:9013|s:C|s:Devolução ao fornece|d:3.5|s:17/03/2025"}));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll().right(1), QByteArray("\x1A"));
 }
 
 QTEST_GUILESS_MAIN(TstDbf)
