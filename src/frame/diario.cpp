@@ -1,7 +1,9 @@
 #include "diario.h"
 #include "catalogo.h"
 #include "erros.h"
+#include <QCryptographicHash>
 #include <QDataStream>
+#include <QSqlRecord>
 #include <QDate>
 #include <QDateTime>
 #include <QIODevice>
@@ -436,41 +438,60 @@ QString identidadeDaCopia(Ligacao& origem)
 namespace {
 
 // The plan's table, made on first use; a plan an earlier version stored has
-// no column for the copy its rows joined on, and gets it (those rows read as
-// of another copy).
+// no column for the copy its rows joined on nor for the press that stored
+// them, and gets them (those rows read as of another copy and press).
 void criaPlano(Ligacao& destino)
 {
     const Dialecto& d = destino.dialecto();
     if (!existeTabela(destino, kPendentes)) {
-        destino.executa(QStringLiteral("CREATE TABLE %1 (Linha %2 NOT NULL, Eliminada %3 NOT NULL, Origem %4 NULL)")
-                            .arg(kPendentes, d.tipoTexto(40), d.tipoInteiro(), d.tipoTexto(40)));
+        destino.executa(
+            QStringLiteral("CREATE TABLE %1 (Linha %2 NOT NULL, Eliminada %3 NOT NULL, Origem %4 NULL, Pressao %4 NULL)")
+                .arg(kPendentes, d.tipoTexto(40), d.tipoInteiro(), d.tipoTexto(40)));
         return;
     }
-    bool tem = false;
+    QSqlRecord registo;
     {
         Consulta c(destino, QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(kPendentes));
         c.executa();
-        tem = c.registo().indexOf(QStringLiteral("Origem")) >= 0;
+        registo = c.registo();
         c.termina();
     }
-    if (!tem)
-        destino.executa(d.adicionaColuna(kPendentes, QStringLiteral("Origem"), d.tipoTexto(40) + QStringLiteral(" NULL")));
+    for (const QString& coluna : {QStringLiteral("Origem"), QStringLiteral("Pressao")}) {
+        if (registo.indexOf(coluna) < 0)
+            destino.executa(d.adicionaColuna(kPendentes, coluna, d.tipoTexto(40) + QStringLiteral(" NULL")));
+    }
 }
 
 } // namespace
 
-QHash<QString, PlanoPressao::Linha> PlanoPressao::le(Ligacao& destino, Ligacao& origem)
+QString PlanoPressao::assinatura(const QStringList& marcadas, bool caixa)
+{
+    QStringList chaves;
+    for (const QString& k : marcadas)
+        chaves << k.trimmed().toUpper();
+    chaves.sort();
+    chaves.removeDuplicates();
+    const QByteArray texto = (QString(caixa ? u'1' : u'0') + u':' + chaves.join(u',')).toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(texto, QCryptographicHash::Sha1).toHex().toUpper());
+}
+
+QHash<QString, PlanoPressao::Linha> PlanoPressao::le(Ligacao& destino, Ligacao& origem, const QString& pressao)
 {
     QHash<QString, Linha> r;
     if (!existeTabela(destino, kPendentes))
         return r;
     criaPlano(destino);
     const QString identidade = identidadeDaCopia(origem);
-    Consulta& c = destino.prepara(QStringLiteral("SELECT Linha, Eliminada, Origem FROM %1").arg(kPendentes));
+    bool terminado = true;
+    bool mesma = false;
+    Consulta& c = destino.prepara(QStringLiteral("SELECT Linha, Eliminada, Origem, Pressao FROM %1").arg(kPendentes));
     c.executa();
     while (c.proxima()) {
         const QString chave = c.valor(0).toString().trimmed().toUpper();
-        Linha l{c.valor(1).toInt(), !identidade.isEmpty() && c.valor(2).toString().trimmed() == identidade};
+        Linha l{c.valor(1).toInt(), !identidade.isEmpty() && c.valor(2).toString().trimmed() == identidade,
+                !pressao.isEmpty() && c.valor(3).toString().trimmed() == pressao};
+        terminado = terminado && l.estado == Terminada;
+        mesma = mesma || l.destaPressao;
         // A row met twice keeps the furthest state it reached.
         auto it = r.find(chave);
         if (it == r.end())
@@ -479,10 +500,26 @@ QHash<QString, PlanoPressao::Linha> PlanoPressao::le(Ligacao& destino, Ligacao& 
             *it = l;
     }
     c.termina();
+    // Every row ended, and another press: the press that stored it ended
+    // (its process stopped before it removed the plan); this one is new.
+    if (!r.isEmpty() && terminado && !mesma && !pressao.isEmpty()) {
+        removeSeTerminado(destino);
+        r.clear();
+    }
     return r;
 }
 
-void PlanoPressao::acrescenta(Ligacao& destino, Ligacao& origem, const QHash<QString, int>& linhas)
+void PlanoPressao::removeSeTerminado(Ligacao& destino)
+{
+    if (!existeTabela(destino, kPendentes))
+        return;
+    destino.executa(
+        QStringLiteral("DELETE FROM %1 WHERE (SELECT COUNT(*) FROM %1 WHERE Eliminada<>?)=0").arg(kPendentes),
+        {int(Terminada)});
+}
+
+void PlanoPressao::acrescenta(Ligacao& destino, Ligacao& origem, const QHash<QString, int>& linhas,
+                              const QString& pressao)
 {
     criaPlano(destino);
     const QString identidade = identidadeDaCopia(origem);
@@ -497,8 +534,9 @@ void PlanoPressao::acrescenta(Ligacao& destino, Ligacao& origem, const QHash<QSt
         for (auto it = linhas.cbegin(); it != linhas.cend(); ++it) {
             if (guardadas.contains(it.key()))
                 continue;
-            destino.executa(QStringLiteral("INSERT INTO %1 (Linha, Eliminada, Origem) VALUES (?, ?, ?)").arg(kPendentes),
-                            {it.key(), it.value(), identidade.isEmpty() ? QVariant() : QVariant(identidade)});
+            destino.executa(
+                QStringLiteral("INSERT INTO %1 (Linha, Eliminada, Origem, Pressao) VALUES (?, ?, ?, ?)").arg(kPendentes),
+                {it.key(), it.value(), identidade.isEmpty() ? QVariant() : QVariant(identidade), pressao});
         }
         destino.confirma();
     } catch (...) {
@@ -513,10 +551,6 @@ void PlanoPressao::avanca(Ligacao& destino, const QString& linha, int estado)
         return;
     destino.executa(QStringLiteral("UPDATE %1 SET Eliminada=? WHERE Linha=? AND Eliminada<?").arg(kPendentes),
                     {estado, linha.trimmed().toUpper(), estado});
-    if (estado == Terminada)
-        destino.executa(QStringLiteral("DELETE FROM %1 WHERE (SELECT COUNT(*) FROM %1 WHERE Eliminada<>?)=0")
-                            .arg(kPendentes),
-                        {int(Terminada)});
 }
 
 QSet<QString> LoteConversao::linhasTerminadas(Ligacao& destino, Ligacao& origem)
@@ -777,7 +811,7 @@ void LoteConversao::terminaLinha()
 void LoteConversao::registaFim()
 {
     // A row done stays in the plan, so that the press that finishes a stopped
-    // one does not run it again; the plan goes with its last row.
+    // one does not run it again; the plan goes when the press has run it all.
     PlanoPressao::avanca(m_destino, m_linha, PlanoPressao::Terminada);
     m_destino.executa(QStringLiteral("DELETE FROM %1 WHERE Linha=?").arg(kTerminadas), {m_linha});
     m_destino.executa(QStringLiteral("INSERT INTO %1 (Linha, Origem) VALUES (?, ?)").arg(kTerminadas),

@@ -68,16 +68,28 @@ public:
         // The row joined the plan on the staging copy the staging database
         // holds now (step 2 was not run again since).
         bool destaCopia = false;
+        // The row joined the plan with the press whose signature (assinatura)
+        // is the one asked about.
+        bool destaPressao = false;
     };
-    // Every row of the stored plan (keys, upper-case); empty when there is none.
-    static QHash<QString, Linha> le(Ligacao& destino, Ligacao& origem);
+    // What tells one press from another: its ticked rows (keys) and its box.
+    static QString assinatura(const QStringList& marcadas, bool caixa);
+    // Every row of the stored plan (keys, upper-case); empty when there is
+    // none. A plan every row of which ended, stored by another press than
+    // the one signed `pressao`, has ended: it is removed, and reads as none.
+    static QHash<QString, Linha> le(Ligacao& destino, Ligacao& origem, const QString& pressao = {});
     // Adds to the plan the rows it does not hold yet, with their state, on
-    // the staging copy `origem` holds; a row it holds keeps its state.
-    // Committed at once, before any row writes.
-    static void acrescenta(Ligacao& destino, Ligacao& origem, const QHash<QString, int>& linhas);
+    // the staging copy `origem` holds, for the press signed `pressao`; a row
+    // it holds keeps its state. Committed at once, before any row writes.
+    static void acrescenta(Ligacao& destino, Ligacao& origem, const QHash<QString, int>& linhas,
+                           const QString& pressao);
     // Moves `linha` forward to `estado` (never back), on `destino`'s open
-    // transaction when there is one; the plan goes once every row ended.
+    // transaction when there is one.
     static void avanca(Ligacao& destino, const QString& linha, int estado);
+    // The press ran every row of the plan to its end: the plan goes. Until
+    // then (a process ended after the last row's commit, before this), the
+    // same press again finds every row ended, runs none, and removes it.
+    static void removeSeTerminado(Ligacao& destino);
 };
 
 // The one owner of step 3's commits, on the target (destino) and the staging

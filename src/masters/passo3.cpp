@@ -87,6 +87,9 @@ struct Plano {
     // target keeps, with their PlanoPressao::Estado: they run as it says,
     // ticked or not.
     QHash<int, int> outras;
+    // The press's signature, and whether the target keeps its plan.
+    QString pressao;
+    bool guardado = false;
 };
 
 // How the planning of a press ended: the press goes on, the operator's
@@ -378,7 +381,14 @@ Planeamento planeia(Janela& janela, Plano& plano)
     // again (with the box, their delete steps would remove and renumber what
     // that press converted); and those that joined it on this staging copy,
     // whose questions that press answered.
-    const QHash<QString, PlanoPressao::Linha> guardado = PlanoPressao::le(destino, origem);
+    QStringList todasMarcadas;
+    for (int i = 0; i < janela.catalogoLinhas(); ++i) {
+        if (janela.catalogoMarcada(i))
+            todasMarcadas << janela.catalogoDestino(i);
+    }
+    const bool caixa = janela.eliminar() == 1;
+    plano.pressao = PlanoPressao::assinatura(todasMarcadas, caixa);
+    const QHash<QString, PlanoPressao::Linha> guardado = PlanoPressao::le(destino, origem, plano.pressao);
     QHash<QString, bool> pendentes;
     QSet<QString> terminadasDoPlano;
     QSet<QString> doPlano;
@@ -397,7 +407,6 @@ Planeamento planeia(Janela& janela, Plano& plano)
             doPlano.insert(it.key());
     }
     marcadas -= terminadasDoPlano;
-    const bool caixa = janela.eliminar() == 1;
     const auto junta = [&](const QString& k, bool eliminacao) {
         plano.linhas.insert(indice.value(k));
         if (eliminacao && documentosDaLinha(k)->temEliminacao())
@@ -586,7 +595,8 @@ Planeamento planeia(Janela& janela, Plano& plano)
         }
         if (plano.tipos >= 0)
             registo.insert(linhaDosTipos(), PlanoPressao::SemEliminacao);
-        PlanoPressao::acrescenta(destino, origem, registo);
+        PlanoPressao::acrescenta(destino, origem, registo, plano.pressao);
+        plano.guardado = true;
         // The rows that write no documents run as the plan has them.
         const QHash<QString, PlanoPressao::Linha> agora = PlanoPressao::le(destino, origem);
         for (int i = 0; i < janela.catalogoLinhas(); ++i) {
@@ -765,6 +775,12 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
         if (doPlano)
             terminaNoPlano(janela, chave);
         convertidas << texto;
+    }
+    // Every row of the plan ran to its end: the plan goes with the press.
+    if (plano.guardado && !janela.interrupcaoPedida()) {
+        Ligacao destino;
+        AbreLigacaoDaJanela(janela, destino, janela.baseDados(), 60, 60);
+        PlanoPressao::removeSeTerminado(destino);
     }
     if (janela.interrupcaoPedida()) {
         // The window stays open with the report: the status line says why it
