@@ -32,21 +32,23 @@ falharam=()
 for ((inicio = de; inicio <= ate; inicio += 20)); do
   fim=$((inicio + 19 < ate ? inicio + 19 : ate))
   saida=$(CONVERSOR_SEMENTES="$inicio-$fim" build/tests/e2e/tst_sequencias sequencias 2>&1 || true)
+  # Here-strings, not pipes: a reader that stops early would end the writer
+  # with SIGPIPE, and pipefail the script.
   if ((todas)); then
-    falha=$(printf '%s\n' "$saida" | awk '/^FAIL!/ { p = 1 } p { print } p && /^   Loc:/ { p = 0; print "" }')
+    falha=$(awk '/^FAIL!/ { p = 1 } p { print } p && /^   Loc:/ { p = 0; print "" }' <<<"$saida")
   else
-    falha=$(printf '%s\n' "$saida" | awk '/^FAIL!/ { p = 1 } p { print } p && /^   Loc:/ { exit }')
+    falha=$(awk '/^FAIL!/ { p = 1 } p { print } p && /^   Loc:/ { exit }' <<<"$saida")
   fi
   if [ -n "$falha" ]; then
     printf '%s\n' "$falha"
     if ((!todas)); then
       exit 1
     fi
-    mapfile -t -O "${#falharam[@]}" falharam < <(printf '%s\n' "$falha" | sed -n 's/^FAIL!  : TstSequencias::sequencias(semente \([0-9]*\)).*/\1/p')
+    mapfile -t -O "${#falharam[@]}" falharam < <(sed -n 's/^FAIL!  : TstSequencias::sequencias(semente \([0-9]*\)).*/\1/p' <<<"$falha")
   fi
-  if ! printf '%s\n' "$saida" | grep -q '^Totals: '; then
+  if ! grep -q '^Totals: ' <<<"$saida"; then
     # The process ended before its totals (a crash, the watchdog).
-    printf '%s\n' "$saida" | tail -20
+    tail -20 <<<"$saida"
     exit 1
   fi
 done

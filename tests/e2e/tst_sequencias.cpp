@@ -11,10 +11,15 @@
 // at a commit, once or twice, and pressed again as it was until it ends.
 //
 // After every press no legacy document, line or settlement is in the target
-// twice; a press that stopped and was pressed again ends as the same press
-// without a stop (numbers and last numbers included). At the end, every row
-// pressed without the box (answering so that the conversion goes on), the
-// closing advice followed, and every row again: the target is what one
+// twice; every row of a document reads as the legacy kind it read as when it
+// was converted, and the type it carries is there, with a last number no
+// lower than its highest and the module it carries, no number repeated in a
+// series the conversion gives; a press that stopped and was pressed again ends
+// as the same press without a stop (numbers and last numbers included, and
+// the staging marks). Each fault is told with the step after which it showed,
+// and the sequence goes on, so that a seed tells all it meets. At the end,
+// every row pressed without the box (answering so that the conversion goes
+// on), the closing advice followed, and every row again: the target is what one
 // conversion from scratch of the final files gives (step 2, the operator's
 // types, every row once), table by table, as fotografiaOraculo reads them:
 // legacy document numbers and the last numbers and modules of the types
@@ -23,9 +28,10 @@
 //
 // CONVERSOR_SEMENTES ("1-200" or "3,17,40") runs those seeds in place of the
 // fixed ones; tools/sequencias.sh runs any number of them and prints the first
-// sequence that fails, with its short form: CONVERSOR_SEQUENCIA='...' runs that
-// sequence alone (see leCurto). CONVERSOR_ORACULOS names a folder where the conversions
-// from scratch are kept, by the files they converted, for the next process.
+// sequence that fails, with its short form: CONVERSOR_SEQUENCIA='...' runs
+// that sequence alone (see leCurto). CONVERSOR_ORACULOS names a folder where
+// the conversions from scratch are kept, by the files they converted, for the
+// next process; CONVERSOR_MOSTRA prints every sequence, passed or not.
 #include "demo.h"
 #include "mudancas.h"
 #include "passo3.h"
@@ -33,7 +39,6 @@
 #include "frame/catalogo.h"
 #include <QCryptographicHash>
 #include <QDataStream>
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -534,7 +539,8 @@ void TstSequencias::sequencias()
     const auto semDuplicados = [&](const QString& quando) {
         const QStringList mais = teste::aMais(documentos, semTipos(teste::documentosDoDestinoDe(p, true)));
         if (!mais.isEmpty())
-            nota(QStringLiteral("duplicado"), QStringLiteral("%1%2 a mais:\n    %3").arg(quando).arg(mais.size()).arg(lista(mais, 4)));
+            nota(QStringLiteral("duplicado"),
+                 QStringLiteral("%1%2 a mais:\n    %3").arg(quando).arg(mais.size()).arg(lista(mais, 4)));
     };
     // A type belongs to the documents that carry it: each fault told once.
     QSet<QString> faltasVistas;
@@ -548,7 +554,8 @@ void TstSequencias::sequencias()
             faltasVistas.insert(f);
         }
         if (!novas.isEmpty())
-            nota(QStringLiteral("tipos"), QStringLiteral("tipos que os documentos não reconhecem:\n    ") + lista(novas, 60));
+            nota(QStringLiteral("tipos"),
+                 QStringLiteral("tipos que os documentos não reconhecem:\n    ") + lista(novas, 60));
         QStringList outros;
         for (const QString& o : teste::reetiquetados(chavesDasLinhas, depois)) {
             if (!reetiquetadosVistos.contains(o))
@@ -567,7 +574,8 @@ void TstSequencias::sequencias()
                 Ligacao destino;
                 teste::abreDemoDe(p, destino);
                 tiposDoOperador << teste::acrescentaTipoDoOperador(destino);
-                texto.replace(QStringLiteral("no código seguinte"), tiposDoOperador.last() + QStringLiteral(", o código seguinte"));
+                texto.replace(QStringLiteral("no código seguinte"),
+                              tiposDoOperador.last() + QStringLiteral(", o código seguinte"));
             }
             feito << QStringLiteral("mudança: ") + texto;
             const QString erro = teste::aplicaNosFicheiros(pastaDbf(p), m);
@@ -636,7 +644,8 @@ void TstSequencias::sequencias()
         if (c.codigo != 0)
             nota(QStringLiteral("erro"), erroDe(c));
         else if (caixas(c).size() != 2)
-            nota(QStringLiteral("conselho"), QStringLiteral("o conselho seguido pergunta:\n") + caixas(c).join(QStringLiteral("\n---\n")));
+            nota(QStringLiteral("conselho"),
+                 QStringLiteral("o conselho seguido pergunta:\n") + caixas(c).join(QStringLiteral("\n---\n")));
         feito << QStringLiteral("--continua --todas");
         c = corre(p, todas);
         if (c.codigo != 0)
@@ -668,7 +677,8 @@ void TstSequencias::sequencias()
     if (!problemas.isEmpty())
         QFAIL(qPrintable(relato(problemas.join(u'\n'))));
     if (qEnvironmentVariableIsSet("CONVERSOR_MOSTRA"))
-        qInfo().noquote() << relato(deixados.isEmpty() ? QString() : QStringLiteral("tipos postos de parte: ") + deixados.join(u' '));
+        qInfo().noquote() << relato(deixados.isEmpty() ? QString()
+                                                        : QStringLiteral("tipos postos de parte: ") + deixados.join(u' '));
 }
 
 QTEST_GUILESS_MAIN(TstSequencias)
