@@ -430,11 +430,14 @@ const Oraculo& TstSequencias::oraculo(const QString& dbf, const QStringList& tip
     if (c.codigo != 0) {
         o.falha = QStringLiteral("o Passo 2 falhou: ") + c.erros.right(400);
     } else {
+        // The operator made their types after the conversion had made the
+        // types of the legacy files: so here, each at the next code free then.
         if (!tipos.isEmpty()) {
+            corre(p, {QStringLiteral("linhas"), QStringLiteral("TabTipoMov")});
             Ligacao destino;
             teste::abreDemoDe(p, destino);
-            for (const QString& codigo : tipos)
-                teste::acrescentaTipoDoOperador(destino, codigo);
+            for (qsizetype i = 0; i < tipos.size(); ++i)
+                teste::acrescentaTipoDoOperador(destino);
         }
         c = corre(p, {QStringLiteral("linhas"), QStringLiteral("--todas")});
         QStringList semTipo;

@@ -1,4 +1,5 @@
 #include "demo.h"
+#include "mudancas.h"
 #include "staging/ficheirosdbf.h"
 #include "staging/passo2.h"
 #include "schema/esquema.h"
@@ -508,6 +509,8 @@ QStringList fotografiaOraculo(Ligacao& destino, Ligacao& passagem, const QSet<QS
                             *deixados << *k + u'=' + codigo;
                         continue;
                     }
+                    l.remove(QStringLiteral("Codigo"));
+                } else if (l.value(QStringLiteral("Descricao")).trimmed() == QString::fromUtf8(kTipoDoOperador)) {
                     l.remove(QStringLiteral("Codigo"));
                 }
                 l.insert(QStringLiteral("UltNumero"), tipos.lugar(codigo, l.value(QStringLiteral("UltNumero"))));

@@ -272,11 +272,13 @@ QString acrescentaTipoDoOperador(Ligacao& destino)
     return codigo;
 }
 
+const char* const kTipoDoOperador = "Compras ao Estrangeiro";
+
 void acrescentaTipoDoOperador(Ligacao& destino, const QString& codigo)
 {
     destino.executa(QStringLiteral("INSERT INTO TabTipoMov (Codigo,Descricao,Modulo,AfectaStk,AfectaFor,ConfPassa) "
                                    "VALUES (?,?,'FF','E+','C+',0)"),
-                    {codigo, QStringLiteral("Compras ao Estrangeiro")});
+                    {codigo, QString::fromUtf8(kTipoDoOperador)});
 }
 
 } // namespace conv::teste

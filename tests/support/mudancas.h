@@ -69,5 +69,9 @@ QString aplicaNosFicheiros(const QString& pastaDbf, const Mudanca& m);
 QString acrescentaTipoDoOperador(Ligacao& destino);
 // The same at code `codigo`.
 void acrescentaTipoDoOperador(Ligacao& destino, const QString& codigo);
+// The description of the type the operator makes: its code is the operator's
+// choice, the next one free when they made it, so a conversion from scratch
+// gives it another.
+extern const char* const kTipoDoOperador;
 
 } // namespace conv::teste
