@@ -776,11 +776,17 @@ void executa(Janela& janela, const ConversoresPasso3& conversores)
             terminaNoPlano(janela, chave);
         convertidas << texto;
     }
-    // Every row of the plan ran to its end: the plan goes with the press.
+    // Every row of the plan ran to its end: the plan goes with the press. A
+    // target that does not answer now keeps it, every row ended, and the next
+    // press removes it (the same press again runs none of it): what the
+    // closing message says is not lost for it.
     if (plano.guardado && !janela.interrupcaoPedida()) {
-        Ligacao destino;
-        AbreLigacaoDaJanela(janela, destino, janela.baseDados(), 60, 60);
-        PlanoPressao::removeSeTerminado(destino);
+        try {
+            Ligacao destino;
+            AbreLigacaoDaJanela(janela, destino, janela.baseDados(), 60, 60);
+            PlanoPressao::removeSeTerminado(destino);
+        } catch (const ErroBD&) {
+        }
     }
     if (janela.interrupcaoPedida()) {
         // The window stays open with the report: the status line says why it
