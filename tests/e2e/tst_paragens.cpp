@@ -9,6 +9,7 @@
 // --formas), converted whole ("limpa"), and the same after step 2 again
 // ("nova": the same files copied anew, every staging row pending).
 #include "demo.h"
+#include "mudancas.h"
 #include "leitura.h"
 #include "passo3.h"
 #include "support_corrida.h"
@@ -126,82 +127,26 @@ private:
 // The legacy files of the company in `pasta` gain a kind of document the
 // conversion has no type for, as a copy made after the company began to use
 // it holds them: with `cliente`, a client return (VqCl03 Num3 "9003", Num2
-// "DV", Tipo "C", nº 5007) of the client and date of the first invoice, with
-// one product line (VqPr03 of the same keys); else a supplier return (VqFr03
-// Num2 "9013", Tipo "D", nº 5007) of the supplier and date of the first
-// receipt, with its line (VqPr03 Num2 "DF", Num3 "9013", Tipo "C"). The
-// kind's legacy key: "C9003DVC" or "F9013D".
+// "DV", Tipo "C", nº 5007) copied from the first invoice, with one product
+// line; else a supplier return (VqFr03 Num2 "9013", Tipo "D", nº 5007) copied
+// from the first receipt, with its line (VqPr03 Num2 "DF", Num3 "9013", Tipo
+// "C"). The kind's legacy key: "C9003DVC" or "F9013D"; empty when the
+// company has no document to copy.
 QString acrescentaDevolucao(const QString& pasta, bool cliente)
 {
     Ligacao destino, passagem;
     teste::abreDemoDe(pasta, destino, &passagem);
-    const auto colunas = [&](const QString& tabela) {
-        QStringList r;
-        Consulta c(passagem, QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(tabela));
-        c.executa();
-        for (int i = 0; i < c.registo().count(); ++i) {
-            const QString n = c.registo().fieldName(i);
-            if (n.compare(QStringLiteral("NumRegisto"), Qt::CaseInsensitive) != 0)
-                r << n;
-        }
-        c.termina();
-        return r;
-    };
-    // A copy of row `numRegisto` of `tabela` with the columns of `valores`
-    // (upper-case names) changed.
-    const auto copiaLinha = [&](const QString& tabela, qint64 numRegisto, const QHash<QString, QVariant>& valores) {
-        QStringList origem;
-        QVariantList v;
-        const QStringList cs = colunas(tabela);
-        for (const QString& c : cs) {
-            if (valores.contains(c.toUpper())) {
-                origem << QStringLiteral("?");
-                v << valores.value(c.toUpper());
-            } else {
-                origem << c;
-            }
-        }
-        v << numRegisto;
-        passagem.executa(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE NumRegisto=?")
-                             .arg(tabela, cs.join(u','), origem.join(u',')),
-                         v);
-    };
-    const QString documentos = cliente ? QStringLiteral("VqCl03") : QStringLiteral("VqFr03");
-    const qint64 documento =
-        passagem
-            .valor(cliente ? QStringLiteral("SELECT MIN(NumRegisto) FROM VqCl03 WHERE Num3='9001' AND Num2='FT'")
-                           : QStringLiteral("SELECT MIN(NumRegisto) FROM VqFr03 WHERE Num2='9012'"))
-            .toLongLong();
-    const auto campo = [&](const char* c) {
-        return passagem.valor(QStringLiteral("SELECT %1 FROM %2 WHERE NumRegisto=?").arg(QLatin1String(c), documentos),
-                              {documento});
-    };
-    const QVariant codigo = campo("Codi"), numero = campo("Num1"), data = campo("Data");
-    const qint64 linha =
-        passagem
-            .valor(cliente ? QStringLiteral("SELECT MIN(NumRegisto) FROM VqPr03 WHERE Clie=? AND Num1=? AND "
-                                            "Num2='FT' AND Num3='9001'")
-                           : QStringLiteral("SELECT MIN(NumRegisto) FROM VqPr03 WHERE Forn=? AND Num1=? AND "
-                                            "Num3='9012'"),
-                   {codigo, numero})
-            .toLongLong();
-    if (documento <= 0 || linha <= 0)
-        return QString();
+    teste::DocumentoNovo d = teste::kDevolucaoFornecedor;
     if (cliente) {
-        copiaLinha(documentos, documento,
-                   {{"CONVERTIDO", "N"}, {"NUM3", "9003"}, {"NUM2", "DV"}, {"TIPO", "C"}, {"NUM1", "5007"},
-                    {"DESC", "Devolução de Cliente"}});
-        copiaLinha(QStringLiteral("VqPr03"), linha,
-                   {{"CONVERTIDO", "N"}, {colunaDono().toUpper(), QVariant()}, {"NUM1", "5007"}, {"NUM2", "DV"},
-                    {"NUM3", "9003"}, {"TIPO", "C"}, {"DESC", "Devolução de Cliente"}});
-        return QStringLiteral("C9003DVC");
+        d = teste::kDevolucaoCliente;
+        for (auto* campos : {&d.documento, &d.linha}) {
+            campos->insert(QStringLiteral("NUM3"), QStringLiteral("9003"));
+            campos->insert(QStringLiteral("NUM1"), QStringLiteral("5007"));
+        }
     }
-    copiaLinha(documentos, documento,
-               {{"CONVERTIDO", "N"}, {"NUM2", "9013"}, {"TIPO", "D"}, {"NUM1", "5007"}, {"DESC", "Devolução"}});
-    copiaLinha(QStringLiteral("VqPr03"), linha,
-               {{"CONVERTIDO", "N"}, {colunaDono().toUpper(), QVariant()}, {"NUM1", "5007"}, {"NUM2", "DF"},
-                {"NUM3", "9013"}, {"TIPO", "C"}, {"DATA", data}});
-    return QStringLiteral("F9013D");
+    if (!teste::acrescentaNaPassagem(passagem, d).isEmpty())
+        return QString();
+    return cliente ? QStringLiteral("C9003DVC") : QStringLiteral("F9013D");
 }
 
 // The first line of each box of `caixas`, for a failure's message.

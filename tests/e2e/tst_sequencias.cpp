@@ -513,6 +513,7 @@ void TstSequencias::sequencias()
     // sequence goes on after a fault, so that a seed tells every fault it
     // meets, not only the first.
     QStringList problemas;
+    bool semTipoAceite = false;
     const auto relato = [&](const QString& o) {
         return QStringLiteral("semente %1:\n  %2\n  de novo: CONVERSOR_SEQUENCIA='%3'\n%4")
             .arg(semente)
@@ -614,6 +615,14 @@ void TstSequencias::sequencias()
         }
         if (paradas < x.paragens.size())
             feito.last() += QStringLiteral(" (sem chegar ao commit %1)").arg(x.paragens.value(paradas));
+        // "Não" to converting the type row first: the operator let the rows
+        // after a document of a kind with no type take its lines as
+        // movements of no document, as the question says they will; no
+        // conversion from scratch does that.
+        for (const QString& caixa : caixas(c)) {
+            if (x.respostas == QStringLiteral("--nao") && caixa.contains(QStringLiteral("Converter primeiro a tabela de tipos?")))
+                semTipoAceite = true;
+        }
         if (c.codigo != 0)
             nota(QStringLiteral("erro"), erroDe(c));
         semDuplicados(QString());
@@ -668,7 +677,7 @@ void TstSequencias::sequencias()
     const QStringList depois = teste::oraculoDe(p, o.chaves, &deixados);
     // A conversion from scratch that failed is no measure: what it left out
     // would read as the sequence's fault.
-    if (o.falha.isEmpty() && depois != o.fotografia)
+    if (o.falha.isEmpty() && !semTipoAceite && depois != o.fotografia)
         nota(QStringLiteral("final"),
              QStringLiteral("o destino difere da conversão de raiz dos ficheiros finais (- de raiz, + desta sequência)%1:\n")
                      .arg(deixados.isEmpty() ? QString()
